@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vok::output {
+
+// The lines a run appends to its files (without the CR LF that AppendLine
+// adds). The link text shown in the index and bad-links files has "<" and ">"
+// written as "&lt;" and "&gt;" so that a result page cannot put markup into
+// them; an HREF keeps the link exactly as extracted.
+
+// <A HREF="prefixN.htm">URL</A><BR>
+std::string IndexEntryLine(const std::string& prefix, std::int64_t page_number,
+                           const std::string& url);
+inline constexpr const char* kIndexEndLine = "<BR><BR>";
+
+std::string SkippedLine(const std::string& url);          // Skipped: URL<br>
+std::string FailedToConnectLine(const std::string& url);  // Failed to connect with: URL<br>
+std::string QueryFailedLine(const std::string& url);      // Query failed: URL<br>
+
+// <A HREF="URL"><b>Original File</b></A><br><br>
+std::string TopLinkLine(const std::string& url);
+// <br><br><A HREF="URL"><b>Original File</b></A>
+std::string BottomLinkLine(const std::string& url);
+
+// "<" -> "&lt;", ">" -> "&gt;", every other byte unchanged.
+std::string EscapeLinkText(const std::string& text);
+
+}  // namespace vok::output

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/block_receiver.h"
+#include "platform/error_record.h"
+
+namespace vok::output {
+
+// What one page reception needs besides the connection.
+struct PageRequest {
+  std::string file_name;       // the page file, created new (truncated if present)
+  int timeout_ms = 0;          // the run's page timeout, for every receive
+  std::string url;             // the link as extracted
+  std::string byte_limit_text; // the "Bytes per page" text as it stands now
+  int link_placement = 1;      // 0: top link written at creation
+};
+
+// Streams one response from connection into its page file: writes the top
+// link line when placed at the top, drops the HTTP header (the header ends at
+// the first CR LF CR LF, else LF LF, found inside one block), writes every
+// piece of body followed by CR LF, and stops at the byte allowance. Holds at
+// most one block at a time. On success closes the file and the connection and
+// returns true. On failure closes the file, leaves it on disk as written so
+// far, leaves the connection to the caller and puts the reason in *last_error.
+bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
+                       platform::ErrorRecord* last_error);
+
+}  // namespace vok::output

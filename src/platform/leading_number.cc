@@ -1,0 +1,58 @@
+#include "platform/leading_number.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace vok::platform {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+template <typename Int>
+std::optional<Int> ToWhole(double value) {
+  if (std::isnan(value)) return std::nullopt;
+  // nearbyint rounds halves to the even neighbour in the default rounding mode.
+  const double rounded = std::nearbyint(value);
+  if (rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
+      rounded > static_cast<double>(std::numeric_limits<Int>::max())) {
+    return std::nullopt;
+  }
+  return static_cast<Int>(rounded);
+}
+
+}  // namespace
+
+double ReadLeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const std::size_t start = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t digits_start = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  std::size_t mantissa_digits = i - digits_start;
+  if (i < text.size() && text[i] == '.') {
+    std::size_t j = i + 1;
+    while (j < text.size() && IsDigit(text[j])) ++j;
+    mantissa_digits += j - i - 1;
+    if (mantissa_digits > 0) i = j;
+  }
+  if (mantissa_digits == 0) return 0.0;
+  // An exponent counts only when at least one digit follows its letter.
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t exp_digits = j;
+    while (j < text.size() && IsDigit(text[j])) ++j;
+    if (j > exp_digits) i = j;
+  }
+  const std::string number(text.substr(start, i - start));
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<std::int16_t> ToInt16(double value) { return ToWhole<std::int16_t>(value); }
+std::optional<std::int32_t> ToInt32(double value) { return ToWhole<std::int32_t>(value); }
+
+}  // namespace vok::platform

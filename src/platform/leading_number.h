@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vok::platform {
+
+// The leading-number rule, used wherever a field's text is read as a number:
+// blanks and tabs are skipped, then an optional sign, digits, an optional
+// decimal part and an optional exponent; the first other character ends the
+// number. Text without a number gives 0.
+double ReadLeadingNumber(std::string_view text);
+
+// Rounds value to a whole number, halves to the even neighbour. Returns no
+// value when the rounded value lies outside the range of the target type
+// (the conversion error of the original platform: "Overflow").
+std::optional<std::int16_t> ToInt16(double value);
+std::optional<std::int32_t> ToInt32(double value);
+
+// The text of the conversion error, as the run and the configuration reader
+// report it.
+inline constexpr const char* kOverflowText = "Overflow";
+inline constexpr int kOverflowNumber = 6;
+
+}  // namespace vok::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/error_record.h"
+
+namespace vok::platform {
+
+// A single TCP stream connection, one blocking operation at a time.
+// Every call returns when it has succeeded, failed, timed out or been
+// cancelled; while it waits, the caller's event loop keeps running, so a
+// Stop or Skip handler may call Cancel() from inside the wait. A handler
+// running inside a wait must not start another operation on the same socket.
+class Socket {
+ public:
+  virtual ~Socket() = default;
+
+  // Opens a connection to host (a name or a literal address) on the socket's
+  // configured port. On failure returns false with the socket layer's error
+  // in *error and leaves nothing open.
+  virtual bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) = 0;
+
+  // Sends all of bytes on the open connection. On failure returns false with
+  // the reason in *error.
+  virtual bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) = 0;
+
+  // Waits until data has arrived, the far end has closed, the timeout has run
+  // out or the wait was cancelled. Replaces *block with at most max_bytes of
+  // the data that has arrived; an empty block with true means the far end has
+  // closed the connection. Time-out and cancel are failures.
+  virtual bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
+                       ErrorRecord* error) = 0;
+
+  // Closes the connection; harmless when none is open.
+  virtual void Close() = 0;
+
+  // Makes the operation in progress fail at once with an error of its own.
+  // Does nothing when no operation is in progress.
+  virtual void Cancel() = 0;
+
+  // True while an operation is waiting.
+  virtual bool Busy() const = 0;
+
+  // True while a connection is open.
+  virtual bool Connected() const = 0;
+};
+
+}  // namespace vok::platform

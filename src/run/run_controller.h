@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "output/page_counter.h"
+#include "platform/clock.h"
+#include "platform/event_pump.h"
+#include "platform/message_log.h"
+#include "platform/path_rules.h"
+#include "run/run_view.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+
+namespace vok::run {
+
+// The settings of one run, read from the view when it starts; unchanged
+// during the run.
+struct RunSettings {
+  std::string search_term;
+  std::string page_prefix;
+  std::int32_t skip_from = 0;
+  std::int32_t skip_to = 0;
+  std::string output_dir;
+  std::string database_name;
+  std::string index_path;
+  std::string bad_links_path;
+  std::int32_t database_timeout_ms = 0;
+  std::int32_t page_timeout_ms = 0;
+  std::int32_t max_links = 10;
+  std::string query_host;
+};
+
+// Everything a run talks to. All references must outlive the controller.
+struct RunEnvironment {
+  Transport& transport;
+  platform::MessageLog& log;
+  RunView& view;
+  const services::DatabaseTable& table;
+  output::PageCounter& page_counter;
+  platform::Clock& clock;
+  platform::EventPump& events;
+  platform::PathStyle path_style = platform::NativePathStyle();
+  // The working and home directories; read at every run start when empty.
+  platform::PathContext path_context{};
+};
+
+// Carries out search runs, one at a time, on the caller's thread. RunSearch
+// is one long call; Stop and Skip arrive through handlers that run nested
+// inside its network waits.
+class RunController {
+ public:
+  explicit RunController(RunEnvironment environment);
+
+  // Carries out a whole run. Refused (returns at once, logging nothing) while
+  // a run or its start-up is in progress.
+  void RunSearch();
+
+  // The Stop button: sets StopRequested and cancels the operation in
+  // progress. A Stop that comes between two network operations makes the
+  // next one fail at once.
+  void RequestStop();
+  // A click on the blue light: sets SkipRequested and cancels the operation
+  // in progress. A Skip that cancels nothing is dropped when that link's
+  // steps end.
+  void RequestSkip();
+
+  bool busy() const { return busy_; }
+  bool running() const { return running_; }
+  bool stop_requested() const { return stop_requested_; }
+  bool skip_requested() const { return skip_requested_; }
+  // The number of links handled in the latest run (kept after it ends).
+  std::int32_t link_counter() const { return link_counter_; }
+  const std::string& encoded_term() const { return encoded_term_; }
+  // True once the latest run reached its finish ("Query finished").
+  bool finished() const { return finished_; }
+  // True when the latest run ended in a start-up check.
+  bool refused_at_start() const { return refused_at_start_; }
+
+ private:
+  RunEnvironment env_;
+  bool busy_ = false;
+  bool running_ = false;
+  bool stop_requested_ = false;
+  bool skip_requested_ = false;
+  bool finished_ = false;
+  bool refused_at_start_ = false;
+  std::int32_t link_counter_ = 0;
+  std::string encoded_term_;
+};
+
+}  // namespace vok::run

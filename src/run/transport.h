@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/block_receiver.h"
+#include "platform/error_record.h"
+#include "platform/message_log.h"
+#include "platform/socket.h"
+
+namespace vok::run {
+
+// The system's only network component: one connection at a time over a
+// platform socket, one request line per exchange, answers read until the
+// server closes. Every operation blocks the caller until it is done, failed,
+// timed out or cancelled, while the event loop keeps running.
+// Failures return false and leave the socket layer's error in LastError().
+class Transport : public platform::BlockReceiver {
+ public:
+  static constexpr std::size_t kBlockSize = 4096;
+  static constexpr std::size_t kDefaultMaxAnswerBytes = 256u * 1024u * 1024u;
+
+  Transport(platform::Socket& socket, platform::MessageLog& log);
+
+  // An empty host logs "Internal error - hostname is null" and fails without
+  // touching LastError().
+  bool ConnectHost(const std::string& host, int timeout_ms);
+  // Sends request_line followed by CR LF CR LF.
+  bool SendRequest(const std::string& request_line, int timeout_ms);
+  // Reads until the server closes, then closes the connection. The answer is
+  // held whole but bounded by max_answer_bytes: past it the receive fails.
+  bool ReceiveAll(int timeout_ms, std::string* answer);
+
+  // BlockReceiver.
+  void SetTimeout(int timeout_ms) override;
+  bool ReceiveBlock(std::string* block, platform::ErrorRecord* error) override;
+  void CloseConnection() override;
+
+  // Makes the operation in progress fail at once; nothing when none is.
+  void CancelOperation();
+  // While armed, every operation fails at once as if cancelled (a Stop that
+  // came between two operations must not be lost). Disarmed by the run.
+  void SetCancelArmed(bool armed);
+  // The far end closed the connection.
+  void OnPeerClosed();
+  // Cancels the open connection, if any, before the program ends.
+  void ShutDown();
+
+  void set_max_answer_bytes(std::size_t bytes) { max_answer_bytes_ = bytes; }
+
+  platform::ErrorRecord& LastError() { return last_error_; }
+  const platform::ErrorRecord& LastError() const { return last_error_; }
+
+ private:
+  bool FailIfArmed(platform::ErrorRecord* error);
+
+  platform::Socket& socket_;
+  platform::MessageLog& log_;
+  platform::ErrorRecord last_error_;
+  int receive_timeout_ms_ = 0;
+  bool cancel_armed_ = false;
+  std::size_t max_answer_bytes_ = kDefaultMaxAnswerBytes;
+};
+
+}  // namespace vok::run

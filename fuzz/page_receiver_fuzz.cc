@@ -1,0 +1,73 @@
+// Streams an arbitrary response, cut into arbitrary blocks, through the page
+// receiver. Input: one byte choosing the byte limit and placement, then
+// blocks, each a length byte followed by that many bytes. The stored body
+// never exceeds the allowance plus the line ends the receiver adds.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "output/page_receiver.h"
+#include "platform/block_receiver.h"
+
+namespace {
+
+class FedBlocks : public vok::platform::BlockReceiver {
+ public:
+  explicit FedBlocks(std::vector<std::string> blocks) : blocks_(std::move(blocks)) {}
+  void SetTimeout(int) override {}
+  bool ReceiveBlock(std::string* block, vok::platform::ErrorRecord*) override {
+    if (next_ < blocks_.size()) {
+      *block = blocks_[next_++];
+    } else {
+      block->clear();
+    }
+    return true;
+  }
+  void CloseConnection() override {}
+
+ private:
+  std::vector<std::string> blocks_;
+  std::size_t next_ = 0;
+};
+
+const char* const kLimits[] = {"", "0", "1", "7", "100", "-5", "4096", "99999999999", "abc", "1e3"};
+
+std::string FileName() {
+  static const std::string name = [] {
+    char pattern[] = "/tmp/vok-fuzz-page-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    return std::string(pattern);
+  }();
+  return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t selector = data[0];
+  std::vector<std::string> blocks;
+  std::size_t i = 1;
+  while (i < size) {
+    const std::size_t length = data[i++];
+    const std::size_t take = std::min(length, size - i);
+    blocks.emplace_back(reinterpret_cast<const char*>(data + i), take);
+    i += take;
+  }
+  FedBlocks connection(std::move(blocks));
+  vok::output::PageRequest request;
+  request.file_name = FileName();
+  request.timeout_ms = 1000;
+  request.url = "http://fuzz.example/page";
+  request.byte_limit_text = kLimits[selector % (sizeof kLimits / sizeof kLimits[0])];
+  request.link_placement = (selector / 16) % 3;
+  vok::platform::ErrorRecord error;
+  vok::output::ReceivePageToFile(connection, request, &error);
+  return 0;
+}

@@ -1,9 +1,9 @@
 #include "platform/leading_number.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace vok::platform {
@@ -48,8 +48,15 @@ double ReadLeadingNumber(std::string_view text) {
     while (j < text.size() && IsDigit(text[j])) ++j;
     if (j > exp_digits) i = j;
   }
-  const std::string number(text.substr(start, i - start));
-  return std::strtod(number.c_str(), nullptr);
+  // The number is read in the classic locale: the decimal point is "." on
+  // every machine, whatever the user's locale (which a Qt application adopts).
+  // A magnitude beyond the range of double reads as the largest double of its
+  // sign, so that every whole-number conversion reports it as out of range.
+  std::istringstream stream{std::string(text.substr(start, i - start))};
+  stream.imbue(std::locale::classic());
+  double value = 0.0;
+  stream >> value;
+  return value;
 }
 
 std::optional<std::int16_t> ToInt16(double value) { return ToWhole<std::int16_t>(value); }

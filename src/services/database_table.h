@@ -45,7 +45,8 @@ const DatabaseEntry* FindDatabase(const DatabaseTable& table, std::string_view n
 std::vector<std::string> SortedDatabaseNames(const DatabaseTable& table);
 
 // The first-page request line of a row, e.g. for Alta Vista
-// "GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=TERM HTTP/1.0".
+// "GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=TERM HTTP/1.0"; empty for
+// a row whose name has no request line.
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter);
 

@@ -1,0 +1,77 @@
+#include "services/link_extraction.h"
+
+namespace vok::services {
+namespace {
+
+// A double quote directly followed by "http" opens a link; the next double
+// quote closes it.
+constexpr std::string_view kLinkMarker = "\"http";
+constexpr char kQuote = '"';
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Takes the quoted link whose marker stands at index start. On success sets
+// *closing to the index of the closing quote and returns the text strictly
+// between the two quotes; returns false when no closing quote follows.
+bool TakeQuotedLink(std::string_view page, std::size_t start, std::string_view* link,
+                    std::size_t* closing) {
+  const std::size_t end = page.find(kQuote, start + 1);
+  if (end == kNone) return false;
+  *link = page.substr(start + 1, end - start - 1);
+  *closing = end;
+  return true;
+}
+
+}  // namespace
+
+bool GetAnchoredLinks(std::string_view page, const std::vector<std::string_view>& anchors,
+                      LinkList* links) {
+  links->clear();
+  std::size_t p = 0;
+  while (true) {
+    std::size_t at = kNone;
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+      at = page.find(anchors[i], i == 0 ? p : at);
+      // A page without the first anchor has no (further) entries; a first
+      // anchor without the second one is a malformed entry.
+      if (at == kNone) return i == 0;
+    }
+    const std::size_t marker = page.find(kLinkMarker, at);
+    if (marker == kNone) return false;
+    std::string_view link;
+    if (!TakeQuotedLink(page, marker, &link, &p)) return false;
+    links->emplace_back(link);
+  }
+}
+
+bool GetDejaNewsLinks(std::string_view page, LinkList* links) {
+  return GetAnchoredLinks(page, {"<DT>"}, links);
+}
+
+bool GetLycosLinks(std::string_view page, LinkList* links) {
+  return GetAnchoredLinks(page, {") <a href="}, links);
+}
+
+bool GetWebcrawlerLinks(std::string_view page, LinkList* links) {
+  return GetAnchoredLinks(page, {"<img src=", "<a href="}, links);
+}
+
+bool GetInfoseekLinks(std::string_view page, LinkList* links) {
+  return GetAnchoredLinks(page, {"<DT><B>"}, links);
+}
+
+bool GetAltaVistaLinks(std::string_view page, std::string_view own_domain, LinkList* links) {
+  links->clear();
+  std::size_t p = 0;
+  while (true) {
+    const std::size_t marker = page.find(kLinkMarker, p);
+    if (marker == kNone) return true;
+    std::string_view link;
+    // The next search starts at the closing quote itself, so a closing quote
+    // directly followed by "http" opens the next link.
+    if (!TakeQuotedLink(page, marker, &link, &p)) return false;
+    // An empty domain filters nothing: every text contains it.
+    if (own_domain.empty() || link.find(own_domain) == kNone) links->emplace_back(link);
+  }
+}
+
+}  // namespace vok::services

@@ -1,0 +1,97 @@
+#include "run/transport.h"
+
+#include <algorithm>
+
+namespace vok::run {
+namespace {
+
+// HTTP/1.0 (RFC 1945): the request line ends with CR LF, and an empty line
+// ends the (here absent) header.
+constexpr char kRequestEnd[] = "\r\n\r\n";
+
+// The error of an operation refused because a cancel is armed; it reads like
+// the socket's own cancel, which is what it stands for.
+constexpr char kCancelledText[] = "Operation cancelled";
+constexpr int kCancelledNumber = -1;
+constexpr int kAnswerTooLargeNumber = -2;
+
+}  // namespace
+
+Transport::Transport(platform::Socket& socket, platform::MessageLog& log)
+    : socket_(socket), log_(log) {}
+
+bool Transport::FailIfArmed(platform::ErrorRecord* error) {
+  if (!cancel_armed_) return false;
+  error->Set(kCancelledText, kCancelledNumber);
+  return true;
+}
+
+bool Transport::ConnectHost(const std::string& host, int timeout_ms) {
+  if (host.empty()) {
+    log_.LogMessage("Internal error - hostname is null");
+    return false;
+  }
+  if (FailIfArmed(&last_error_)) return false;
+  return socket_.Connect(host, timeout_ms, &last_error_);
+}
+
+bool Transport::SendRequest(const std::string& request_line, int timeout_ms) {
+  if (FailIfArmed(&last_error_)) return false;
+  return socket_.Send(request_line + kRequestEnd, timeout_ms, &last_error_);
+}
+
+bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
+  answer->clear();
+  SetTimeout(timeout_ms);
+  std::string block;
+  for (;;) {
+    if (!ReceiveBlock(&block, &last_error_)) {
+      answer->clear();
+      return false;
+    }
+    if (block.empty()) break;
+    if (block.size() > max_answer_bytes_ - std::min(answer->size(), max_answer_bytes_)) {
+      // The answer is held whole; a server that never stops must not take
+      // all the memory with it.
+      last_error_.Set("Answer larger than " + std::to_string(max_answer_bytes_) + " bytes",
+                      kAnswerTooLargeNumber);
+      answer->clear();
+      CloseConnection();
+      return false;
+    }
+    answer->append(block);
+  }
+  CloseConnection();
+  return true;
+}
+
+void Transport::SetTimeout(int timeout_ms) { receive_timeout_ms_ = timeout_ms; }
+
+bool Transport::ReceiveBlock(std::string* block, platform::ErrorRecord* error) {
+  block->clear();
+  if (FailIfArmed(error)) return false;
+  return socket_.Receive(block, kBlockSize, receive_timeout_ms_, error);
+}
+
+void Transport::CloseConnection() { socket_.Close(); }
+
+void Transport::CancelOperation() { socket_.Cancel(); }
+
+void Transport::SetCancelArmed(bool armed) { cancel_armed_ = armed; }
+
+// The far end's close reaches the run as an empty receive, after every byte
+// it sent has been read; closing here only releases the connection.
+void Transport::OnPeerClosed() { CloseConnection(); }
+
+void Transport::ShutDown() {
+  // A wait in progress is only cancelled: its caller closes the connection
+  // when the failure reaches it.
+  if (socket_.Busy())
+    CancelOperation();
+  else if (socket_.Connected())
+    CloseConnection();
+  // Whatever the run tries before the program has ended fails at once.
+  cancel_armed_ = true;
+}
+
+}  // namespace vok::run

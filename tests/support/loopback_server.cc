@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace vok::testing {
 namespace {
 
@@ -240,6 +245,36 @@ void LoopbackServer::SendNextChunk(Connection* c) {
 void LoopbackServer::Finish(Connection* c) {
   // disconnectFromHost() sends what is still buffered before it closes.
   if (c->reply.close_after && c->socket) c->socket->disconnectFromHost();
+}
+
+FullBacklogListener::FullBacklogListener() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (listener_ < 0) return;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  // A backlog of 0 leaves room for one finished handshake in the queue.
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 0) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return;
+  // Fill the queue with non-blocking connects; on loopback the handshake of
+  // the first one completes in the kernel at once, and the following ones
+  // are kept waiting, as every later connect will be.
+  for (int i = 0; i < 2; ++i) {
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (filler < 0) return;
+    fillers_.push_back(filler);
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+FullBacklogListener::~FullBacklogListener() {
+  for (int filler : fillers_) ::close(filler);
+  if (listener_ >= 0) ::close(listener_);
 }
 
 }  // namespace vok::testing

@@ -154,4 +154,25 @@ class LoopbackServer : public QObject {
   std::vector<std::unique_ptr<Connection>> records_;
 };
 
+// A loopback listener that never accepts and whose accept queue is full, so
+// that a further connect to it stays pending (the system drops its
+// handshake) until it is cancelled or times out: the stand-in for a host
+// that does not answer, without leaving the machine.
+class FullBacklogListener {
+ public:
+  FullBacklogListener();
+  ~FullBacklogListener();
+
+  FullBacklogListener(const FullBacklogListener&) = delete;
+  FullBacklogListener& operator=(const FullBacklogListener&) = delete;
+
+  // 0 when the listener could not be set up.
+  int port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> fillers_;  // connections that fill the queue
+  int port_ = 0;
+};
+
 }  // namespace vok::testing

@@ -1,0 +1,282 @@
+#include "platform/qt/qt_socket.h"
+
+#include <QElapsedTimer>
+#include <QHostInfo>
+
+#include <gtest/gtest.h>
+
+#include "support/loopback_server.h"
+
+namespace vok::platform {
+namespace {
+
+using testing::FullBacklogListener;
+using testing::LoopbackServer;
+using testing::Reply;
+
+// Long enough that a test which waits for it has plainly failed.
+constexpr int kLongMs = 30000;
+
+// Every byte value, n bytes long.
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
+  return s;
+}
+
+QtSocket SocketFor(const LoopbackServer& server) {
+  SocketOptions options;
+  options.port = server.port();
+  return QtSocket(options);
+}
+
+// Every receive below waits on an open connection with a request sent.
+bool ConnectAndAsk(QtSocket& socket, ErrorRecord* error, int timeout_ms = kLongMs) {
+  return socket.Connect("127.0.0.1", timeout_ms, error) &&
+         socket.Send("GET / HTTP/1.0\r\n\r\n", timeout_ms, error);
+}
+
+// Receives until the far end closes; the sizes of the blocks go to *sizes.
+bool ReceiveToEnd(QtSocket& socket, std::string* all, std::vector<std::size_t>* sizes,
+                  ErrorRecord* error, int timeout_ms = kLongMs, std::size_t max_bytes = 4096) {
+  std::string block;
+  for (;;) {
+    if (!socket.Receive(&block, max_bytes, timeout_ms, error)) return false;
+    if (block.empty()) return true;
+    sizes->push_back(block.size());
+    all->append(block);
+  }
+}
+
+TEST(QtSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
+  const std::string answer = Pattern(10000);
+  LoopbackServer server(Reply::Answer(answer));
+  ASSERT_TRUE(server.Listening());
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  EXPECT_TRUE(socket.Connected());
+  ASSERT_TRUE(socket.Send("GET /a HTTP/1.0\r\n\r\n", kLongMs, &error)) << error.text;
+
+  std::string all;
+  std::vector<std::size_t> sizes;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+  EXPECT_EQ(all, answer);
+  EXPECT_GE(sizes.size(), 3u);
+  for (std::size_t size : sizes) EXPECT_LE(size, 4096u);
+  socket.Close();
+  EXPECT_FALSE(socket.Connected());
+
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.closed_connections() == 1; }));
+  EXPECT_EQ(server.received(0), "GET /a HTTP/1.0\r\n\r\n");
+}
+
+TEST(QtSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
+  const std::string answer = Pattern(10000);
+  LoopbackServer server(Reply::Answer(answer));
+  server.SetAcceptReply(Reply::Answer(answer));
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  // The client's side has seen the close before anything is read.
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return !socket.Connected(); }));
+
+  std::string all;
+  std::vector<std::size_t> sizes;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error, kLongMs, 1000)) << error.text;
+  EXPECT_EQ(all, answer);
+  for (std::size_t size : sizes) EXPECT_LE(size, 1000u);
+}
+
+TEST(QtSocket, CloseWithoutDataIsAnEmptyBlock) {
+  LoopbackServer server(Reply::Close());
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  std::string block = "old";
+  ASSERT_TRUE(socket.Receive(&block, 4096, kLongMs, &error)) << error.text;
+  EXPECT_EQ(block, "");
+}
+
+TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
+  LoopbackServer stalling(Reply::Stall());
+  QtSocket socket = SocketFor(stalling);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  std::string block;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.Receive(&block, 4096, 300, &error));
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_EQ(error.text, QtSocket::kTimedOutText);
+  EXPECT_EQ(error.number, QAbstractSocket::SocketTimeoutError);
+  socket.Close();
+
+  // One block every 60 ms against a 300 ms timeout: the whole answer takes
+  // longer than one timeout period and still arrives.
+  const std::string answer = Pattern(600);
+  LoopbackServer dripping(Reply::Drip(answer, 50, 60));
+  socket.set_options({dripping.port(), {}});
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  std::string all;
+  std::vector<std::size_t> sizes;
+  clock.restart();
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error, 300)) << error.text;
+  EXPECT_EQ(all, answer);
+  EXPECT_GT(clock.elapsed(), 300);
+}
+
+TEST(QtSocket, ZeroTimeoutWaitsWithoutLimit) {
+  LoopbackServer server(Reply::Drip("late", 4, 200));
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error, 0)) << error.text;
+  std::string block;
+  ASSERT_TRUE(socket.Receive(&block, 4096, 0, &error)) << error.text;
+  EXPECT_EQ(block, "late");
+}
+
+TEST(QtSocket, UnresolvedNameGivesTheResolversText) {
+  const std::string name = "no-such-host.invalid";
+  bool looked_up = false;
+  QString expected;
+  QHostInfo::lookupHost(QString::fromLatin1(name.c_str()), [&](const QHostInfo& info) {
+    expected = info.errorString();
+    looked_up = true;
+  });
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return looked_up; }, kLongMs));
+
+  QtSocket socket;
+  ErrorRecord error;
+  EXPECT_FALSE(socket.Connect(name, kLongMs, &error));
+  EXPECT_EQ(error.text, expected.toStdString());
+  EXPECT_FALSE(error.text.empty());
+  EXPECT_EQ(error.number, QAbstractSocket::HostNotFoundError);
+  EXPECT_FALSE(socket.Connected());
+}
+
+TEST(QtSocket, RefusedConnectionGivesTheSocketLayersText) {
+  SocketOptions options;
+  options.port = LoopbackServer::ClosedPort();
+  QtSocket socket(options);
+  ErrorRecord error;
+  EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
+  EXPECT_EQ(error.text, "Connection refused");
+  EXPECT_EQ(error.number, QAbstractSocket::ConnectionRefusedError);
+  EXPECT_FALSE(socket.Connected());
+}
+
+TEST(QtSocket, ResolveTableRoutesNamesBeforeTheResolver) {
+  LoopbackServer first(Reply::Answer("one"));
+  LoopbackServer second(Reply::Answer("two"), LoopbackServer::kDefaultDeadlineMs,
+                        QHostAddress(QStringLiteral("127.0.0.2")));
+  ASSERT_TRUE(second.Listening());
+
+  const struct {
+    const char* host;
+    const LoopbackServer& server;
+    const char* answer;
+  } cases[] = {
+      {"service.example.invalid", first, "one"},
+      {"xp2.example.invalid", second, "two"},
+  };
+  for (const auto& c : cases) {
+    SocketOptions options;
+    options.port = c.server.port();
+    options.resolve = {{"service.example.invalid", "127.0.0.1"},
+                       {"xp2.example.invalid", "127.0.0.2"}};
+    QtSocket socket(options);
+    ErrorRecord error;
+    ASSERT_TRUE(socket.Connect(c.host, kLongMs, &error)) << c.host << ": " << error.text;
+    ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
+    std::string all;
+    std::vector<std::size_t> sizes;
+    ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+    EXPECT_EQ(all, c.answer) << c.host;
+  }
+}
+
+TEST(QtSocket, CancelEndsAPendingConnectAtOnce) {
+  FullBacklogListener listener;
+  ASSERT_NE(listener.port(), 0);
+  SocketOptions options;
+  options.port = listener.port();
+  QtSocket socket(options);
+  ErrorRecord error;
+
+  // Without a cancel the connect runs into its timeout: the target really
+  // does not answer.
+  EXPECT_FALSE(socket.Connect("127.0.0.1", 200, &error));
+  EXPECT_EQ(error.text, QtSocket::kTimedOutText);
+
+  bool was_busy = false;
+  QTimer::singleShot(100, [&] {
+    was_busy = socket.Busy();
+    socket.Cancel();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
+  EXPECT_LT(clock.elapsed(), kLongMs / 2);
+  EXPECT_TRUE(was_busy);
+  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_FALSE(socket.Connected());
+  EXPECT_FALSE(socket.Busy());
+}
+
+TEST(QtSocket, CancelEndsAPendingReceiveAtOnce) {
+  LoopbackServer server(Reply::Stall());
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+
+  ErrorRecord nested_error;
+  bool nested_result = true;
+  QTimer::singleShot(100, [&] {
+    // A second operation from inside the wait is refused, not started.
+    std::string ignored;
+    nested_result = socket.Receive(&ignored, 4096, kLongMs, &nested_error);
+    socket.Cancel();
+  });
+  std::string block;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
+  EXPECT_LT(clock.elapsed(), kLongMs / 2);
+  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_FALSE(nested_result);
+  EXPECT_EQ(nested_error.text, QtSocket::kBusyText);
+}
+
+TEST(QtSocket, CancelWithNothingInProgressChangesNothing) {
+  LoopbackServer server(Reply::Answer("fine"));
+  QtSocket socket = SocketFor(server);
+  socket.Cancel();
+  ErrorRecord error;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  socket.Cancel();
+  ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
+  socket.Cancel();
+  std::string all;
+  std::vector<std::size_t> sizes;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+  EXPECT_EQ(all, "fine");
+  EXPECT_EQ(error.text, "");
+}
+
+TEST(QtSocket, OperationsWithoutAConnectionFail) {
+  QtSocket socket;
+  ErrorRecord error;
+  std::string block;
+  EXPECT_FALSE(socket.Send("x", kLongMs, &error));
+  EXPECT_EQ(error.text, QtSocket::kNotConnectedText);
+  error = {};
+  EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
+  EXPECT_EQ(error.text, QtSocket::kNotConnectedText);
+  socket.Close();  // harmless
+  EXPECT_FALSE(socket.Connected());
+}
+
+}  // namespace
+}  // namespace vok::platform

@@ -19,8 +19,7 @@ constexpr std::string_view kOwnDomain = "own.example";
 // link into the service's own domain every tenth entry, and filler text.
 std::string Entry(std::size_t index, std::size_t size) {
   std::string entry = "<DT><a href=\"http://site" + std::to_string(index) +
-                      ".example/page.html?x=1&amp;y=2\">Title " + std::to_string(index) +
-                      "</a>\n";
+                      ".example/page.html?x=1&amp;y=2\">Title " + std::to_string(index) + "</a>\n";
   if (index % 10 == 0) entry += "<a href=\"http://www.own.example/help\">help</a>\n";
   entry += "<DD>";
   while (entry.size() + 7 < size) entry += "text, ";
@@ -59,8 +58,7 @@ int main(int argc, char**) {
   Time("GetAltaVistaLinks", page, [](std::string_view p, LinkList* l) {
     return vok::services::GetAltaVistaLinks(p, kOwnDomain, l);
   });
-  Time("GetDejaNewsLinks", page, [](std::string_view p, LinkList* l) {
-    return vok::services::GetDejaNewsLinks(p, l);
-  });
+  Time("GetDejaNewsLinks", page,
+       [](std::string_view p, LinkList* l) { return vok::services::GetDejaNewsLinks(p, l); });
   return 0;
 }

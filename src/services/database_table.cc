@@ -19,16 +19,16 @@ std::string Counter(int link_counter) { return std::to_string(link_counter); }
 
 DatabaseTable MakeDatabaseTable(const ServiceSettings& settings) {
   DatabaseTable table;
-  table.push_back({"Alta Vista", settings.altavista_host, "",
-                   [own_domain = settings.altavista_own_domain](std::string_view page,
-                                                                LinkList* links) {
-                     return GetAltaVistaLinks(page, own_domain, links);
-                   },
-                   PageFinder(GetAltaVistaNext), false});
+  table.push_back(
+      {"Alta Vista", settings.altavista_host, "",
+       [own_domain = settings.altavista_own_domain](std::string_view page, LinkList* links) {
+         return GetAltaVistaLinks(page, own_domain, links);
+       },
+       PageFinder(GetAltaVistaNext), false});
   table.push_back({"Deja News", "", settings.dejanews_host_suffix, GetDejaNewsLinks,
                    PageFinder(GetDejaNewsNext), true});
-  table.push_back({"Lycos", settings.lycos_host, "", GetLycosLinks, PageFinder(GetLycosNext),
-                   false});
+  table.push_back(
+      {"Lycos", settings.lycos_host, "", GetLycosLinks, PageFinder(GetLycosNext), false});
   table.push_back({"Webcrawler", settings.webcrawler_host, "", GetWebcrawlerLinks,
                    [](std::string_view, int link_counter, std::string_view term) {
                      return GetWebcrawlerNext(link_counter, term);
@@ -58,8 +58,8 @@ std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_t
                           int link_counter) {
   const std::string term(encoded_term);
   if (entry.name == "Alta Vista") {
-    return "GET /cgi-bin/query?pg=q&what=web&stq=" + Counter(link_counter) + "&fmt=c&q=" +
-           term + " HTTP/1.0";
+    return "GET /cgi-bin/query?pg=q&what=web&stq=" + Counter(link_counter) + "&fmt=c&q=" + term +
+           " HTTP/1.0";
   }
   if (entry.name == "Deja News") {
     return "GET /dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30&query=" + term +

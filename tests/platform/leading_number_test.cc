@@ -1,27 +1,35 @@
 #include "platform/leading_number.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 
-#include <gtest/gtest.h>
-
 namespace vok::platform {
 namespace {
 
 TEST(ReadLeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
   const std::pair<std::string, double> cases[] = {
-      {"  12abc", 12},     {"\t-3.5", -3.5},  {" \t 42", 42},     {"1e3", 1000},
-      {"1E3", 1000},       {"2.5e-1", 0.25},  {"1e+2", 100},      {"1e", 1},
-      {"1e+", 1},          {"1ex", 1},        {"+7", 7},          {"-0", 0},
-      {".5", 0.5},         {"-.5", -0.5},     {"5.", 5},          {"5.x", 5},
-      {"3.25.7", 3.25},    {"12 34", 12},     {"007", 7},         {"1,5", 1},
-      {"abc", 0},          {"", 0},           {"   ", 0},         {"+", 0},
-      {"-", 0},            {".", 0},          {"-.", 0},          {"e5", 0},
-      {"- 5", 0},          {"\n5", 0},        {"0x1A", 0},        {"inf", 0},
-      {"nan", 0},          {"99999999999", 99999999999.0},
+      {"  12abc", 12},  {"\t-3.5", -3.5},
+      {" \t 42", 42},   {"1e3", 1000},
+      {"1E3", 1000},    {"2.5e-1", 0.25},
+      {"1e+2", 100},    {"1e", 1},
+      {"1e+", 1},       {"1ex", 1},
+      {"+7", 7},        {"-0", 0},
+      {".5", 0.5},      {"-.5", -0.5},
+      {"5.", 5},        {"5.x", 5},
+      {"3.25.7", 3.25}, {"12 34", 12},
+      {"007", 7},       {"1,5", 1},
+      {"abc", 0},       {"", 0},
+      {"   ", 0},       {"+", 0},
+      {"-", 0},         {".", 0},
+      {"-.", 0},        {"e5", 0},
+      {"- 5", 0},       {"\n5", 0},
+      {"0x1A", 0},      {"inf", 0},
+      {"nan", 0},       {"99999999999", 99999999999.0},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_DOUBLE_EQ(ReadLeadingNumber(text), expected) << '"' << text << '"';
@@ -31,7 +39,10 @@ TEST(ReadLeadingNumber, ReadsTheNumberAtTheStartOfTheText) {
 TEST(ReadLeadingNumber, ReadsTheWholeViewAndNothingBeyondIt) {
   const std::string text = "123456";
   EXPECT_DOUBLE_EQ(ReadLeadingNumber(std::string_view(text).substr(0, 3)), 123);
-  const std::string with_nul("4\0" "5", 3);
+  const std::string with_nul(
+      "4\0"
+      "5",
+      3);
   EXPECT_DOUBLE_EQ(ReadLeadingNumber(with_nul), 4);
 }
 
@@ -48,8 +59,8 @@ TEST(ReadLeadingNumber, DecimalPointIsAFullStopWhateverTheLocale) {
   // A Qt application adopts the user's locale, where the decimal point may be
   // a comma; field texts are read with a full stop all the same.
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                 "nl_NL.UTF-8", "ru_RU.UTF-8"};
+  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8",
+                                 "fr_FR.utf8",  "nl_NL.UTF-8", "ru_RU.UTF-8"};
   const char* chosen = nullptr;
   for (const char* name : comma_locales) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr) {
@@ -65,8 +76,8 @@ TEST(ReadLeadingNumber, DecimalPointIsAFullStopWhateverTheLocale) {
 
 TEST(ToWhole, RoundsHalvesToTheEvenNeighbour) {
   const std::pair<double, std::int32_t> cases[] = {
-      {2.5, 2},   {3.5, 4},   {0.5, 0},   {1.5, 2},   {-2.5, -2}, {-3.5, -4},
-      {2.4, 2},   {2.6, 3},   {-0.4, 0},  {-2.6, -3}, {0, 0},     {7, 7},
+      {2.5, 2}, {3.5, 4}, {0.5, 0},  {1.5, 2},   {-2.5, -2}, {-3.5, -4},
+      {2.4, 2}, {2.6, 3}, {-0.4, 0}, {-2.6, -3}, {0, 0},     {7, 7},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(ToInt32(value), expected) << value;
@@ -94,8 +105,8 @@ TEST(ToWhole, ReportsValuesOutsideTheTargetRangeAsNoValue) {
 
 TEST(ToWhole, FieldTextsThroughTheWholeRule) {
   const std::pair<std::string, std::optional<std::int32_t>> cases[] = {
-      {"  12abc", 12}, {"2.5", 2},        {"3.5", 4},         {"\t-3.5", -4},
-      {"1e3", 1000},   {"abc", 0},        {"", 0},            {"99999999999", std::nullopt},
+      {"  12abc", 12},         {"2.5", 2}, {"3.5", 4}, {"\t-3.5", -4},
+      {"1e3", 1000},           {"abc", 0}, {"", 0},    {"99999999999", std::nullopt},
       {"-1e10", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {

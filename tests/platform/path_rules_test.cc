@@ -1,8 +1,8 @@
 #include "platform/path_rules.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace vok::platform {
 namespace {
@@ -15,20 +15,13 @@ struct PathCase {
 TEST(GetFullPath, PosixRules) {
   const PathContext context{"/srv/work", "/home/ann"};
   const PathCase cases[] = {
-      {"", "/srv/work"},
-      {"/abs", "/abs"},
-      {"/abs/dir/", "/abs/dir/"},
-      {"/", "/"},
-      {"~", "/home/ann"},
-      {"~/", "/home/ann/"},
-      {"~/x", "/home/ann/x"},
-      {"~/x/../y", "/home/ann/x/../y"},
-      {"rel", "/srv/work/rel"},
-      {"./rel/", "/srv/work/./rel/"},
-      {"..", "/srv/work/.."},
-      {"~ann", "/srv/work/~ann"},
-      {"x~/y", "/srv/work/x~/y"},
-      {"c:\\vokout", "/srv/work/c:\\vokout"},
+      {"", "/srv/work"},          {"/abs", "/abs"},
+      {"/abs/dir/", "/abs/dir/"}, {"/", "/"},
+      {"~", "/home/ann"},         {"~/", "/home/ann/"},
+      {"~/x", "/home/ann/x"},     {"~/x/../y", "/home/ann/x/../y"},
+      {"rel", "/srv/work/rel"},   {"./rel/", "/srv/work/./rel/"},
+      {"..", "/srv/work/.."},     {"~ann", "/srv/work/~ann"},
+      {"x~/y", "/srv/work/x~/y"}, {"c:\\vokout", "/srv/work/c:\\vokout"},
   };
   for (const auto& [path, expected] : cases) {
     EXPECT_EQ(GetFullPath(path, PathStyle::kPosix, context), expected) << '"' << path << '"';

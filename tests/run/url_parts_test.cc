@@ -1,9 +1,9 @@
 #include "run/url_parts.h"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/recording_log.h"
 

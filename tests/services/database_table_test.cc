@@ -1,9 +1,9 @@
 #include "services/database_table.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace vok::services {
 namespace {
@@ -55,16 +55,16 @@ TEST(DatabaseTable, DefaultSettingsGiveEveryFixedHostAValue) {
 TEST(FindDatabase, FindsARowByItsExactCaseSensitiveName) {
   const DatabaseTable table = MakeDatabaseTable(TestSettings());
   for (const DatabaseEntry& entry : table) EXPECT_EQ(FindDatabase(table, entry.name), &entry);
-  for (const char* name : {"", "alta vista", "AltaVista", "Alta Vista ", " Lycos", "Lycos\r",
-                           "WebCrawler", "Info"}) {
+  for (const char* name :
+       {"", "alta vista", "AltaVista", "Alta Vista ", " Lycos", "Lycos\r", "WebCrawler", "Info"}) {
     EXPECT_EQ(FindDatabase(table, name), nullptr) << '"' << name << '"';
   }
 }
 
 TEST(SortedDatabaseNames, ListsTheNamesAlphabetically) {
-  EXPECT_EQ(SortedDatabaseNames(MakeDatabaseTable(TestSettings())),
-            (std::vector<std::string>{"Alta Vista", "Deja News", "Infoseek", "Lycos",
-                                      "Webcrawler"}));
+  EXPECT_EQ(
+      SortedDatabaseNames(MakeDatabaseTable(TestSettings())),
+      (std::vector<std::string>{"Alta Vista", "Deja News", "Infoseek", "Lycos", "Webcrawler"}));
 }
 
 TEST(GetFirstQuery, BuildsTheFirstRequestLineOfEachService) {
@@ -127,8 +127,9 @@ TEST(DatabaseTable, RowsUseTheirServicesExtractorsAndFinders) {
       {"Alta Vista", "/next?p=2"},
       {"Deja News", "/dnquery.xp?p=2"},
       {"Lycos", "/cgi-bin/pursuit?p=2"},
-      {"Webcrawler", "/cgi-bin/WebQuery?cookie=61480&mode=compact&maxHits=25&offset=7"
-                     "&searchText=t"},
+      {"Webcrawler",
+       "/cgi-bin/WebQuery?cookie=61480&mode=compact&maxHits=25&offset=7"
+       "&searchText=t"},
       {"Infoseek", "/Titles?p=2"},
   };
   for (const auto& [name, reference] : next) {

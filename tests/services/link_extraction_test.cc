@@ -1,9 +1,9 @@
 #include "services/link_extraction.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace vok::services {
 namespace {
@@ -85,7 +85,9 @@ TEST(GetDejaNewsLinks, TakesTheFirstLinkAfterEachEntry) {
                    true,
                    {"http://b/", "http://c/"}},
                   {"anchor case-sensitive", "<dt>\"http://a/\"", true, {}},
-                  {"duplicates stay", "<DT>\"http://a/\"<DT>\"http://a/\"", true,
+                  {"duplicates stay",
+                   "<DT>\"http://a/\"<DT>\"http://a/\"",
+                   true,
                    {"http://a/", "http://a/"}},
                   {"last entry without a link", "<DT>\"http://a/\"<DT>no link", false, {}},
                   {"link without closing quote", "<DT>\"http://a/", false, {}},
@@ -93,44 +95,45 @@ TEST(GetDejaNewsLinks, TakesTheFirstLinkAfterEachEntry) {
 }
 
 TEST(GetLycosLinks, AnchorIsAParenthesisSpaceAndTag) {
-  ExpectCases(GetLycosLinks,
-              {
-                  {"entries", "1) <a href=\"http://a/\">a</a>\n2) <a href=\"http://b/\">", true,
-                   {"http://a/", "http://b/"}},
-                  {"tag alone", "<a href=\"http://a/\">", true, {}},
-                  {"line break inside", "1)\n<a href=\"http://a/\">", true, {}},
-                  {"two blanks", "1)  <a href=\"http://a/\">", true, {}},
-                  {"no link after anchor", ") <a href=\"/rel\">", false, {}},
-              });
+  ExpectCases(GetLycosLinks, {
+                                 {"entries",
+                                  "1) <a href=\"http://a/\">a</a>\n2) <a href=\"http://b/\">",
+                                  true,
+                                  {"http://a/", "http://b/"}},
+                                 {"tag alone", "<a href=\"http://a/\">", true, {}},
+                                 {"line break inside", "1)\n<a href=\"http://a/\">", true, {}},
+                                 {"two blanks", "1)  <a href=\"http://a/\">", true, {}},
+                                 {"no link after anchor", ") <a href=\"/rel\">", false, {}},
+                             });
 }
 
 TEST(GetWebcrawlerLinks, NeedsAnImageThenAnAnchorBeforeEachLink) {
-  ExpectCases(GetWebcrawlerLinks,
-              {
-                  {"entries",
-                   "<img src=\"/i.gif\"> <a href=\"http://a/\">a</a>"
-                   "<img src=\"/i.gif\"><a href=\"http://b/\">b</a>",
-                   true,
-                   {"http://a/", "http://b/"}},
-                  {"link searched from the anchor, not the image",
-                   "<img src=\"http://img/\"><a href=\"http://a/\">",
-                   true,
-                   {"http://a/"}},
-                  {"links without images", "<a href=\"http://a/\"><a href=\"http://b/\">", true,
-                   {}},
-                  {"image without anchor", "<img src=x><a href=\"http://a/\"><img src=y>", false,
-                   {}},
-                  {"anchor without link", "<img src=x><a href=\"/rel\">", false, {}},
-              });
+  ExpectCases(
+      GetWebcrawlerLinks,
+      {
+          {"entries",
+           "<img src=\"/i.gif\"> <a href=\"http://a/\">a</a>"
+           "<img src=\"/i.gif\"><a href=\"http://b/\">b</a>",
+           true,
+           {"http://a/", "http://b/"}},
+          {"link searched from the anchor, not the image",
+           "<img src=\"http://img/\"><a href=\"http://a/\">",
+           true,
+           {"http://a/"}},
+          {"links without images", "<a href=\"http://a/\"><a href=\"http://b/\">", true, {}},
+          {"image without anchor", "<img src=x><a href=\"http://a/\"><img src=y>", false, {}},
+          {"anchor without link", "<img src=x><a href=\"/rel\">", false, {}},
+      });
 }
 
 TEST(GetInfoseekLinks, TakesTheLinkAfterEachBoldEntry) {
   ExpectCases(GetInfoseekLinks,
               {
-                  {"entries", "<DT><B><a href=\"http://a/\">a</a></B><DT><B>\"http://b/\"", true,
+                  {"entries",
+                   "<DT><B><a href=\"http://a/\">a</a></B><DT><B>\"http://b/\"",
+                   true,
                    {"http://a/", "http://b/"}},
-                  {"plain DT is not an entry", "<DT>\"http://a/\"<DT> <B>\"http://b/\"", true,
-                   {}},
+                  {"plain DT is not an entry", "<DT>\"http://a/\"<DT> <B>\"http://b/\"", true, {}},
                   {"entry without link", "<DT><B>\"http://a/\"<DT><B>end", false, {}},
               });
 }
@@ -159,8 +162,7 @@ TEST(GetAnchoredLinks, LinksStayInsideThePageView) {
   // The view ends before the closing quote that follows it in memory.
   const std::string buffer = "<DT>\"http://a/\"";
   LinkList links;
-  EXPECT_FALSE(
-      GetDejaNewsLinks(std::string_view(buffer).substr(0, buffer.size() - 1), &links));
+  EXPECT_FALSE(GetDejaNewsLinks(std::string_view(buffer).substr(0, buffer.size() - 1), &links));
 }
 
 }  // namespace

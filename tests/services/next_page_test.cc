@@ -1,9 +1,9 @@
 #include "services/next_page.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace vok::services {
 namespace {
@@ -20,46 +20,47 @@ void ExpectCases(const std::function<std::string(std::string_view)>& find,
 }
 
 TEST(GetAltaVistaNext, TakesTheTwoQuotesNearestBeforeTheFirstNext) {
-  ExpectCases(
-      GetAltaVistaNext,
-      {
-          {"empty page", "", ""},
-          {"no marker", "<a href=\"/q?stq=10\">Next</a>", ""},
-          {"usual anchor", "<a href=\"http://x/\">x</a> <a href=\"/cgi-bin/query?stq=10&amp;q=a\">"
-                           "[Next]</a>",
-           "/cgi-bin/query?stq=10&amp;q=a"},
-          {"absolute address", "<a href=\"http://av.test/q?stq=10\">[Next]</a>",
-           "http://av.test/q?stq=10"},
-          {"only the first marker counts",
-           "<a href=\"/one\">[Next]</a> <a href=\"/two\">[Next]</a>", "/one"},
-          {"nearest quotes, not an href", "\"a\" \"b\" [Next]", "b"},
-          {"empty between the quotes", "x\"\"[Next]", ""},
-          {"marker right after the quote", "x\"ref\"[Next]", "ref"},
-          {"no quote before", "<a href=/next>[Next]</a> \"later\"", ""},
-          {"one quote before", "<a href=\"/next>[Next]</a>", ""},
-          {"marker case-sensitive", "\"/n\">[NEXT]", ""},
-          {"marker at the start", "[Next]\"a\"\"b\"", ""},
-          // The page's first character is never examined.
-          {"opening quote is the first character", "\"/next\">[Next]", ""},
-          {"closing quote second, opening first", "\"\"[Next]", ""},
-          {"opening quote second", "x\"/next\">[Next]", "/next"},
-          {"quote as first character, ref after", "\"ab\"cd\"[Next]", "cd"},
-      });
+  ExpectCases(GetAltaVistaNext,
+              {
+                  {"empty page", "", ""},
+                  {"no marker", "<a href=\"/q?stq=10\">Next</a>", ""},
+                  {"usual anchor",
+                   "<a href=\"http://x/\">x</a> <a href=\"/cgi-bin/query?stq=10&amp;q=a\">"
+                   "[Next]</a>",
+                   "/cgi-bin/query?stq=10&amp;q=a"},
+                  {"absolute address", "<a href=\"http://av.test/q?stq=10\">[Next]</a>",
+                   "http://av.test/q?stq=10"},
+                  {"only the first marker counts",
+                   "<a href=\"/one\">[Next]</a> <a href=\"/two\">[Next]</a>", "/one"},
+                  {"nearest quotes, not an href", "\"a\" \"b\" [Next]", "b"},
+                  {"empty between the quotes", "x\"\"[Next]", ""},
+                  {"marker right after the quote", "x\"ref\"[Next]", "ref"},
+                  {"no quote before", "<a href=/next>[Next]</a> \"later\"", ""},
+                  {"one quote before", "<a href=\"/next>[Next]</a>", ""},
+                  {"marker case-sensitive", "\"/n\">[NEXT]", ""},
+                  {"marker at the start", "[Next]\"a\"\"b\"", ""},
+                  // The page's first character is never examined.
+                  {"opening quote is the first character", "\"/next\">[Next]", ""},
+                  {"closing quote second, opening first", "\"\"[Next]", ""},
+                  {"opening quote second", "x\"/next\">[Next]", "/next"},
+                  {"quote as first character, ref after", "\"ab\"cd\"[Next]", "cd"},
+              });
 }
 
 TEST(GetMarkedNext, TakesTheFirstPathAfterTheEndMarker) {
   const auto find = [](std::string_view page) { return GetMarkedNext(page, "END", "/p?"); };
-  ExpectCases(find, {
-                        {"empty page", "", ""},
-                        {"usual page", "\"/p?early\" END <a href=\"/p?n=2&amp;x\">", "/p?n=2&amp;x"},
-                        {"path only before the marker", "<a href=\"/p?n=2\"> END", ""},
-                        {"no marker", "<a href=\"/p?n=2\">", ""},
-                        {"no path after the marker", "END <a href=\"/q?n=2\">", ""},
-                        {"no quote after the path", "END /p?n=2", ""},
-                        {"runs on to the next quote", "END /p?n=2> text \"", "/p?n=2> text "},
-                        {"path right at the marker", "END/p?x\"", "/p?x"},
-                        {"path untrimmed", "END \"/p? a b \t\"", "/p? a b \t"},
-                    });
+  ExpectCases(find,
+              {
+                  {"empty page", "", ""},
+                  {"usual page", "\"/p?early\" END <a href=\"/p?n=2&amp;x\">", "/p?n=2&amp;x"},
+                  {"path only before the marker", "<a href=\"/p?n=2\"> END", ""},
+                  {"no marker", "<a href=\"/p?n=2\">", ""},
+                  {"no path after the marker", "END <a href=\"/q?n=2\">", ""},
+                  {"no quote after the path", "END /p?n=2", ""},
+                  {"runs on to the next quote", "END /p?n=2> text \"", "/p?n=2> text "},
+                  {"path right at the marker", "END/p?x\"", "/p?x"},
+                  {"path untrimmed", "END \"/p? a b \t\"", "/p? a b \t"},
+              });
   // The path start may begin inside the end marker itself.
   EXPECT_EQ(GetMarkedNext("xAB\"", "AB", "A"), "AB");
 }
@@ -73,15 +74,15 @@ TEST(NextPageFinders, UseTheirServicesMarkers) {
                   {"no link after the list", "</PRE></DL><a href=\"/other\">", ""},
                   {"marker case-sensitive", "</pre></dl>\"/dnquery.xp?s=30\"", ""},
               });
-  ExpectCases(GetLycosNext,
-              {
-                  {"usual page", "<p><b><a href=\"/cgi-bin/pursuit?first=11\">next</a>",
-                   "/cgi-bin/pursuit?first=11"},
-                  {"no quote at all after the path", "<p><b><a href=/cgi-bin/pursuit?x>", ""},
-                  {"missing own quote runs on",
-                   "<p><b><a href=/cgi-bin/pursuit?x>n</a> <a href=\"/y\">",
-                   "/cgi-bin/pursuit?x>n</a> <a href="},
-              });
+  ExpectCases(
+      GetLycosNext,
+      {
+          {"usual page", "<p><b><a href=\"/cgi-bin/pursuit?first=11\">next</a>",
+           "/cgi-bin/pursuit?first=11"},
+          {"no quote at all after the path", "<p><b><a href=/cgi-bin/pursuit?x>", ""},
+          {"missing own quote runs on", "<p><b><a href=/cgi-bin/pursuit?x>n</a> <a href=\"/y\">",
+           "/cgi-bin/pursuit?x>n</a> <a href="},
+      });
   ExpectCases(GetInfoseekNext,
               {
                   {"LF between the tags", "</dl>\n<p><a href=\"/Titles?qt=a&st=10\">",

@@ -1,0 +1,252 @@
+#include "run/transport.h"
+
+#include <QAbstractSocket>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/qt_socket.h"
+#include "support/loopback_server.h"
+#include "support/recording_log.h"
+
+namespace vok::run {
+namespace {
+
+using platform::QtSocket;
+using testing::LoopbackServer;
+using testing::HttpAnswer;
+using testing::Reply;
+
+constexpr int kLongMs = 30000;
+
+std::string Pattern(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 % 256);
+  return s;
+}
+
+// A transport over a real socket, pointed at one loopback server at a time.
+class TransportTest : public ::testing::Test {
+ protected:
+  void PointAt(const LoopbackServer& server) {
+    ASSERT_TRUE(server.Listening());
+    socket_.set_options({server.port(), {}});
+  }
+  // Connects to the server and sends a request line.
+  bool Ask(const std::string& line = "GET / HTTP/1.0", int timeout_ms = kLongMs) {
+    return transport_.ConnectHost("127.0.0.1", timeout_ms) &&
+           transport_.SendRequest(line, timeout_ms);
+  }
+
+  testing::RecordingLog log_;
+  QtSocket socket_;
+  Transport transport_{socket_, log_};
+};
+
+TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
+  LoopbackServer server(Reply::Answer(HttpAnswer("hello")));
+  PointAt(server);
+  const std::string line = "GET /x HTTP/1.0";
+  ASSERT_EQ(line.size(), 15u);
+  ASSERT_TRUE(Ask(line)) << transport_.LastError().text;
+  std::string answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer, HttpAnswer("hello"));
+  EXPECT_FALSE(socket_.Connected());  // ReceiveAll closes
+
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.closed_connections() == 1; }));
+  EXPECT_EQ(server.received(0), "GET /x HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(server.received(0).size(), 19u);
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
+  const std::string body = Pattern(10000);
+  LoopbackServer server(Reply::Answer(body));
+  PointAt(server);
+
+  ASSERT_TRUE(Ask());
+  std::string answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer, body);
+
+  // The same answer block by block, as the page receiver reads it.
+  ASSERT_TRUE(Ask());
+  transport_.SetTimeout(kLongMs);
+  std::string all, block;
+  int blocks = 0;
+  platform::ErrorRecord error;
+  while (transport_.ReceiveBlock(&block, &error) && !block.empty()) {
+    EXPECT_LE(block.size(), Transport::kBlockSize);
+    all += block;
+    ++blocks;
+  }
+  EXPECT_EQ(error.text, "");
+  EXPECT_EQ(all, body);
+  EXPECT_GE(blocks, 3);
+  transport_.CloseConnection();
+}
+
+TEST_F(TransportTest, ServerClosingWithoutDataGivesAnEmptyAnswer) {
+  LoopbackServer server(Reply::Close());
+  PointAt(server);
+  ASSERT_TRUE(Ask());
+  std::string answer = "stale";
+  EXPECT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer, "");
+}
+
+TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
+  LoopbackServer server(Reply::AnswerAndHold("HTTP/1.0 200 OK\r\n\r\npart of it"));
+  PointAt(server);
+  ASSERT_TRUE(Ask());
+  std::string answer;
+  EXPECT_FALSE(transport_.ReceiveAll(300, &answer));
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(transport_.LastError().text, QtSocket::kTimedOutText);
+  EXPECT_EQ(transport_.LastError().number, QAbstractSocket::SocketTimeoutError);
+  transport_.CloseConnection();
+}
+
+TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
+  const std::string body = Pattern(500);
+  LoopbackServer server(Reply::Drip(body, 40, 50));
+  PointAt(server);
+  ASSERT_TRUE(Ask());
+  std::string answer;
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(transport_.ReceiveAll(250, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer, body);
+  EXPECT_GT(clock.elapsed(), 250);  // longer than one timeout period in all
+}
+
+TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {
+  const struct {
+    std::string host;
+    int port;
+    int number;
+  } cases[] = {
+      {"no-such-host.invalid", 80, QAbstractSocket::HostNotFoundError},
+      {"127.0.0.1", LoopbackServer::ClosedPort(), QAbstractSocket::ConnectionRefusedError},
+  };
+  for (const auto& c : cases) {
+    socket_.set_options({c.port, {}});
+    transport_.LastError() = {};
+    EXPECT_FALSE(transport_.ConnectHost(c.host, kLongMs)) << c.host;
+    EXPECT_EQ(transport_.LastError().number, c.number) << c.host;
+    EXPECT_FALSE(transport_.LastError().text.empty()) << c.host;
+    EXPECT_FALSE(socket_.Connected());
+    transport_.CloseConnection();  // harmless after a failed connect
+  }
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(TransportTest, EmptyHostIsAnInternalErrorThatKeepsTheLastError) {
+  transport_.LastError().Set("earlier", 7);
+  EXPECT_FALSE(transport_.ConnectHost("", kLongMs));
+  EXPECT_EQ(log_.lines(), std::vector<std::string>{"Internal error - hostname is null"});
+  EXPECT_EQ(transport_.LastError().text, "earlier");
+  EXPECT_EQ(transport_.LastError().number, 7);
+}
+
+TEST_F(TransportTest, SuccessLeavesTheLastErrorAsItWas) {
+  LoopbackServer server(Reply::Answer("x"));
+  PointAt(server);
+  transport_.LastError().Set("earlier", 7);
+  ASSERT_TRUE(Ask());
+  std::string answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer));
+  EXPECT_EQ(transport_.LastError().text, "earlier");
+}
+
+TEST_F(TransportTest, CancelDuringAReceiveFailsAtOnce) {
+  LoopbackServer server(Reply::Stall());
+  PointAt(server);
+  ASSERT_TRUE(Ask());
+  QTimer::singleShot(100, [&] { transport_.CancelOperation(); });
+  std::string answer;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
+  EXPECT_LT(clock.elapsed(), kLongMs / 2);
+  EXPECT_EQ(transport_.LastError().text, QtSocket::kCancelledText);
+  transport_.CloseConnection();
+}
+
+TEST_F(TransportTest, CancelWithNothingInProgressChangesNothing) {
+  LoopbackServer server(Reply::Answer("fine"));
+  PointAt(server);
+  transport_.CancelOperation();
+  ASSERT_TRUE(Ask()) << transport_.LastError().text;
+  transport_.CancelOperation();
+  std::string answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer, "fine");
+}
+
+TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
+  LoopbackServer server(Reply::Answer("fine"));
+  PointAt(server);
+
+  transport_.SetCancelArmed(true);
+  EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
+  EXPECT_EQ(transport_.LastError().text, "Operation cancelled");
+  EXPECT_FALSE(transport_.SendRequest("GET / HTTP/1.0", kLongMs));
+  std::string answer;
+  EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
+  platform::ErrorRecord error;
+  std::string block;
+  EXPECT_FALSE(transport_.ReceiveBlock(&block, &error));
+  EXPECT_EQ(error.text, "Operation cancelled");
+  EXPECT_EQ(server.connections(), 0);
+
+  transport_.SetCancelArmed(false);
+  ASSERT_TRUE(Ask()) << transport_.LastError().text;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer));
+  EXPECT_EQ(answer, "fine");
+}
+
+TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
+  const struct {
+    std::size_t bound;
+    Reply reply;
+    bool ok;
+  } cases[] = {
+      {10000, Reply::Answer(Pattern(10000)), true},
+      {9999, Reply::Answer(Pattern(10000)), false},
+      {100000, Reply::Endless("HTTP/1.0 200 OK\r\n\r\n"), false},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(c.reply);
+    PointAt(server);
+    transport_.set_max_answer_bytes(c.bound);
+    ASSERT_TRUE(Ask());
+    std::string answer;
+    EXPECT_EQ(transport_.ReceiveAll(kLongMs, &answer), c.ok) << c.bound;
+    if (c.ok) {
+      EXPECT_EQ(answer.size(), c.bound);
+    } else {
+      EXPECT_EQ(answer, "");
+      EXPECT_EQ(transport_.LastError().text,
+                "Answer larger than " + std::to_string(c.bound) + " bytes");
+    }
+    EXPECT_FALSE(socket_.Connected());
+  }
+}
+
+TEST_F(TransportTest, ShutDownCancelsTheReceiveAndEverythingAfterIt) {
+  LoopbackServer server(Reply::Stall());
+  PointAt(server);
+  ASSERT_TRUE(Ask());
+  QTimer::singleShot(100, [&] { transport_.ShutDown(); });
+  std::string answer;
+  EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
+  EXPECT_EQ(transport_.LastError().text, QtSocket::kCancelledText);
+  EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
+  EXPECT_EQ(server.connections(), 1);
+}
+
+}  // namespace
+}  // namespace vok::run

@@ -1,0 +1,358 @@
+#include "run/run_controller.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "output/entry_lines.h"
+#include "output/output_paths.h"
+#include "output/page_receiver.h"
+#include "output/run_header.h"
+#include "platform/leading_number.h"
+#include "run/line_appender.h"
+#include "run/link_pause.h"
+#include "run/query_host.h"
+#include "run/url_parts.h"
+#include "services/link_list.h"
+
+namespace vok::run {
+namespace {
+
+// The light is green whenever the run waits between two steps; an attempt on
+// a result page returns it to the colour it had when the attempt began.
+constexpr platform::Colour kIdleColour = platform::kGreen;
+constexpr int kMaxQueryErrors = 4;
+constexpr char kIndent[] = "    ";
+
+// A field's text read by the leading-number rule and rounded. The fields
+// cannot normally produce a number beyond 32 bits; one that does stands for
+// the nearest representable value rather than for nothing.
+std::int32_t WholeNumber(double value) {
+  if (const auto whole = platform::ToInt32(value)) return *whole;
+  return value < 0 ? std::numeric_limits<std::int32_t>::min()
+                   : std::numeric_limits<std::int32_t>::max();
+}
+
+std::int32_t SecondsToMs(const std::string& seconds_text) {
+  return WholeNumber(platform::ReadLeadingNumber(seconds_text) * 1000.0);
+}
+
+// The output directory exists when a directory or a file stands under its
+// name; otherwise only its last level is created.
+bool EnsureDirectory(const std::string& dir) {
+  std::error_code error;
+  const std::filesystem::path path(dir);
+  if (std::filesystem::exists(path, error)) return true;
+  return std::filesystem::create_directory(path, error) && !error;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string RequestLine(const std::string& path) {
+  // A line break inside an address would end the request line early and let
+  // the rest of the address pass for header lines; browsers drop them too.
+  return "GET " + StripLineBreaks(path) + " HTTP/1.0";
+}
+
+}  // namespace
+
+struct RunController::Run {
+  RunSettings settings;
+  output::OutputPaths paths;
+  const services::DatabaseEntry* entry = nullptr;
+  std::int32_t fetched_count = 0;
+  std::int32_t query_errors = 0;
+  bool page_stored = false;
+  std::string current_request;
+};
+
+RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
+
+void RunController::RunSearch() {
+  // Start and Enter can reach here again from inside a wait of the start-up
+  // (the Deja News probe lets events run while the window is still idle).
+  if (busy_) return;
+  busy_ = true;
+  finished_ = false;
+  refused_at_start_ = false;
+  Run run;
+  if (StartUp(run)) {
+    ResultPageLoop(run);
+    Finish(run);
+  } else {
+    refused_at_start_ = true;
+  }
+  busy_ = false;
+}
+
+void RunController::RequestStop() {
+  if (!running_) return;
+  stop_requested_ = true;
+  env_.transport.CancelOperation();
+  // When nothing was waiting, the next network step fails at once instead,
+  // so the Stop is seen there rather than lost.
+  env_.transport.SetCancelArmed(true);
+}
+
+void RunController::RequestSkip() {
+  if (!running_ || !light_clickable_) return;
+  skip_requested_ = true;
+  env_.transport.CancelOperation();
+}
+
+bool RunController::RefuseStart(const std::string& message, Field focus) {
+  Log(message);
+  env_.view.Focus(focus);
+  return false;
+}
+
+bool RunController::StartUp(Run& run) {
+  const RunFields fields = env_.view.ReadFields();
+  RunSettings& settings = run.settings;
+
+  settings.search_term = fields.search_text;
+  if (settings.search_term.empty())
+    return RefuseStart("No search string entered", Field::kSearchText);
+  settings.page_prefix = fields.page_prefix;
+  if (settings.page_prefix.empty())
+    return RefuseStart("Must have prefix for output files", Field::kPagePrefix);
+  settings.skip_to = WholeNumber(platform::ReadLeadingNumber(fields.skip_to_text));
+  settings.skip_from = WholeNumber(platform::ReadLeadingNumber(fields.skip_from_text));
+  if (settings.skip_from > settings.skip_to)
+    return RefuseStart("From box must be <= To box", Field::kFromBox);
+
+  const platform::PathContext context = env_.path_context.current_dir.empty()
+                                            ? platform::CurrentPathContext()
+                                            : env_.path_context;
+  settings.output_dir = platform::GetFullPath(fields.page_dir_text, env_.path_style, context);
+  if (!EnsureDirectory(settings.output_dir))
+    return RefuseStart("Couldn't create " + Quoted(settings.output_dir) + " directory",
+                       Field::kPageDir);
+
+  settings.database_name = fields.database_name;
+  run.paths = output::MakeOutputPaths(settings.output_dir, fields.index_name_text,
+                                      settings.page_prefix, env_.path_style);
+  settings.index_path = run.paths.index_path;
+  settings.bad_links_path = run.paths.bad_links_path;
+  for (const std::string* path : {&settings.index_path, &settings.bad_links_path}) {
+    if (!output::WriteRunHeader(*path, settings.search_term, settings.database_name,
+                                env_.clock.DateTimeText(), env_.log))
+      return RefuseStart("Couldn't create file " + Quoted(*path), Field::kPageDir);
+  }
+
+  encoded_term_ = EncodeQuery(settings.search_term);
+  run.entry = services::FindDatabase(env_.table, settings.database_name);
+  if (run.entry == nullptr)
+    return RefuseStart("Internal error - unknown database", Field::kSearchText);
+  const auto host = GetQueryHost(*run.entry, env_.transport, env_.events, env_.log);
+  if (!host) {
+    env_.view.Focus(Field::kSearchText);
+    return false;
+  }
+  settings.query_host = *host;
+
+  settings.database_timeout_ms = SecondsToMs(fields.database_timeout_text);
+  settings.page_timeout_ms = SecondsToMs(fields.page_timeout_text);
+  settings.max_links = fields.max_links;
+
+  run.fetched_count = 0;
+  link_counter_ = 0;
+  env_.view.SetBusyPointer(true);
+  run.query_errors = 0;
+  run.page_stored = false;
+  env_.view.ShowLinksFollowed("");
+  env_.view.ShowPagesFetched("");
+
+  run.current_request = services::GetFirstQuery(*run.entry, encoded_term_, link_counter_);
+  if (run.current_request.empty()) {
+    env_.view.SetBusyPointer(false);
+    return RefuseStart("Internal error - no query possible", Field::kSearchText);
+  }
+
+  env_.view.SetRunning(true);
+  running_ = true;
+  stop_requested_ = false;
+  skip_requested_ = false;
+  env_.transport.SetCancelArmed(false);
+  // The probe's failed candidates leave their texts here; no later message
+  // may carry them.
+  env_.transport.LastError().text.clear();
+  return true;
+}
+
+void RunController::ResultPageLoop(Run& run) {
+  const RunSettings& settings = run.settings;
+  Transport& transport = env_.transport;
+  for (;;) {
+    Log("");
+    if (run.query_errors >= kMaxQueryErrors) return;
+    Log("Connecting with " + settings.query_host);
+    const platform::Colour idle_colour = kIdleColour;
+    SetLight(platform::kRed, false);
+
+    std::string answer;
+    if (!transport.ConnectHost(settings.query_host, settings.database_timeout_ms)) {
+      if (ResultPageFailed(run, "Failed to connect: ")) return;
+      SetLight(idle_colour, false);
+      continue;
+    }
+    Log("Connected");
+    if (!transport.SendRequest(run.current_request, settings.database_timeout_ms) ||
+        !transport.ReceiveAll(settings.database_timeout_ms, &answer)) {
+      if (ResultPageFailed(run, "Failed to get links: ")) return;
+      SetLight(idle_colour, false);
+      continue;
+    }
+
+    if (!run.entry->extract_links) {
+      Log("Internal error - no parse algorithm");
+      return;
+    }
+    services::LinkList links;
+    const bool extracted = run.entry->extract_links(answer, &links);
+    const std::string next_reference =
+        run.entry->find_next ? run.entry->find_next(answer, link_counter_, encoded_term_)
+                             : std::string();
+    // The answer is held whole only while it is parsed.
+    std::string().swap(answer);
+    if (!extracted) {
+      Log("Internal error - parse algorithm failed");
+      Log("Please contact Tervane");
+      return;
+    }
+    if (links.empty()) return;
+
+    for (const std::string& link : links) {
+      if (HandleLink(run, link) == LinkOutcome::kLeaveBothLoops) return;
+    }
+    run.query_errors = 0;
+    if (next_reference.empty()) return;
+    run.current_request = RequestLine(next_reference);
+    SetLight(idle_colour, false);
+  }
+}
+
+bool RunController::ResultPageFailed(Run& run, const std::string& reason) {
+  env_.transport.CloseConnection();
+  if (stop_requested_) {
+    Log("Stop button pressed");
+    return true;
+  }
+  std::string& error_text = env_.transport.LastError().text;
+  Log(reason + error_text);
+  error_text.clear();
+  ++run.query_errors;
+  return false;
+}
+
+RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string& link) {
+  const RunSettings& settings = run.settings;
+  Log("");
+  const std::int32_t number = link_counter_ + 1;
+  if (number >= settings.skip_from && number <= settings.skip_to) {
+    AppendLine(settings.bad_links_path, output::SkippedLine(link), env_.log);
+    Log(kIndent + std::string("Skipping ") + link);
+  } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
+    return LinkOutcome::kLeaveBothLoops;
+  }
+
+  ++link_counter_;
+  env_.view.ShowLinksFollowed(std::to_string(link_counter_));
+  if (link_counter_ >= settings.max_links) {
+    Log("");
+    Log("Maximum number of links followed");
+    return LinkOutcome::kLeaveBothLoops;
+  }
+  SetLight(kIdleColour, false);
+  // A Skip that came after the page was in cancelled nothing; it must not
+  // take the place of a later link's genuine failure.
+  skip_requested_ = false;
+  if (run.entry->has_link_pause) PauseAfterLink(env_.clock, env_.events);
+  return LinkOutcome::kNextLink;
+}
+
+RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
+  const RunSettings& settings = run.settings;
+  Transport& transport = env_.transport;
+  Log(kIndent + std::string("Connecting with ") + link);
+  SetLight(platform::kBlue, true);
+
+  const std::optional<std::string> host = GetMachine(link, env_.log);
+  if (!host || !transport.ConnectHost(*host, settings.page_timeout_ms))
+    return LinkFailed(run, link, true);
+  if (!transport.SendRequest(RequestLine(GetUri(link, env_.log)), settings.page_timeout_ms))
+    return LinkFailed(run, link, false);
+
+  output::PageRequest page;
+  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem);
+  page.timeout_ms = settings.page_timeout_ms;
+  page.url = link;
+  page.byte_limit_text = env_.view.ByteLimitText();
+  page.link_placement = env_.view.LinkPlacement();
+  if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
+    return LinkFailed(run, link, false);
+
+  Log(kIndent + std::string("Page written to file: ") + page.file_name);
+  AppendLine(settings.index_path,
+             output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
+             env_.log);
+  // The placement is read again: a switch during the reception applies now.
+  if (env_.view.LinkPlacement() == 1)
+    AppendLine(page.file_name, output::BottomLinkLine(link), env_.log);
+  run.page_stored = true;
+  ++run.fetched_count;
+  env_.view.ShowPagesFetched(std::to_string(run.fetched_count));
+  env_.page_counter.Increment();
+  return LinkOutcome::kNextLink;
+}
+
+RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::string& link,
+                                                     bool connecting) {
+  env_.transport.CloseConnection();
+  if (stop_requested_) {
+    Log(kIndent + std::string("Stop button pressed"));
+    return LinkOutcome::kLeaveBothLoops;
+  }
+  if (skip_requested_) {
+    // The cancelled operation's text stays: only a genuine failure is
+    // reported with its reason.
+    Log(kIndent + std::string("Skip button pressed"));
+    skip_requested_ = false;
+    return LinkOutcome::kNextLink;
+  }
+  std::string& error_text = env_.transport.LastError().text;
+  Log(kIndent + std::string(connecting ? "Failed to connect: " : "Failed to get page: ") +
+      error_text);
+  error_text.clear();
+  AppendLine(run.settings.bad_links_path,
+             connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
+             env_.log);
+  return LinkOutcome::kNextLink;
+}
+
+void RunController::Finish(const Run& run) {
+  Log("");
+  Log("Query finished");
+  if (run.query_errors >= kMaxQueryErrors) Log("Too many errors");
+  if (run.page_stored) {
+    AppendLine(run.settings.index_path, output::kIndexEndLine, env_.log);
+    Log("Output is in " + run.settings.index_path);
+  } else {
+    Log("Nothing found");
+  }
+  SetLight(kIdleColour, false);
+  env_.view.SetBusyPointer(false);
+  env_.view.SetRunning(false);
+  running_ = false;
+  env_.transport.SetCancelArmed(false);
+  finished_ = true;
+}
+
+void RunController::SetLight(platform::Colour colour, bool clickable) {
+  light_clickable_ = clickable;
+  env_.view.SetStateLight(colour, clickable);
+}
+
+}  // namespace vok::run

@@ -58,11 +58,12 @@ class RunController {
 
   // The Stop button: sets StopRequested and cancels the operation in
   // progress. A Stop that comes between two network operations makes the
-  // next one fail at once.
+  // next one fail at once. Ignored outside the running state, where the
+  // button does not exist.
   void RequestStop();
   // A click on the blue light: sets SkipRequested and cancels the operation
   // in progress. A Skip that cancels nothing is dropped when that link's
-  // steps end.
+  // steps end. Ignored while the light is not clickable.
   void RequestSkip();
 
   bool busy() const { return busy_; }
@@ -78,8 +79,29 @@ class RunController {
   bool refused_at_start() const { return refused_at_start_; }
 
  private:
+  struct Run;  // the state of one run, alive during RunSearch
+  enum class LinkOutcome { kNextLink, kLeaveBothLoops };
+
+  // Start-up steps 1 to 15; false when a check ended the run before it began.
+  bool StartUp(Run& run);
+  bool RefuseStart(const std::string& message, Field focus);
+  void ResultPageLoop(Run& run);
+  // The failure path of one result-page attempt; true when the loop ends.
+  bool ResultPageFailed(Run& run, const std::string& reason);
+  // Link steps 1 to 12 for one link.
+  LinkOutcome HandleLink(Run& run, const std::string& link);
+  // Link steps 3 to 8: connect, request and store one page.
+  LinkOutcome FetchLink(Run& run, const std::string& link);
+  // The link failure path; connecting tells a connection failure from a
+  // failed request or reception.
+  LinkOutcome LinkFailed(const Run& run, const std::string& link, bool connecting);
+  void Finish(const Run& run);
+  void SetLight(platform::Colour colour, bool clickable);
+  void Log(const std::string& text) { env_.log.LogMessage(text); }
+
   RunEnvironment env_;
   bool busy_ = false;
+  bool light_clickable_ = false;
   bool running_ = false;
   bool stop_requested_ = false;
   bool skip_requested_ = false;

@@ -10,19 +10,13 @@
 namespace vok::platform {
 namespace {
 
+using testing::AllByteValues;
 using testing::FullBacklogListener;
 using testing::LoopbackServer;
 using testing::Reply;
 
 // Long enough that a test which waits for it has plainly failed.
 constexpr int kLongMs = 30000;
-
-// Every byte value, n bytes long.
-std::string Pattern(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
-  return s;
-}
 
 QtSocket SocketFor(const LoopbackServer& server) {
   SocketOptions options;
@@ -49,7 +43,7 @@ bool ReceiveToEnd(QtSocket& socket, std::string* all, std::vector<std::size_t>* 
 }
 
 TEST(QtSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
-  const std::string answer = Pattern(10000);
+  const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   ASSERT_TRUE(server.Listening());
   QtSocket socket = SocketFor(server);
@@ -73,7 +67,7 @@ TEST(QtSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
 }
 
 TEST(QtSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
-  const std::string answer = Pattern(10000);
+  const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   server.SetAcceptReply(Reply::Answer(answer));
   QtSocket socket = SocketFor(server);
@@ -115,7 +109,7 @@ TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
 
   // One block every 60 ms against a 300 ms timeout: the whole answer takes
   // longer than one timeout period and still arrives.
-  const std::string answer = Pattern(600);
+  const std::string answer = AllByteValues(600);
   LoopbackServer dripping(Reply::Drip(answer, 50, 60));
   socket.set_options({dripping.port(), {}});
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;

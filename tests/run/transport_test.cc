@@ -14,17 +14,12 @@ namespace vok::run {
 namespace {
 
 using platform::QtSocket;
+using testing::AllByteValues;
 using testing::LoopbackServer;
 using testing::HttpAnswer;
 using testing::Reply;
 
 constexpr int kLongMs = 30000;
-
-std::string Pattern(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 % 256);
-  return s;
-}
 
 // A transport over a real socket, pointed at one loopback server at a time.
 class TransportTest : public ::testing::Test {
@@ -62,7 +57,7 @@ TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
 }
 
 TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
-  const std::string body = Pattern(10000);
+  const std::string body = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(body));
   PointAt(server);
 
@@ -110,7 +105,7 @@ TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
 }
 
 TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
-  const std::string body = Pattern(500);
+  const std::string body = AllByteValues(500);
   LoopbackServer server(Reply::Drip(body, 40, 50));
   PointAt(server);
   ASSERT_TRUE(Ask());
@@ -214,8 +209,8 @@ TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
     Reply reply;
     bool ok;
   } cases[] = {
-      {10000, Reply::Answer(Pattern(10000)), true},
-      {9999, Reply::Answer(Pattern(10000)), false},
+      {10000, Reply::Answer(AllByteValues(10000)), true},
+      {9999, Reply::Answer(AllByteValues(10000)), false},
       {100000, Reply::Endless("HTTP/1.0 200 OK\r\n\r\n"), false},
   };
   for (const auto& c : cases) {

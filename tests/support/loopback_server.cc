@@ -78,6 +78,12 @@ Reply Reply::Endless(std::string head) {
   return r;
 }
 
+std::string AllByteValues(std::size_t n) {
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
+  return s;
+}
+
 std::string HttpAnswer(const std::string& body, const std::string& status) {
   return "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n\r\n" + body;
 }

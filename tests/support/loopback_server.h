@@ -70,6 +70,10 @@ struct Reply {
   static Reply Endless(std::string head);
 };
 
+// n bytes that run through every byte value, for answers that must arrive
+// byte for byte.
+std::string AllByteValues(std::size_t n);
+
 // "HTTP/1.0 <status>" CR LF "Content-Type: text/html" CR LF CR LF, then body.
 std::string HttpAnswer(const std::string& body, const std::string& status = "200 OK");
 

@@ -173,6 +173,7 @@ TEST(QtSocket, ResolveTableRoutesNamesBeforeTheResolver) {
     const char* answer;
   } cases[] = {
       {"service.example.invalid", first, "one"},
+      {"Service.EXAMPLE.invalid", first, "one"},
       {"xp2.example.invalid", second, "two"},
   };
   for (const auto& c : cases) {
@@ -241,6 +242,18 @@ TEST(QtSocket, CancelEndsAPendingReceiveAtOnce) {
   EXPECT_EQ(error.text, QtSocket::kCancelledText);
   EXPECT_FALSE(nested_result);
   EXPECT_EQ(nested_error.text, QtSocket::kBusyText);
+}
+
+TEST(QtSocket, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
+  LoopbackServer server(Reply::Stall());
+  QtSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  QTimer::singleShot(100, [&] { socket.Close(); });
+  std::string block;
+  EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
+  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_FALSE(socket.Connected());
 }
 
 TEST(QtSocket, CancelWithNothingInProgressChangesNothing) {

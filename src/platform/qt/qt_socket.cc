@@ -5,6 +5,7 @@
 #include <QHostInfo>
 
 #include <algorithm>
+#include <cctype>
 
 namespace vok::platform {
 namespace {
@@ -87,10 +88,24 @@ bool QtSocket::CheckIdle(ErrorRecord* error) const {
   return false;
 }
 
+const std::string& QtSocket::Override(const std::string& host) const {
+  const auto exact = options_.resolve.find(host);
+  if (exact != options_.resolve.end()) return exact->second;
+  // Host names do not depend on letter case.
+  const auto same = [&](const std::string& name) {
+    return std::equal(name.begin(), name.end(), host.begin(), host.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) ==
+             std::tolower(static_cast<unsigned char>(b));
+    });
+  };
+  for (const auto& [name, target] : options_.resolve)
+    if (same(name)) return target;
+  return host;
+}
+
 bool QtSocket::Resolve(const std::string& host, int timeout_ms,
                        std::vector<QHostAddress>* addresses, ErrorRecord* error) {
-  const auto entry = options_.resolve.find(host);
-  const QString name = FromBytes(entry != options_.resolve.end() ? entry->second : host);
+  const QString name = FromBytes(Override(host));
 
   QHostAddress literal;
   if (literal.setAddress(name)) {
@@ -225,6 +240,12 @@ bool QtSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms
 }
 
 void QtSocket::Close() {
+  // A close from inside a wait ends that wait as a cancel, so that the
+  // aborted connection is not taken for the far end's clean close.
+  if (loop_) {
+    cancelled_ = true;
+    Wake();
+  }
   open_ = false;
   // abort() drops what is buffered in either direction: a request that was
   // sent is already with the system, and an answer nobody reads is not wanted.

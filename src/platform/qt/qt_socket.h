@@ -22,6 +22,7 @@ struct SocketOptions {
   int port = 80;
   // Host name -> address (or another name) used instead of asking the
   // resolver for that host, like a hosts-file entry private to the program.
+  // Names are matched without regard to letter case.
   std::map<std::string, std::string> resolve;
 };
 
@@ -76,6 +77,8 @@ class QtSocket : public Socket {
   // Quits the running wait so that it looks at its condition again.
   void Wake();
 
+  // The override table's entry for host (letter case ignored), else host.
+  const std::string& Override(const std::string& host) const;
   // The addresses to try for host: the override table first, then a literal
   // address, then the resolver (asynchronously, inside a wait). IPv4 first.
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,

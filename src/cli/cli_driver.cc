@@ -1,0 +1,103 @@
+#include "cli/cli_driver.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "cli/cli_options.h"
+#include "cli/cli_view.h"
+#include "cli/progress_display.h"
+#include "cli/signal_bridge.h"
+#include "cli/stdout_log.h"
+#include "output/page_counter.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_socket.h"
+#include "run/run_controller.h"
+#include "run/service_settings_file.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+
+namespace vok::cli {
+namespace {
+
+void PrintLine(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  if (text.empty() || text.back() != '\n') std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+int UsageError(const std::string& message) {
+  PrintLine(stderr, message);
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args) {
+  const ParseResult parsed = ParseCommandLine(args);
+  switch (parsed.outcome) {
+    case ParseResult::Outcome::kHelp:
+    case ParseResult::Outcome::kVersion:
+      PrintLine(stdout, parsed.text);
+      return kExitFinished;
+    case ParseResult::Outcome::kUsageError:
+      return UsageError(parsed.text);
+    case ParseResult::Outcome::kRun:
+      break;
+  }
+  const CliOptions& options = parsed.options;
+
+  run::NetworkSettings network;
+  const std::string services_path =
+      options.services_path ? *options.services_path : run::DefaultServiceSettingsPath();
+  std::string error;
+  if (!services_path.empty() && !run::LoadServiceSettings(services_path, &network, &error))
+    return UsageError(std::string(kProgramName) + ": " + error);
+  ApplyOptions(options, &network);
+
+  if (options.config_path)
+    return UsageError(std::string(kProgramName) + ": --config is not available");
+
+  StdoutLog stdout_log;
+  FieldValues values = DefaultFieldValues();
+  ApplyOptions(options, &values);
+  CliView view(std::move(values));
+
+  std::unique_ptr<ProgressDisplay> progress;
+  if (!options.quiet && ::isatty(STDERR_FILENO)) {
+    progress = std::make_unique<ProgressDisplay>(stdout_log, stderr, ::isatty(STDOUT_FILENO) != 0,
+                                                 [&view] { return ProgressLine(view); });
+    view.set_on_change([&progress] { progress->Changed(); });
+  }
+  platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
+                                       : static_cast<platform::MessageLog&>(stdout_log);
+
+  platform::QtSocket socket(platform::SocketOptions{network.port, network.resolve});
+  run::Transport transport(socket, log);
+  transport.set_max_answer_bytes(network.max_answer_bytes);
+  const services::DatabaseTable table = services::MakeDatabaseTable(network.services);
+  output::PageCounter page_counter;
+  platform::QtClock clock;
+  platform::QtEventPump events;
+  run::RunController controller(
+      run::RunEnvironment{transport, log, view, table, page_counter, clock, events});
+
+  // The Stop button exists while a run is going on, the light takes clicks
+  // only while it is blue.
+  const SignalBridge signal_bridge(
+      [&controller] {
+        if (controller.busy()) controller.RequestStop();
+      },
+      [&controller, &view] {
+        if (view.light_clickable()) controller.RequestSkip();
+      });
+
+  controller.RunSearch();
+  view.set_on_change({});
+  if (progress) progress->Finish();
+  return controller.finished() ? kExitFinished : kExitRefused;
+}
+
+}  // namespace vok::cli

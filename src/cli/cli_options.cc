@@ -1,0 +1,258 @@
+#include "cli/cli_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <charconv>
+#include <tuple>
+
+#include "platform/leading_number.h"
+#include "platform/path_rules.h"
+#include "services/database_table.h"
+
+namespace vok::cli {
+namespace {
+
+// The arguments are bytes. Mapping every byte to the character of the same
+// number, and back, hands them through the parser unchanged whatever the
+// locale; the option names themselves are plain ASCII.
+QString Wide(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string Narrow(const QString& text) { return text.toLatin1().toStdString(); }
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+ParseResult UsageError(const std::string& message) {
+  ParseResult result;
+  result.outcome = ParseResult::Outcome::kUsageError;
+  result.text = std::string(kProgramName) + ": " + message;
+  return result;
+}
+
+// The five names of the service table, in the selector's order.
+const std::vector<std::string>& DatabaseNames() {
+  static const std::vector<std::string> names =
+      services::SortedDatabaseNames(services::MakeDatabaseTable(services::ServiceSettings{}));
+  return names;
+}
+
+// The canonical spelling of name, matched without regard to letter case.
+std::optional<std::string> CanonicalDatabase(const std::string& name) {
+  for (const std::string& known : DatabaseNames())
+    if (Wide(known).compare(Wide(name), Qt::CaseInsensitive) == 0) return known;
+  return std::nullopt;
+}
+
+// A whole number from 1 up, written in decimal digits.
+std::optional<int> ParseLinkLimit(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || value < 1) return std::nullopt;
+  return value;
+}
+
+std::string JoinedDatabaseNames() {
+  std::string joined;
+  for (const std::string& name : DatabaseNames()) joined += (joined.empty() ? "" : ", ") + Quoted(name);
+  return joined;
+}
+
+QCommandLineOption Option(const QStringList& names, const char* description,
+                          const char* value_name = nullptr, const char* default_text = nullptr) {
+  QString text = QLatin1String(description);
+  if (default_text != nullptr) text += QStringLiteral(" (default: %1)").arg(QLatin1String(default_text));
+  if (value_name == nullptr) return QCommandLineOption(names, text);
+  return QCommandLineOption(names, text, QLatin1String(value_name));
+}
+
+}  // namespace
+
+FieldValues DefaultFieldValues() {
+  FieldValues values;
+  run::RunFields& f = values.fields;
+  f.database_name = "Alta Vista";
+  f.max_links = 10;
+  f.page_dir_text = platform::DefaultOutputDir();
+  f.page_prefix = "prefix";
+  f.index_name_text = "fetched.htm";
+  f.database_timeout_text = "30";
+  f.page_timeout_text = "30";
+  values.byte_limit_text = "1000000";
+  values.link_placement = 1;
+  return values;
+}
+
+std::string CapTimeoutText(const std::string& text) {
+  if (text.size() == 2 && platform::ReadLeadingNumber(text) > 60) return "60";
+  return text;
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Runs one search and stores the linked pages, without a window. The message "
+                     "log goes to standard output."));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+  parser.addPositionalArgument(QStringLiteral("TERM"),
+                               QStringLiteral("The search text; several are joined with blanks."),
+                               QStringLiteral("TERM..."));
+
+  const QCommandLineOption database = Option({QStringLiteral("d"), QStringLiteral("database")},
+                                             "The service to ask.", "NAME", "Alta Vista");
+  const QCommandLineOption max_links =
+      Option({QStringLiteral("n"), QStringLiteral("max-links")},
+             "The number of links to handle, from 1 up.", "N", "10");
+  const QCommandLineOption skip_from =
+      Option({QStringLiteral("skip-from")}, "First link number to skip.", "TEXT");
+  const QCommandLineOption skip_to =
+      Option({QStringLiteral("skip-to")}, "Last link number to skip.", "TEXT");
+  const QCommandLineOption dir = Option({QStringLiteral("o"), QStringLiteral("dir")},
+                                        "The output directory.", "TEXT", "~/vokout");
+  const QCommandLineOption prefix =
+      Option({QStringLiteral("prefix")}, "The page file prefix.", "TEXT", "prefix");
+  const QCommandLineOption index =
+      Option({QStringLiteral("index")}, "The index file name.", "TEXT", "fetched.htm");
+  const QCommandLineOption database_timeout =
+      Option({QStringLiteral("database-timeout")}, "Seconds to wait for the service, up to 60.",
+             "TEXT", "30");
+  const QCommandLineOption page_timeout = Option(
+      {QStringLiteral("page-timeout")}, "Seconds to wait for a page, up to 60.", "TEXT", "30");
+  const QCommandLineOption bytes_per_page = Option(
+      {QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT", "1000000");
+  const QCommandLineOption placement =
+      Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
+             "bottom");
+  const QCommandLineOption config = Option(
+      {QStringLiteral("config")}, "Load this configuration file first, as the window does.",
+      "FILE");
+  const QCommandLineOption services_file =
+      Option({QStringLiteral("services")},
+             "The services settings file (default: $VOKSERVICES, else services.ini beside the "
+             "configuration file).",
+             "FILE");
+  const QCommandLineOption port =
+      Option({QStringLiteral("port")}, "Remote TCP port of every connection.", "N", "80");
+  const QCommandLineOption resolve =
+      Option({QStringLiteral("resolve")},
+             "Connect to ADDRESS whenever HOST is to be reached; repeatable.", "HOST=ADDRESS");
+  const QCommandLineOption quiet = Option({QStringLiteral("q"), QStringLiteral("quiet")},
+                                          "No progress display on standard error.");
+  const QCommandLineOption help =
+      Option({QStringLiteral("h"), QStringLiteral("help")}, "Show this help.");
+  const QCommandLineOption version = Option({QStringLiteral("version")}, "Show the version.");
+  parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index,
+                     database_timeout, page_timeout, bytes_per_page, placement, config,
+                     services_file, port, resolve, quiet, help, version});
+
+  QStringList wide;
+  for (const std::string& arg : args) wide << Wide(arg);
+  if (wide.isEmpty()) wide << QLatin1String(kProgramName);
+  if (!parser.parse(wide)) return UsageError(Narrow(parser.errorText()));
+
+  ParseResult result;
+  if (parser.isSet(help)) {
+    result.outcome = ParseResult::Outcome::kHelp;
+    result.text = Narrow(parser.helpText());
+    return result;
+  }
+  if (parser.isSet(version)) {
+    result.outcome = ParseResult::Outcome::kVersion;
+    result.text = std::string(kProgramName) + " (Vok database client) version " VOK_VERSION;
+    return result;
+  }
+
+  CliOptions& o = result.options;
+  const auto text_of = [&](const QCommandLineOption& option) -> std::optional<std::string> {
+    if (!parser.isSet(option)) return std::nullopt;
+    return Narrow(parser.value(option));
+  };
+
+  const QStringList terms = parser.positionalArguments();
+  if (!terms.isEmpty()) o.term = Narrow(terms.join(QLatin1Char(' ')));
+
+  if (const auto name = text_of(database)) {
+    o.database = CanonicalDatabase(*name);
+    if (!o.database)
+      return UsageError("unknown database " + Quoted(*name) + "; one of " + JoinedDatabaseNames());
+  }
+  if (const auto n = text_of(max_links)) {
+    o.max_links = ParseLinkLimit(*n);
+    if (!o.max_links) return UsageError("--max-links needs a whole number from 1 up, not " + Quoted(*n));
+  }
+  // The boxes take at most five and two characters.
+  for (const auto& [option, target, name, longest] :
+       {std::tuple{&skip_from, &o.skip_from, "--skip-from", 5},
+        std::tuple{&skip_to, &o.skip_to, "--skip-to", 5},
+        std::tuple{&database_timeout, &o.database_timeout, "--database-timeout", 2},
+        std::tuple{&page_timeout, &o.page_timeout, "--page-timeout", 2}}) {
+    *target = text_of(*option);
+    if (*target && static_cast<int>((*target)->size()) > longest)
+      return UsageError(std::string(name) + " takes at most " + std::to_string(longest) +
+                        " characters, not " + Quoted(**target));
+  }
+  if (o.database_timeout) o.database_timeout = CapTimeoutText(*o.database_timeout);
+  if (o.page_timeout) o.page_timeout = CapTimeoutText(*o.page_timeout);
+
+  o.dir = text_of(dir);
+  o.prefix = text_of(prefix);
+  o.index = text_of(index);
+  o.bytes_per_page = text_of(bytes_per_page);
+
+  if (const auto where = text_of(placement)) {
+    if (Wide(*where).compare(QStringLiteral("top"), Qt::CaseInsensitive) == 0)
+      o.placement = 0;
+    else if (Wide(*where).compare(QStringLiteral("bottom"), Qt::CaseInsensitive) == 0)
+      o.placement = 1;
+    else
+      return UsageError("--placement is top or bottom, not " + Quoted(*where));
+  }
+
+  o.config_path = text_of(config);
+  o.services_path = text_of(services_file);
+  if (const auto number = text_of(port)) {
+    o.port = run::ParsePort(*number);
+    if (!o.port) return UsageError("--port needs a port number from 1 to 65535, not " + Quoted(*number));
+  }
+  for (const QString& entry : parser.values(resolve)) {
+    const std::string pair = Narrow(entry);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size())
+      return UsageError("--resolve needs HOST=ADDRESS, not " + Quoted(pair));
+    o.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+  }
+  o.quiet = parser.isSet(quiet);
+
+  result.outcome = ParseResult::Outcome::kRun;
+  return result;
+}
+
+void ApplyOptions(const CliOptions& options, FieldValues* values) {
+  run::RunFields& f = values->fields;
+  const auto set = [](const std::optional<std::string>& given, std::string* field) {
+    if (given) *field = *given;
+  };
+  set(options.term, &f.search_text);
+  set(options.database, &f.database_name);
+  set(options.skip_from, &f.skip_from_text);
+  set(options.skip_to, &f.skip_to_text);
+  set(options.dir, &f.page_dir_text);
+  set(options.prefix, &f.page_prefix);
+  set(options.index, &f.index_name_text);
+  set(options.database_timeout, &f.database_timeout_text);
+  set(options.page_timeout, &f.page_timeout_text);
+  set(options.bytes_per_page, &values->byte_limit_text);
+  if (options.max_links) f.max_links = *options.max_links;
+  if (options.placement) values->link_placement = *options.placement;
+}
+
+void ApplyOptions(const CliOptions& options, run::NetworkSettings* settings) {
+  if (options.port) settings->port = *options.port;
+  for (const auto& [host, address] : options.resolve) settings->resolve[host] = address;
+}
+
+}  // namespace vok::cli

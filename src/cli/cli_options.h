@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/run_view.h"
+#include "run/service_settings_file.h"
+
+namespace vok::cli {
+
+// What a run reads from its front end: the window's fields at the start of
+// the run and the two settings read anew for every page.
+struct FieldValues {
+  run::RunFields fields;
+  std::string byte_limit_text;  // MaxDownText
+  int link_placement = 1;       // 0 top, 1 bottom
+};
+
+// The window's initial values: "Alta Vista", 10 links, no skip range, the
+// default output directory, "prefix", "fetched.htm", "30" and "30" seconds,
+// "1000000" bytes, the link back at the bottom.
+FieldValues DefaultFieldValues();
+
+// What the command line asks for. Every field left empty was not given, so
+// what the defaults or the configuration file set stays.
+struct CliOptions {
+  // The positional arguments joined with single blanks; none given leaves
+  // the search text as it was (empty, unless a configuration file set it).
+  std::optional<std::string> term;
+  std::optional<std::string> database;  // already in its canonical spelling
+  std::optional<int> max_links;
+  std::optional<std::string> skip_from;
+  std::optional<std::string> skip_to;
+  std::optional<std::string> dir;
+  std::optional<std::string> prefix;
+  std::optional<std::string> index;
+  std::optional<std::string> database_timeout;  // after the 60-second cap
+  std::optional<std::string> page_timeout;
+  std::optional<std::string> bytes_per_page;
+  std::optional<int> placement;
+  std::optional<std::string> config_path;
+  std::optional<std::string> services_path;
+  std::optional<int> port;
+  std::vector<std::pair<std::string, std::string>> resolve;  // in the order given
+  bool quiet = false;
+};
+
+struct ParseResult {
+  enum class Outcome { kRun, kHelp, kVersion, kUsageError };
+  Outcome outcome = Outcome::kUsageError;
+  CliOptions options;  // filled for kRun
+  // kHelp: the usage text; kVersion: the version line; kUsageError: one line
+  // without its line end, beginning with "vok-cli: ".
+  std::string text;
+};
+
+// Parses the program's arguments, args[0] being the program's name. Every
+// argument is bytes and every value comes back byte for byte.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Sets what the command line names over what *values holds.
+void ApplyOptions(const CliOptions& options, FieldValues* values);
+// The port and the host overrides of the command line over the file's.
+void ApplyOptions(const CliOptions& options, run::NetworkSettings* settings);
+
+// The 60-second cap of the two timeout fields: a text of exactly two
+// characters whose leading number is above 60 becomes "60".
+std::string CapTimeoutText(const std::string& text);
+
+inline constexpr const char* kProgramName = "vok-cli";
+
+}  // namespace vok::cli

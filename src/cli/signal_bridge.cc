@@ -1,0 +1,73 @@
+#include "cli/signal_bridge.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vok::cli {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_stop_signals = 0;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGUSR1};
+
+// Runs in signal context: only async-signal-safe calls.
+extern "C" void OnSignal(int signal_number) {
+  if (signal_number != SIGUSR1) g_stop_signals = g_stop_signals + 1;
+  if (signal_number != SIGUSR1 && g_stop_signals >= 2) {
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);  // delivered as soon as this handler returns
+    return;
+  }
+  const unsigned char byte = static_cast<unsigned char>(signal_number);
+  // A full pipe drops the byte: a burst of signals is not worth more than
+  // the ones already waiting.
+  [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
+SignalBridge::SignalBridge(std::function<void()> on_stop, std::function<void()> on_skip)
+    : on_stop_(std::move(on_stop)), on_skip_(std::move(on_skip)) {
+  if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  g_stop_signals = 0;
+  notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                   [this] { Drain(); });
+
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  for (int s : kSignals) sigaddset(&action.sa_mask, s);
+  ok_ = true;
+  for (int s : kSignals) ok_ = ::sigaction(s, &action, nullptr) == 0 && ok_;
+}
+
+SignalBridge::~SignalBridge() {
+  for (int s : kSignals) std::signal(s, SIG_DFL);
+  notifier_.reset();
+  for (int& fd : g_pipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+void SignalBridge::Drain() {
+  unsigned char bytes[64];
+  ssize_t n;
+  while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (bytes[i] == SIGUSR1) {
+        if (on_skip_) on_skip_();
+      } else if (on_stop_) {
+        on_stop_();
+      }
+    }
+  }
+}
+
+}  // namespace vok::cli

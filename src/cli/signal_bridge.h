@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace vok::cli {
+
+// Turns the program's signals into the window's two buttons, run on the
+// event loop of the calling thread. The handlers themselves only write the
+// signal's number into a pipe (the self-pipe trick); a notifier on the read
+// end calls on_stop or on_skip from whichever event loop is running, which
+// during a run is the nested loop of a network wait or of the pause.
+//
+//   SIGINT, SIGTERM  the first one: on_stop (the Stop button). A second one
+//                    ends the program at once, inside the handler, as
+//                    closing the window does: the disposition is put back
+//                    and the signal raised again, so the parent sees the
+//                    program ended by it. The kernel closes the connection.
+//   SIGUSR1          on_skip (a click on the blue light).
+//
+// One bridge at a time per process; the handlers are put back to their
+// defaults when it is destroyed.
+class SignalBridge {
+ public:
+  SignalBridge(std::function<void()> on_stop, std::function<void()> on_skip);
+  ~SignalBridge();
+
+  SignalBridge(const SignalBridge&) = delete;
+  SignalBridge& operator=(const SignalBridge&) = delete;
+
+  // False when the pipe or a handler could not be set up.
+  bool ok() const { return ok_; }
+
+ private:
+  void Drain();
+
+  std::function<void()> on_stop_;
+  std::function<void()> on_skip_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  bool ok_ = false;
+};
+
+}  // namespace vok::cli

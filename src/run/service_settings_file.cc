@@ -1,0 +1,113 @@
+#include "run/service_settings_file.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/path_rules.h"
+
+namespace vok::run {
+namespace {
+
+// Digits only: no sign, no blanks, no fraction.
+template <typename Number>
+std::optional<Number> ParseDigits(std::string_view text) {
+  Number value{};
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// Qt 6 reads INI files as UTF-8; handing the text back as UTF-8 restores
+// the bytes of the file. A value with an unquoted comma arrives as a list,
+// which is put back together as it was written.
+std::string Bytes(const QVariant& value) {
+  if (value.typeId() == QMetaType::QStringList)
+    return value.toStringList().join(QLatin1Char(',')).toUtf8().toStdString();
+  return value.toString().toUtf8().toStdString();
+}
+
+// Copies the text of key into *target when the file has it.
+void ReadText(const QSettings& file, const char* key, std::string* target) {
+  const QString name = QLatin1String(key);
+  if (file.contains(name)) *target = Bytes(file.value(name));
+}
+
+}  // namespace
+
+std::optional<int> ParsePort(std::string_view text) {
+  const std::optional<int> port = ParseDigits<int>(text);
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
+  return port;
+}
+
+bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error) {
+  const QString name = QString::fromLocal8Bit(path);
+  const QFileInfo info(name);
+  // QSettings reads a missing or unreadable file as an empty one; a file
+  // the user named must be there.
+  if (!info.isFile() || !info.isReadable()) {
+    *error = "Cannot read the services settings file \"" + path + "\"";
+    return false;
+  }
+  QSettings file(name, QSettings::IniFormat);
+  if (file.status() != QSettings::NoError) {
+    *error = "The services settings file \"" + path + "\" is not a well-formed INI file";
+    return false;
+  }
+
+  NetworkSettings loaded = *settings;
+  const auto bad_value = [&](const char* key) {
+    *error = "The services settings file \"" + path + "\" has a bad value for " + key + ": " +
+             Bytes(file.value(QLatin1String(key)));
+    return false;
+  };
+  if (file.contains(QStringLiteral("network/port"))) {
+    const std::optional<int> port = ParsePort(Bytes(file.value(QStringLiteral("network/port"))));
+    if (!port) return bad_value("network/port");
+    loaded.port = *port;
+  }
+  if (file.contains(QStringLiteral("network/max_answer_bytes"))) {
+    const std::optional<std::size_t> bytes =
+        ParseDigits<std::size_t>(Bytes(file.value(QStringLiteral("network/max_answer_bytes"))));
+    if (!bytes || *bytes == 0) return bad_value("network/max_answer_bytes");
+    loaded.max_answer_bytes = *bytes;
+  }
+
+  services::ServiceSettings& hosts = loaded.services;
+  ReadText(file, "altavista/host", &hosts.altavista_host);
+  ReadText(file, "altavista/own_domain", &hosts.altavista_own_domain);
+  ReadText(file, "dejanews/host_suffix", &hosts.dejanews_host_suffix);
+  ReadText(file, "lycos/host", &hosts.lycos_host);
+  ReadText(file, "webcrawler/host", &hosts.webcrawler_host);
+  ReadText(file, "infoseek/host", &hosts.infoseek_host);
+
+  // Host names are plain letters, digits, dots and hyphens, which QSettings
+  // keeps unchanged as keys of an INI file.
+  file.beginGroup(QStringLiteral("resolve"));
+  for (const QString& host : file.childKeys()) loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
+  file.endGroup();
+
+  *settings = std::move(loaded);
+  return true;
+}
+
+std::string DefaultServiceSettingsPath() {
+  const char* named = std::getenv("VOKSERVICES");
+  if (named != nullptr && *named != '\0') return named;
+  std::string beside = platform::DefaultConfigDir();
+  if (!beside.empty() && beside.back() != '/' && beside.back() != '\\')
+    beside += platform::Separator(platform::NativePathStyle());
+  beside += kServiceSettingsFileName;
+  if (QFileInfo(QString::fromLocal8Bit(beside)).isFile()) return beside;
+  return {};
+}
+
+}  // namespace vok::run

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/service_settings.h"
+
+namespace vok::run {
+
+// Everything about the network that is a setting rather than a field of the
+// window: the services' hosts, the remote port of every connection, the bound
+// on a result page held in memory and the host-to-address overrides.
+struct NetworkSettings {
+  services::ServiceSettings services;
+  int port = 80;
+  std::size_t max_answer_bytes = 268435456;
+  // Host name -> address, consulted before the resolver.
+  std::map<std::string, std::string> resolve;
+};
+
+// Reads the services settings file, an INI file:
+//
+//   [network]     port=80  max_answer_bytes=268435456
+//   [altavista]   host=...  own_domain=...
+//   [dejanews]    host_suffix=...
+//   [lycos]       host=...
+//   [webcrawler]  host=...
+//   [infoseek]    host=...
+//   [resolve]     some.host.name=127.0.0.2   (one line per host)
+//
+// Every key is optional; a key that is missing leaves its value in *settings
+// as it was, so the caller passes the built-in defaults in. Returns false
+// with a one-line reason in *error when the file cannot be read, is not a
+// well-formed INI file, or holds a port or byte bound that is not a whole
+// number in range; *settings is then unchanged.
+bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
+
+// The file to read when none is named: $VOKSERVICES when it is set and not
+// empty (whether or not the file exists), else "services.ini" beside the
+// default configuration file when that file exists, else empty (keep the
+// built-in defaults).
+std::string DefaultServiceSettingsPath();
+
+// A TCP port written in decimal digits, 1 to 65535; none for anything else.
+// The command line reads its port option by the same rule.
+std::optional<int> ParsePort(std::string_view text);
+
+// The name of the settings file beside the default configuration file.
+inline constexpr const char* kServiceSettingsFileName = "services.ini";
+
+}  // namespace vok::run

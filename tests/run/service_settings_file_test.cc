@@ -1,0 +1,132 @@
+#include "run/service_settings_file.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vok::run {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(LoadServiceSettings, ReadsEveryKey) {
+  TempDir dir;
+  const std::string path = dir.File("services.ini");
+  WriteFile(path,
+            "[network]\r\nport=8080\r\nmax_answer_bytes=1024\r\n"
+            "[altavista]\r\nhost=av.test\r\nown_domain=av-own.test\r\n"
+            "[dejanews]\r\nhost_suffix=.dn.test\r\n"
+            "[lycos]\r\nhost=ly.test\r\n"
+            "[webcrawler]\r\nhost=wc.test\r\n"
+            "[infoseek]\r\nhost=is.test\r\n"
+            "[resolve]\r\nav.test=127.0.0.2\r\nxp1.dn.test=127.0.0.3\r\nmy-host_2=localhost\r\n");
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  EXPECT_EQ(s.port, 8080);
+  EXPECT_EQ(s.max_answer_bytes, 1024u);
+  EXPECT_EQ(s.services.altavista_host, "av.test");
+  EXPECT_EQ(s.services.altavista_own_domain, "av-own.test");
+  EXPECT_EQ(s.services.dejanews_host_suffix, ".dn.test");
+  EXPECT_EQ(s.services.lycos_host, "ly.test");
+  EXPECT_EQ(s.services.webcrawler_host, "wc.test");
+  EXPECT_EQ(s.services.infoseek_host, "is.test");
+  EXPECT_EQ(s.resolve, (std::map<std::string, std::string>{{"av.test", "127.0.0.2"},
+                                                          {"xp1.dn.test", "127.0.0.3"},
+                                                          {"my-host_2", "localhost"}}));
+}
+
+TEST(LoadServiceSettings, MissingKeysKeepWhatWasThere) {
+  TempDir dir;
+  const std::string path = dir.File("s.ini");
+  WriteFile(path, "[lycos]\nhost=only.lycos.test\n[other]\nx=1\n");
+  NetworkSettings s;
+  s.port = 81;
+  s.resolve["kept"] = "127.0.0.5";
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  const services::ServiceSettings defaults;
+  EXPECT_EQ(s.services.lycos_host, "only.lycos.test");
+  EXPECT_EQ(s.services.altavista_host, defaults.altavista_host);
+  EXPECT_EQ(s.services.dejanews_host_suffix, defaults.dejanews_host_suffix);
+  EXPECT_EQ(s.port, 81);
+  EXPECT_EQ(s.max_answer_bytes, 268435456u);
+  EXPECT_EQ(s.resolve.at("kept"), "127.0.0.5");
+
+  WriteFile(path, "");
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  EXPECT_EQ(s.services.lycos_host, "only.lycos.test");
+}
+
+TEST(LoadServiceSettings, ValuesWithCommasAndBlanksComeBackAsWritten) {
+  TempDir dir;
+  const std::string path = dir.File("s.ini");
+  WriteFile(path, "[altavista]\nown_domain=a,b\nhost = spaced.test \n");
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  EXPECT_EQ(s.services.altavista_own_domain, "a,b");
+  EXPECT_EQ(s.services.altavista_host, "spaced.test");
+}
+
+TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
+  TempDir dir;
+  const std::pair<std::string, std::string> cases[] = {
+      {"[network]\nport=0\n[lycos]\nhost=x\n", "network/port"},
+      {"[network]\nport=65536\n", "network/port"},
+      {"[network]\nport=http\n", "network/port"},
+      {"[network]\nport=-80\n", "network/port"},
+      {"[network]\nmax_answer_bytes=0\n", "network/max_answer_bytes"},
+      {"[network]\nmax_answer_bytes=1e9\n", "network/max_answer_bytes"},
+  };
+  for (const auto& [text, key] : cases) {
+    const std::string path = dir.File("bad.ini");
+    WriteFile(path, text);
+    NetworkSettings s;
+    std::string error;
+    EXPECT_FALSE(LoadServiceSettings(path, &s, &error)) << text;
+    EXPECT_NE(error.find(key), std::string::npos) << error;
+    EXPECT_EQ(s.port, 80);
+    EXPECT_EQ(s.services.lycos_host, services::ServiceSettings{}.lycos_host);
+  }
+  NetworkSettings s;
+  std::string error;
+  EXPECT_FALSE(LoadServiceSettings(dir.File("missing.ini"), &s, &error));
+  EXPECT_NE(error.find("missing.ini"), std::string::npos);
+  EXPECT_FALSE(LoadServiceSettings(dir.path(), &s, &error));
+}
+
+TEST(DefaultServiceSettingsPath, EnvironmentThenBesideTheConfigurationFile) {
+  TempDir dir;
+  const char* saved_services = std::getenv("VOKSERVICES");
+  const char* saved_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string old_services = saved_services ? saved_services : "";
+  const std::string old_config = saved_config ? saved_config : "";
+
+  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  ::setenv("VOKSERVICES", "", 1);
+  EXPECT_EQ(DefaultServiceSettingsPath(), "");
+  QDir(QString::fromLocal8Bit(dir.path())).mkdir(QStringLiteral("vok"));
+  WriteFile(dir.File("vok/services.ini"), "");
+  EXPECT_EQ(DefaultServiceSettingsPath(), dir.File("vok/services.ini"));
+  ::setenv("VOKSERVICES", "named.ini", 1);
+  EXPECT_EQ(DefaultServiceSettingsPath(), "named.ini");
+
+  const auto restore = [](const char* name, const char* saved, const std::string& value) {
+    if (saved)
+      ::setenv(name, value.c_str(), 1);
+    else
+      ::unsetenv(name);
+  };
+  restore("VOKSERVICES", saved_services, old_services);
+  restore("XDG_CONFIG_HOME", saved_config, old_config);
+}
+
+}  // namespace
+}  // namespace vok::run

@@ -1,0 +1,292 @@
+#include "window/configuration_file.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/leading_number.h"
+#include "platform/path_rules.h"
+
+namespace vok::window {
+namespace {
+
+// Positions of the sorted service list: 0 "Alta Vista" to 4 "Webcrawler".
+constexpr int kServiceCount = 5;
+constexpr int kMaxLinksOptionCount = 7;
+constexpr const char* kTitle = "Vok";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// The number a line holds when, apart from blanks around it, the line is
+// nothing but a number: sign, digits, decimal part, exponent. Anything else
+// (letters after the digits, an empty line) is no number.
+std::optional<double> WholeLineNumber(std::string_view line) {
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && IsBlank(line[begin])) ++begin;
+  while (end > begin && IsBlank(line[end - 1])) --end;
+  const std::string_view text = line.substr(begin, end - begin);
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  return platform::ReadLeadingNumber(text);
+}
+
+// Window edges and sizes are kept as read, fractions included, as long as
+// they fit the whole-number range the window works in.
+bool SetTwips(std::string_view line, double* value) {
+  const std::optional<double> number = WholeLineNumber(line);
+  if (!number || !platform::ToInt32(*number)) return false;
+  *value = *number;
+  return true;
+}
+
+bool SetServicePosition(std::string_view line, int* position) {
+  const std::optional<double> number = WholeLineNumber(line);
+  if (!number) return false;
+  const std::optional<std::int16_t> whole = platform::ToInt16(*number);
+  if (!whole || *whole < -1 || *whole >= kServiceCount) return false;
+  *position = *whole;
+  return true;
+}
+
+bool SetMaxLinksIndex(std::string_view line, int* index) {
+  const std::optional<double> number = WholeLineNumber(line);
+  if (!number || *number != std::floor(*number)) return false;
+  if (*number < 0 || *number >= kMaxLinksOptionCount) return false;
+  *index = static_cast<int>(*number);
+  return true;
+}
+
+bool SetColour(std::string_view line, platform::Colour* colour) {
+  const std::optional<std::int32_t> value =
+      platform::ToInt32(platform::ReadLeadingNumber(line));
+  if (!value) return false;
+  *colour = *value;
+  return true;
+}
+
+bool SetPlacement(std::string_view line, std::int16_t* placement) {
+  const std::optional<std::int16_t> value =
+      platform::ToInt16(platform::ReadLeadingNumber(line));
+  if (!value) return false;
+  *placement = *value;
+  return true;
+}
+
+bool SetText(std::string_view line, std::string* text) {
+  text->assign(line);
+  return true;
+}
+
+// Takes one line into the record. False when the line's value was refused
+// and the setting stays as it was.
+bool ApplyLine(ConfigLine line, std::string_view text, ConfigurationRecord* r) {
+  switch (line) {
+    case ConfigLine::kTop: return SetTwips(text, &r->top);
+    case ConfigLine::kLeft: return SetTwips(text, &r->left);
+    case ConfigLine::kWidth: return SetTwips(text, &r->width);
+    case ConfigLine::kHeight: return SetTwips(text, &r->height);
+    case ConfigLine::kServicePosition: return SetServicePosition(text, &r->service_position);
+    case ConfigLine::kSearchText: return SetText(text, &r->search_text);
+    case ConfigLine::kSkipFromText: return SetText(text, &r->skip_from_text);
+    case ConfigLine::kSkipToText: return SetText(text, &r->skip_to_text);
+    case ConfigLine::kPageDirText: return SetText(text, &r->page_dir_text);
+    case ConfigLine::kPagePrefixText: return SetText(text, &r->page_prefix_text);
+    case ConfigLine::kDatabaseTimeoutText:
+      r->database_timeout_text = CapTimeoutText(std::string(text));
+      return true;
+    case ConfigLine::kPageTimeoutText:
+      r->page_timeout_text = CapTimeoutText(std::string(text));
+      return true;
+    case ConfigLine::kMaxLinksIndex: return SetMaxLinksIndex(text, &r->max_links_index);
+    case ConfigLine::kBrowserPath: return SetText(text, &r->browser_path);
+    case ConfigLine::kTextBoxColor: return SetColour(text, &r->text_box_color);
+    case ConfigLine::kFrameColor: return SetColour(text, &r->frame_color);
+    case ConfigLine::kBackgroundColor: return SetColour(text, &r->background_color);
+    case ConfigLine::kIndexNameText: return SetText(text, &r->index_name_text);
+    case ConfigLine::kMaxDownText: return SetText(text, &r->max_down_text);
+    case ConfigLine::kLinkPlacement: return SetPlacement(text, &r->link_placement);
+  }
+  return false;
+}
+
+// The lines of a file's bytes. CR LF, CR and LF each end a line; a last line
+// without an end counts too.
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    lines.push_back(bytes.substr(start, i - start));
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+bool ReadWholeFile(const std::string& name, std::string* bytes) {
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return false;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  *bytes = out.str();
+  return true;
+}
+
+bool DefaultFileExists(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::exists(name, error);
+}
+
+std::string TextLine(const std::string& text) { return text + "\r\n"; }
+std::string NumberLine(double value) { return FormatNumberLine(value) + "\r\n"; }
+
+}  // namespace
+
+ConfigurationRecord DefaultConfigurationRecord() {
+  ConfigurationRecord record;
+  record.page_dir_text = platform::DefaultOutputDir();
+  return record;
+}
+
+ConfigurationFiles CurrentConfigurationFiles() {
+  ConfigurationFiles files;
+  files.named_file = qgetenv("VOKCONFIG").toStdString();
+  files.default_file = platform::DefaultConfigFile();
+  return files;
+}
+
+std::string CapTimeoutText(const std::string& text) {
+  if (text.size() == 2 && platform::ReadLeadingNumber(text) > 60) return "60";
+  return text;
+}
+
+bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
+                       const ConfigurationFiles& files, const LineApplied& applied) {
+  std::string name = files.named_file;
+  if (name.empty()) {
+    if (files.default_file.empty() || !DefaultFileExists(files.default_file)) return false;
+    name = files.default_file;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(name, &bytes)) {
+    log.LogMessage("Could not open configuration file " + Quoted(name));
+    return false;
+  }
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  for (int number = 1; number <= kConfigLineCount; ++number) {
+    if (static_cast<std::size_t>(number) > lines.size()) break;
+    const auto line = static_cast<ConfigLine>(number);
+    if (ApplyLine(line, lines[number - 1], record) && applied) applied(line, *record);
+  }
+  log.LogMessage("Loaded configuration info from file " + Quoted(name));
+  return true;
+}
+
+std::string SaveQuestionText(const std::string& file_name) {
+  return "Save configuration info into file " + Quoted(file_name) + "?";
+}
+
+std::string FormatNumberLine(double value) {
+  char digits[64];
+  std::to_chars_result result;
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
+    result = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value));
+  } else {
+    result = std::to_chars(digits, digits + sizeof digits, value);
+  }
+  const std::string number(digits, result.ptr);
+  return (number[0] == '-' ? number : " " + number) + " ";
+}
+
+std::string FormatConfiguration(const ConfigurationRecord& r) {
+  std::string out;
+  out += NumberLine(r.top);
+  out += NumberLine(r.left);
+  out += NumberLine(r.width);
+  out += NumberLine(r.height);
+  out += NumberLine(r.service_position);
+  out += TextLine(r.search_text);
+  out += TextLine(r.skip_from_text);
+  out += TextLine(r.skip_to_text);
+  out += TextLine(r.page_dir_text);
+  out += TextLine(r.page_prefix_text);
+  out += TextLine(r.database_timeout_text);
+  out += TextLine(r.page_timeout_text);
+  out += NumberLine(r.max_links_index);
+  out += TextLine(r.browser_path);
+  out += NumberLine(r.text_box_color);
+  out += NumberLine(r.frame_color);
+  out += NumberLine(r.background_color);
+  out += TextLine(r.index_name_text);
+  out += TextLine(r.max_down_text);
+  out += NumberLine(r.link_placement);
+  return out;
+}
+
+bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& log,
+                       const ConfigurationFiles& files, platform::Dialogs& dialogs) {
+  std::string name = files.named_file;
+  if (name.empty()) {
+    name = files.default_file;
+    if (!DefaultFileExists(name)) {
+      const platform::MessageAnswer answer =
+          dialogs.ShowMessage(SaveQuestionText(name), kTitle, platform::MessageButtons::kYesNo,
+                              platform::MessageIcon::kQuestion);
+      if (answer != platform::MessageAnswer::kYes) {
+        log.LogMessage("Configuration info not saved");
+        return false;
+      }
+      // The default file lives in a folder of its own that a first save
+      // creates; a failure shows as the open failure below.
+      std::error_code error;
+      const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+      if (!folder.empty()) std::filesystem::create_directories(folder, error);
+    }
+  }
+  std::error_code error;
+  std::ofstream out;
+  if (!std::filesystem::is_directory(name, error)) {
+    out.open(name, std::ios::binary | std::ios::trunc);
+  }
+  if (!out.is_open()) {
+    log.LogMessage("Could not save configuration info to file " + Quoted(name));
+    return false;
+  }
+  out << FormatConfiguration(record);
+  out.close();
+  log.LogMessage("Configuration info saved in file " + Quoted(name));
+  return true;
+}
+
+}  // namespace vok::window

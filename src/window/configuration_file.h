@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/colour.h"
+#include "platform/dialogs.h"
+#include "platform/message_log.h"
+
+namespace vok::window {
+
+// The settings that survive from one start to the next, one member per line
+// of the twenty-line configuration file, in file order. The window fills it
+// from its fields and state before saving and applies it after loading; the
+// command-line front end applies it to its field values. The defaults are the
+// window's initial values, except the position (which depends on the screen)
+// and the output directory (see DefaultConfigurationRecord).
+struct ConfigurationRecord {
+  double top = 0;                                  // line 1, twips
+  double left = 0;                                 // line 2, twips
+  double width = 7965;                             // line 3, twips
+  double height = 6135;                            // line 4, twips
+  int service_position = 0;                        // line 5: 0..4, -1 none
+  std::string search_text;                         // line 6, SearchTextBox
+  std::string skip_from_text;                      // line 7, FromBox
+  std::string skip_to_text;                        // line 8, ToBox
+  std::string page_dir_text;                       // line 9, PageDirBox
+  std::string page_prefix_text = "prefix";         // line 10, PagePrefixBox
+  std::string database_timeout_text = "30";        // line 11, DatabaseTimeoutBox
+  std::string page_timeout_text = "30";            // line 12, PageTimeoutBox
+  int max_links_index = 0;                         // line 13: 0..6
+  std::string browser_path;                        // line 14, BrowserPath
+  platform::Colour text_box_color = platform::kWhite;       // line 15
+  platform::Colour frame_color = platform::kLightGrey;      // line 16
+  platform::Colour background_color = platform::kTeal;      // line 17
+  std::string index_name_text = "fetched.htm";     // line 18, FetchedHtmText
+  std::string max_down_text = "1000000";           // line 19, MaxDownText
+  std::int16_t link_placement = 1;                 // line 20: 0 top, 1 bottom
+
+  bool operator==(const ConfigurationRecord&) const = default;
+};
+
+// The record of a window just started, with the platform's default output
+// directory in line 9.
+ConfigurationRecord DefaultConfigurationRecord();
+
+// The lines of the file by number; the value is the line number.
+enum class ConfigLine {
+  kTop = 1,
+  kLeft,
+  kWidth,
+  kHeight,
+  kServicePosition,
+  kSearchText,
+  kSkipFromText,
+  kSkipToText,
+  kPageDirText,
+  kPagePrefixText,
+  kDatabaseTimeoutText,
+  kPageTimeoutText,
+  kMaxLinksIndex,
+  kBrowserPath,
+  kTextBoxColor,
+  kFrameColor,
+  kBackgroundColor,
+  kIndexNameText,
+  kMaxDownText,
+  kLinkPlacement,
+};
+inline constexpr int kConfigLineCount = 20;
+
+// Which file the two operations use.
+struct ConfigurationFiles {
+  std::string named_file;    // the value of "VOKCONFIG"; empty when unset or empty
+  std::string default_file;  // the platform's default configuration file
+};
+
+// The names as this process sees them now: "VOKCONFIG" from the environment
+// and platform::DefaultConfigFile().
+ConfigurationFiles CurrentConfigurationFiles();
+
+// Called while loading, right after a line has changed the record, in file
+// order, with the line's number and the record as it stands. A line whose
+// value was refused (see LoadConfiguration) is not reported. The window moves,
+// fills, selects and recolours in here, so a colour is applied as soon as its
+// line has been read.
+using LineApplied = std::function<void(ConfigLine line, const ConfigurationRecord& record)>;
+
+// Reads the configuration file into *record, line by line, and logs the
+// outcome. The file is files.named_file when that is not empty (used as
+// given, a relative name from the current directory), else the default file
+// when it exists; with neither, nothing is read or logged and false comes
+// back. A file that cannot be opened logs "Could not open configuration file
+// "NAME"" and gives false. Otherwise every line is applied, errors suppressed
+// line by line, and "Loaded configuration info from file "NAME"" is logged:
+// - lines 1 to 5 and 13 must be a number apart from blanks around it, else
+//   the setting stays; line 5 must name a position 0..4 or -1, line 13 a
+//   whole number 0..6;
+// - lines 15 to 17 and 20 take the number at the start of the line, 0 when
+//   there is none; a value too large for its type leaves the setting;
+// - the text lines replace the whole text; the two timeout texts pass the
+//   60-second cap (CapTimeoutText);
+// - settings whose lines are missing stay as they were; lines after the
+//   twentieth are ignored.
+// CR LF, a lone CR and a lone LF all end a line.
+bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
+                       const ConfigurationFiles& files, const LineApplied& applied = {});
+
+// Writes the twenty lines of record, each ended by CR LF, and logs the
+// outcome. The file is files.named_file when that is not empty, else the
+// default file; before the default file is first created the user is asked
+// (SaveQuestionText in a box titled "Vok" with Yes and No and the question
+// icon), and No logs "Configuration info not saved".
+// The default file's folder is created when missing. A file that cannot be
+// opened logs "Could not save configuration info to file "NAME""; otherwise
+// the lines are written, errors while writing are not reported, and
+// "Configuration info saved in file "NAME"" is logged. Returns whether the
+// file was opened.
+bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& log,
+                       const ConfigurationFiles& files, platform::Dialogs& dialogs);
+
+// The question asked before the default file is created.
+std::string SaveQuestionText(const std::string& file_name);
+
+// The twenty lines of record, each ended by CR LF, as SaveConfiguration
+// writes them.
+std::string FormatConfiguration(const ConfigurationRecord& record);
+
+// A number line: a blank before a value that is not negative, a minus sign
+// before one that is, the value in decimal (with a decimal point when it has a
+// fractional part) and a blank after it: " 100 ", "-1 ", " 0.5 ".
+std::string FormatNumberLine(double value);
+
+// The 60-second cap of the two timeout fields: a text of exactly two
+// characters whose leading number is above 60 becomes "60"; every other text
+// stays as it is.
+std::string CapTimeoutText(const std::string& text);
+
+}  // namespace vok::window

@@ -1,0 +1,370 @@
+#include "window/configuration_file.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/path_rules.h"
+#include "support/recording_log.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace vok::window {
+namespace {
+
+using platform::MessageAnswer;
+using testing::ReadFile;
+using testing::RecordingLog;
+using testing::ScriptedDialogs;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Sets (or unsets) one environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name).toStdString();
+    Put(value);
+  }
+  ~ScopedEnv() { Put(old_); }
+
+ private:
+  void Put(const std::optional<std::string>& value) {
+    if (value) {
+      qputenv(name_, QByteArray::fromStdString(*value));
+    } else {
+      qunsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A record in which every value differs from the window's defaults.
+ConfigurationRecord ChangedRecord() {
+  ConfigurationRecord r;
+  r.top = 1500;
+  r.left = -120;
+  r.width = 9000.5;
+  r.height = 7005;
+  r.service_position = 3;
+  r.search_text = "offline \"reading\" \xE9t\xE9";
+  r.skip_from_text = "5";
+  r.skip_to_text = "12";
+  r.page_dir_text = "/data/pages dir";
+  r.page_prefix_text = "pg";
+  r.database_timeout_text = "45";
+  r.page_timeout_text = "7";
+  r.max_links_index = 6;
+  r.browser_path = "/opt/Netscape/netscape";
+  r.text_box_color = platform::kRed;
+  r.frame_color = platform::kGreen;
+  r.background_color = platform::kBlue;
+  r.index_name_text = "index.htm";
+  r.max_down_text = "abc";
+  r.link_placement = 0;
+  return r;
+}
+
+// The twenty lines of a file, each ended by CR LF.
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> SplitCrLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "bytes after the last CR LF";
+  return lines;
+}
+
+class ConfigurationFileTest : public ::testing::Test {
+ protected:
+  ConfigurationFiles Named(const std::string& name) { return {dir_.File(name), ""}; }
+  ConfigurationFiles Default() { return {"", dir_.File("cfg/vok.ini")}; }
+
+  // Loads bytes from a named file into a default record.
+  ConfigurationRecord LoadBytes(const std::string& bytes) {
+    WriteFile(dir_.File("hand.ini"), bytes);
+    ConfigurationRecord record = DefaultConfigurationRecord();
+    EXPECT_TRUE(LoadConfiguration(&record, log_, Named("hand.ini")));
+    return record;
+  }
+
+  // The lines of a saved changed record with line `number` replaced.
+  std::string WithLine(int number, const std::string& text) {
+    std::vector<std::string> lines = SplitCrLf(FormatConfiguration(ChangedRecord()));
+    lines[number - 1] = text;
+    return Lines(lines);
+  }
+
+  TempDir dir_;
+  RecordingLog log_;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(ConfigurationFileTest, SaveThenLoadRestoresEveryValueLineByLine) {
+  const ConfigurationFiles files = Named("vok.ini");
+  ASSERT_TRUE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+  EXPECT_TRUE(dialogs_.message_calls().empty());
+
+  ConfigurationRecord loaded = DefaultConfigurationRecord();
+  std::vector<int> applied;
+  ASSERT_TRUE(LoadConfiguration(&loaded, log_, files,
+                                [&](ConfigLine line, const ConfigurationRecord& record) {
+                                  applied.push_back(static_cast<int>(line));
+                                  // The record is handed over as it stands at that line.
+                                  if (line == ConfigLine::kTextBoxColor) {
+                                    EXPECT_EQ(record.text_box_color, platform::kRed);
+                                    EXPECT_EQ(record.frame_color, platform::kLightGrey);
+                                  }
+                                }));
+  EXPECT_EQ(loaded, ChangedRecord());
+  const std::vector<int> all = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  EXPECT_EQ(applied, all);
+  const std::string name = "\"" + files.named_file + "\"";
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Configuration info saved in file " + name,
+                                                    "Loaded configuration info from file " + name}));
+}
+
+TEST_F(ConfigurationFileTest, DefaultFileAfterStartUpWithoutFileHoldsTheDefaults) {
+  ConfigurationRecord record = DefaultConfigurationRecord();
+  record.top = 1500;
+  record.left = 1800;
+  EXPECT_FALSE(LoadConfiguration(&record, log_, Default()));
+  EXPECT_TRUE(log_.lines().empty());
+
+  dialogs_.QueueAnswer(MessageAnswer::kYes);
+  ASSERT_TRUE(SaveConfiguration(record, log_, Default(), dialogs_));
+  const std::vector<std::string> expected = {
+      " 1500 ", " 1800 ", " 7965 ", " 6135 ",
+      " 0 ", "", "", "", platform::DefaultOutputDir(), "prefix", "30", "30", " 0 ", "",
+      " 16777215 ", " 12632256 ", " 8421376 ", "fetched.htm", "1000000", " 1 "};
+  EXPECT_EQ(SplitCrLf(ReadFile(Default().default_file)), expected);
+}
+
+TEST_F(ConfigurationFileTest, HandEditedNumbersWithoutBlanksLoadTheSame) {
+  std::vector<std::string> lines = SplitCrLf(FormatConfiguration(ChangedRecord()));
+  for (int number : {1, 2, 3, 4, 5, 13, 15, 16, 17, 20}) {
+    std::string& line = lines[number - 1];
+    line = line.substr(line.find_first_not_of(' '));
+    line.pop_back();
+  }
+  EXPECT_EQ(lines[0], "1500");
+  EXPECT_EQ(LoadBytes(Lines(lines)), ChangedRecord());
+  // Tabs and extra blanks around a number are ignored too, and LF alone ends
+  // a line as CR LF does.
+  lines[0] = "\t 1500  ";
+  std::string lf_only;
+  for (const auto& line : lines) lf_only += line + "\n";
+  EXPECT_EQ(LoadBytes(lf_only), ChangedRecord());
+}
+
+TEST_F(ConfigurationFileTest, TimeoutTextsPassTheSixtySecondCap) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"99", "60"}, {"61", "60"}, {"60", "60"}, {"5", "5"},
+      {"05", "05"}, {"", ""},     {"123", "123"}, {"7x", "7x"},
+  };
+  for (const auto& [saved, loaded] : cases) {
+    EXPECT_EQ(LoadBytes(WithLine(11, saved)).database_timeout_text, loaded) << saved;
+    EXPECT_EQ(LoadBytes(WithLine(12, saved)).page_timeout_text, loaded) << saved;
+  }
+}
+
+// A line whose value is refused leaves that setting as the default record had
+// it; every other line still loads.
+struct LineCase {
+  int line;
+  std::string text;
+  // What the setting then holds, as a line of the saved file.
+  std::string saved_as;
+};
+
+TEST_F(ConfigurationFileTest, ValuesThatAreNotNumbersOrTooLarge) {
+  const ConfigurationRecord defaults = DefaultConfigurationRecord();
+  const std::string default_colour = FormatNumberLine(defaults.text_box_color);
+  const LineCase cases[] = {
+      // Lines 1 to 5 and 13 must be numbers, else the setting stays.
+      {1, "abc", " 0 "},
+      {1, "12abc", " 0 "},
+      {1, "", " 0 "},
+      {1, "1e300", " 0 "},
+      {1, "-35.5", "-35.5 "},
+      {3, "1e3", " 1000 "},
+      {4, "4 4", " 6135 "},
+      {5, "Lycos", " 0 "},
+      {5, "5", " 0 "},
+      {5, "-2", " 0 "},
+      {5, "-1", "-1 "},
+      {5, "4", " 4 "},
+      {13, "x", " 0 "},
+      {13, "7", " 0 "},
+      {13, "-1", " 0 "},
+      {13, "2.5", " 0 "},
+      {13, "3.0", " 3 "},
+      // Colours and placement take the number at the start of the line.
+      {15, "black", " 0 "},
+      {15, "255 and more", " 255 "},
+      {15, "99999999999", default_colour},
+      {16, "", " 0 "},
+      {17, " 65280", " 65280 "},
+      {20, "none", " 0 "},
+      {20, "7", " 7 "},
+      {20, "-3", "-3 "},
+      {20, "40000", " 1 "},
+      {20, "0.5", " 0 "},
+      {20, "1.5", " 2 "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = SplitCrLf(FormatConfiguration(defaults));
+    lines[c.line - 1] = c.text;
+    const ConfigurationRecord loaded = LoadBytes(Lines(lines));
+    const std::vector<std::string> resaved = SplitCrLf(FormatConfiguration(loaded));
+    std::vector<std::string> expected = SplitCrLf(FormatConfiguration(defaults));
+    expected[c.line - 1] = c.saved_as;
+    EXPECT_EQ(resaved, expected) << "line " << c.line << " \"" << c.text << "\"";
+  }
+}
+
+TEST_F(ConfigurationFileTest, PlacementThatNamesNoButtonIsStored) {
+  EXPECT_EQ(LoadBytes(WithLine(20, " 7 ")).link_placement, 7);
+}
+
+TEST_F(ConfigurationFileTest, FewerThanTwentyLinesLoadWhatIsThere) {
+  const std::vector<std::string> changed = SplitCrLf(FormatConfiguration(ChangedRecord()));
+  const std::vector<std::string> defaults =
+      SplitCrLf(FormatConfiguration(DefaultConfigurationRecord()));
+  for (std::size_t count : {0u, 3u, 12u, 19u}) {
+    log_.Clear();
+    const ConfigurationRecord loaded =
+        LoadBytes(Lines({changed.begin(), changed.begin() + count}));
+    // The lines that are there apply; the settings without a line keep their
+    // values, so the "Max Links" index stays a button's.
+    std::vector<std::string> expected = defaults;
+    std::copy(changed.begin(), changed.begin() + count, expected.begin());
+    EXPECT_EQ(SplitCrLf(FormatConfiguration(loaded)), expected) << count;
+    EXPECT_GE(loaded.max_links_index, 0);
+    EXPECT_LE(loaded.max_links_index, 6);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].rfind("Loaded configuration info from file ", 0), 0u);
+  }
+  // A last line without its line end still counts.
+  EXPECT_EQ(LoadBytes(" 1500 \r\n 1800").left, 1800);
+}
+
+TEST_F(ConfigurationFileTest, LinesAfterTheTwentiethAreIgnored) {
+  std::string bytes = FormatConfiguration(ChangedRecord());
+  bytes += Lines({" 1 ", " 2 ", "more", "", " 5 "});
+  int applied = 0;
+  WriteFile(dir_.File("long.ini"), bytes);
+  ConfigurationRecord record = DefaultConfigurationRecord();
+  ASSERT_TRUE(LoadConfiguration(&record, log_, Named("long.ini"),
+                                [&](ConfigLine, const ConfigurationRecord&) { ++applied; }));
+  EXPECT_EQ(record, ChangedRecord());
+  EXPECT_EQ(applied, 20);
+}
+
+TEST_F(ConfigurationFileTest, NamedFileThatIsMissingIsReportedThenCreatedBySaving) {
+  const ConfigurationFiles files = Named("new.ini");
+  ConfigurationRecord record = DefaultConfigurationRecord();
+  EXPECT_FALSE(LoadConfiguration(&record, log_, files));
+  EXPECT_EQ(record, DefaultConfigurationRecord());
+  ASSERT_TRUE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+  EXPECT_TRUE(dialogs_.message_calls().empty());
+  const std::string name = "\"" + files.named_file + "\"";
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not open configuration file " + name,
+                                                    "Configuration info saved in file " + name}));
+  EXPECT_EQ(ReadFile(files.named_file), FormatConfiguration(ChangedRecord()));
+}
+
+TEST_F(ConfigurationFileTest, FileThatCannotBeWrittenIsReported) {
+  const ConfigurationFiles files = Named("no such folder/vok.ini");
+  EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not save configuration info to file \"" +
+                                                    files.named_file + "\""}));
+  log_.Clear();
+  EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, {dir_.path(), ""}, dialogs_));
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not save configuration info to file \"" +
+                                                    dir_.path() + "\""}));
+}
+
+TEST_F(ConfigurationFileTest, DefaultFileIsCreatedOnlyAfterYes) {
+  const ConfigurationFiles files = Default();
+  const std::string question = "Save configuration info into file \"" + files.default_file + "\"?";
+
+  dialogs_.QueueAnswer(MessageAnswer::kNo);
+  EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+  EXPECT_FALSE(testing::FileExists(files.default_file));
+  EXPECT_EQ(log_.lines(), std::vector<std::string>{"Configuration info not saved"});
+  ASSERT_EQ(dialogs_.message_calls().size(), 1u);
+  const auto& asked = dialogs_.message_calls()[0];
+  EXPECT_EQ(asked.text, question);
+  EXPECT_EQ(asked.title, "Vok");
+  EXPECT_EQ(asked.buttons, platform::MessageButtons::kYesNo);
+  EXPECT_EQ(asked.icon, platform::MessageIcon::kQuestion);
+
+  log_.Clear();
+  dialogs_.QueueAnswer(MessageAnswer::kYes);
+  ASSERT_TRUE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+  EXPECT_EQ(dialogs_.message_calls().size(), 2u);
+  EXPECT_EQ(ReadFile(files.default_file), FormatConfiguration(ChangedRecord()));
+
+  // A second save overwrites the file without a question.
+  ASSERT_TRUE(SaveConfiguration(DefaultConfigurationRecord(), log_, files, dialogs_));
+  EXPECT_EQ(dialogs_.message_calls().size(), 2u);
+  EXPECT_EQ(ReadFile(files.default_file), FormatConfiguration(DefaultConfigurationRecord()));
+  const std::string saved = "Configuration info saved in file \"" + files.default_file + "\"";
+  EXPECT_EQ(log_.lines(), (std::vector<std::string>{saved, saved}));
+
+  // Loading without a named file now finds the default one.
+  ConfigurationRecord record = ChangedRecord();
+  EXPECT_TRUE(LoadConfiguration(&record, log_, files));
+  EXPECT_EQ(record, DefaultConfigurationRecord());
+}
+
+TEST_F(ConfigurationFileTest, FilesComeFromTheEnvironment) {
+  const ScopedEnv xdg("XDG_CONFIG_HOME", dir_.File("xdg"));
+  {
+    const ScopedEnv named("VOKCONFIG", std::nullopt);
+    const ConfigurationFiles files = CurrentConfigurationFiles();
+    EXPECT_EQ(files.named_file, "");
+    EXPECT_EQ(files.default_file, dir_.File("xdg") + "/vok/vok.ini");
+
+    // Yes creates the default file and its folder.
+    dialogs_.QueueAnswer(MessageAnswer::kYes);
+    ASSERT_TRUE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
+    EXPECT_EQ(ReadFile(dir_.File("xdg/vok/vok.ini")), FormatConfiguration(ChangedRecord()));
+  }
+  {
+    const ScopedEnv named("VOKCONFIG", "");
+    EXPECT_EQ(CurrentConfigurationFiles().named_file, "");
+  }
+  {
+    const ScopedEnv named("VOKCONFIG", "relative name.ini");
+    EXPECT_EQ(CurrentConfigurationFiles().named_file, "relative name.ini");
+  }
+}
+
+TEST(FormatNumberLine, BlankBeforeNonNegativeAndAfterEveryValue) {
+  const std::pair<double, std::string> cases[] = {
+      {0, " 0 "},    {100, " 100 "},           {-1, "-1 "},
+      {0.5, " 0.5 "}, {-35.25, "-35.25 "},     {8421376, " 8421376 "},
+      {-0.0, " 0 "},  {16777215, " 16777215 "},
+  };
+  for (const auto& [value, line] : cases) EXPECT_EQ(FormatNumberLine(value), line) << value;
+}
+
+}  // namespace
+}  // namespace vok::window

@@ -1,0 +1,187 @@
+#include "output/page_receiver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "output/entry_lines.h"
+#include "platform/leading_number.h"
+
+namespace vok::output {
+namespace {
+
+constexpr std::int64_t kDefaultAllowance = 1000000;
+
+platform::ErrorRecord ErrnoRecord(int number) {
+  // A stream can report a failure without the system having named one.
+  if (number == 0) number = EIO;
+  platform::ErrorRecord record;
+  record.Set(std::strerror(number), number);
+  return record;
+}
+
+// The page file as one reception writes it. Every line is handed to the
+// system as soon as it is written, so that a write error (a full disk, a file
+// size limit) is known by the next receive; the first error is kept until
+// the receiver asks for it. Whatever was written stays on disk.
+class PageFile {
+ public:
+  PageFile() = default;
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+  ~PageFile() {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+
+  // Creates the file, or truncates an existing one. On failure returns false
+  // with the reason in *error.
+  bool Create(const std::string& name, platform::ErrorRecord* error) {
+    errno = 0;
+    out_ = std::fopen(name.c_str(), "wb");
+    if (out_ != nullptr) return true;
+    *error = ErrnoRecord(errno);
+    return false;
+  }
+
+  // Writes bytes followed by CR LF. Nothing more is written after an error.
+  void WriteLine(std::string_view bytes) {
+    if (failed_) return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() ||
+        std::fwrite("\r\n", 1, 2, out_) != 2 || std::fflush(out_) != 0) {
+      Fail(ErrnoRecord(errno));
+    }
+  }
+
+  // Records an error met elsewhere in the reception; the latest one is the
+  // one reported.
+  void Fail(platform::ErrorRecord error) {
+    error_ = std::move(error);
+    failed_ = true;
+  }
+
+  bool failed() const { return failed_; }
+  const platform::ErrorRecord& error() const { return error_; }
+
+  // Closes the file. False, with the reason in *error, when any error was
+  // recorded or the close itself failed.
+  bool Close(platform::ErrorRecord* error) {
+    errno = 0;
+    const bool closed = std::fclose(out_) == 0;
+    out_ = nullptr;
+    if (!closed && !failed_) Fail(ErrnoRecord(errno));
+    if (failed_) *error = error_;
+    return !failed_;
+  }
+
+ private:
+  std::FILE* out_ = nullptr;
+  bool failed_ = false;
+  platform::ErrorRecord error_;
+};
+
+// The byte allowance of one page: the leading number of the "Bytes per page"
+// text rounded halves-to-even; 0 (also no number at all) stands for
+// 1,000,000. A number outside the signed 32-bit range gives no allowance.
+std::optional<std::int64_t> ReadAllowance(const std::string& text) {
+  const std::optional<std::int32_t> value = platform::ToInt32(platform::ReadLeadingNumber(text));
+  if (!value) return std::nullopt;
+  return *value == 0 ? kDefaultAllowance : *value;
+}
+
+// Where the body begins in a block that still holds header: just after the
+// first CR LF CR LF, else just after the first LF LF. npos when the block
+// holds neither, which is also the case for a blank line split between two
+// blocks.
+std::size_t BodyStart(std::string_view block) {
+  const std::size_t crlf = block.find("\r\n\r\n");
+  if (crlf != std::string_view::npos) return crlf + 4;
+  const std::size_t lf = block.find("\n\n");
+  if (lf != std::string_view::npos) return lf + 2;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// The response is never examined beyond its blank line: every status is
+// stored the same way. Each piece written gets its own CR LF, wherever it
+// ends. A piece that exactly fills the remaining allowance is written whole
+// with its CR LF and reading stops at once: nothing more could be stored.
+//
+// A header that never ends is bounded too: the header bytes dropped so far
+// may not exceed the allowance (nor 0 for a negative allowance); past that
+// the page is stored with no body, as one whose body reached the limit. The
+// body's own allowance is not reduced by the header.
+bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
+                       platform::ErrorRecord* last_error) {
+  PageFile file;
+  if (!file.Create(request.file_name, last_error)) return false;
+  if (request.link_placement == 0) file.WriteLine(TopLinkLine(request.url));
+  connection.SetTimeout(request.timeout_ms);
+
+  // A limit beyond the signed 32-bit range fails the page at the first
+  // receive with the conversion error, the way any earlier error does.
+  std::optional<std::int64_t> read_allowance = ReadAllowance(request.byte_limit_text);
+  if (!read_allowance) {
+    platform::ErrorRecord overflow;
+    overflow.Set(platform::kOverflowText, platform::kOverflowNumber);
+    file.Fail(std::move(overflow));
+  }
+  const std::int64_t allowance = read_allowance.value_or(kDefaultAllowance);
+  const std::int64_t header_bound = std::max<std::int64_t>(allowance, 0);
+
+  std::int64_t written = 0;
+  std::int64_t header_dropped = 0;
+  bool header_passed = false;
+  std::string block;
+  for (;;) {
+    platform::ErrorRecord receive_error;
+    if (!connection.ReceiveBlock(&block, &receive_error)) file.Fail(std::move(receive_error));
+    if (file.failed()) {
+      file.Close(last_error);
+      return false;
+    }
+    if (block.empty()) break;  // the server has closed the connection
+
+    std::string_view piece(block);
+    if (!header_passed) {
+      const std::size_t start = BodyStart(piece);
+      if (start == std::string_view::npos) {
+        header_dropped += static_cast<std::int64_t>(block.size());
+        if (header_dropped > header_bound) break;
+        continue;
+      }
+      header_passed = true;
+      piece.remove_prefix(start);
+    }
+    if (piece.empty()) continue;
+
+    const std::int64_t remaining = allowance - written;
+    const auto length = static_cast<std::int64_t>(piece.size());
+    if (length < remaining) {
+      file.WriteLine(piece);
+      written += length;
+      continue;
+    }
+    // The piece fills or overruns the allowance: its first part is stored
+    // and the rest of the response is never read. A negative allowance
+    // stores nothing at all, not even the CR LF.
+    if (remaining >= 0) {
+      file.WriteLine(piece.substr(0, static_cast<std::size_t>(remaining)));
+      written += remaining;
+    }
+    break;
+  }
+  // Unlike the checks after each receive, this one also catches a write
+  // error of the last piece, so a page that did not reach the disk is
+  // never counted as stored.
+  if (!file.Close(last_error)) return false;
+  connection.CloseConnection();
+  return true;
+}
+
+}  // namespace vok::output

@@ -1,0 +1,53 @@
+#include "output/page_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vok::output {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(PageCounter, StartsAtZeroAndNamesTheFreeFile) {
+  TempDir dir;
+  PageCounter counter;
+  EXPECT_EQ(counter.value(), 0);
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix0.htm"));
+  // Asking again without storing gives the same name.
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix0.htm"));
+  EXPECT_EQ(counter.value(), 0);
+}
+
+TEST(PageCounter, StepsOverExistingFilesAndDirectories) {
+  TempDir dir;
+  WriteFile(dir.File("prefix0.htm"), "");
+  WriteFile(dir.File("prefix1.htm"), "");
+  std::filesystem::create_directory(dir.File("prefix2.htm"));
+  WriteFile(dir.File("prefix4.htm"), "");
+  PageCounter counter;
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix3.htm"));
+  EXPECT_EQ(counter.value(), 3);
+  // The run stores the page and counts it; the next free number follows.
+  WriteFile(dir.File("prefix3.htm"), "");
+  counter.Increment();
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix5.htm"));
+  EXPECT_EQ(counter.value(), 5);
+}
+
+TEST(PageCounter, CountsPastTheSixteenBitRange) {
+  TempDir dir;
+  PageCounter counter;
+  for (int i = 0; i < 32767; ++i) counter.Increment();
+  EXPECT_EQ(counter.GetPageFileName(dir.File("p")), dir.File("p32767.htm"));
+  counter.Increment();
+  EXPECT_EQ(counter.GetPageFileName(dir.File("p")), dir.File("p32768.htm"));
+  EXPECT_EQ(counter.value(), 32768);
+}
+
+}  // namespace
+}  // namespace vok::output

@@ -1,0 +1,256 @@
+#include "output/page_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/leading_number.h"
+#include "support/scripted_block_receiver.h"
+#include "support/temp_dir.h"
+
+namespace vok::output {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScriptedBlockReceiver;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kUrl = "http://www.example.com/page.html";
+const std::string kTop = "<A HREF=\"" + kUrl + "\"><b>Original File</b></A><br><br>\r\n";
+const std::string kHeader = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+constexpr int kTimeout = 1234;
+
+// One reception into a fresh file of a temporary directory.
+struct Reception {
+  TempDir dir;
+  ScriptedBlockReceiver connection;
+  PageRequest request;
+  platform::ErrorRecord error;
+  bool ok = false;
+
+  explicit Reception(std::vector<std::string> blocks, std::string limit = "1000000",
+                     int placement = 1)
+      : connection(std::move(blocks)) {
+    request.file_name = dir.File("prefix0.htm");
+    request.timeout_ms = kTimeout;
+    request.url = kUrl;
+    request.byte_limit_text = std::move(limit);
+    request.link_placement = placement;
+  }
+  bool Run() {
+    ok = ReceivePageToFile(connection, request, &error);
+    return ok;
+  }
+  std::string Stored() const { return ReadFile(request.file_name); }
+};
+
+struct CutCase {
+  const char* name;
+  std::vector<std::string> blocks;
+  std::string stored;
+};
+
+TEST(ReceivePageToFile, CutsTheHeaderPerBlock) {
+  const CutCase cases[] = {
+      {"header and body in one block", {kHeader + "<html>body"}, "<html>body\r\n"},
+      {"header ends exactly at a block end", {kHeader, "body1", "body2"}, "body1\r\nbody2\r\n"},
+      {"separator split across blocks, later blank line",
+       {"HTTP/1.0 200 OK\r\n\r", "\nlost", "lost\r\n\r\nkept", "tail"},
+       "kept\r\ntail\r\n"},
+      {"separator split across blocks, no later blank line",
+       {"HTTP/1.0 200 OK\r\n\r", "\n<html>body"},
+       ""},
+      {"LF-only header", {"HTTP/1.0 200 OK\nA: b\n\nbody"}, "body\r\n"},
+      {"CR LF CR LF wins over an earlier LF LF",
+       {"HTTP/1.0 200 OK\n\nA: b\r\n\r\nbody"},
+       "body\r\n"},
+      {"no blank line at all", {"HTTP/1.0 200 OK\r\nA: b\r\n", "more header"}, ""},
+      {"body in three blocks", {kHeader + "one", "two", "three"}, "one\r\ntwo\r\nthree\r\n"},
+      {"blank lines in the body are kept",
+       {kHeader + "a", "b\r\n\r\nc\n\nd"},
+       "a\r\nb\r\n\r\nc\n\nd\r\n"},
+      {"empty response", {}, ""},
+  };
+  for (const auto& c : cases) {
+    Reception r(c.blocks);
+    EXPECT_TRUE(r.Run()) << c.name;
+    EXPECT_EQ(r.Stored(), c.stored) << c.name;
+    EXPECT_EQ(r.connection.close_count(), 1) << c.name;
+    EXPECT_EQ(r.connection.timeouts(), std::vector<int>{kTimeout}) << c.name;
+    EXPECT_EQ(r.connection.receive_count(), c.blocks.size() + 1) << c.name;
+  }
+}
+
+TEST(ReceivePageToFile, TopLinkOnlyWhenPlacedAtTheTop) {
+  const std::pair<int, std::string> cases[] = {
+      {0, kTop + "body\r\n"},
+      {1, "body\r\n"},
+      {2, "body\r\n"},
+  };
+  for (const auto& [placement, stored] : cases) {
+    Reception r({kHeader + "body"}, "1000000", placement);
+    EXPECT_TRUE(r.Run()) << placement;
+    EXPECT_EQ(r.Stored(), stored) << placement;
+  }
+}
+
+TEST(ReceivePageToFile, TruncatesAnExistingFile) {
+  Reception r({kHeader + "new"});
+  WriteFile(r.request.file_name, "an old and longer content");
+  EXPECT_TRUE(r.Run());
+  EXPECT_EQ(r.Stored(), "new\r\n");
+}
+
+struct LimitCase {
+  std::string limit;
+  std::vector<std::string> blocks;
+  std::string stored;
+  std::size_t receives;  // reading stops after this many
+};
+
+TEST(ReceivePageToFile, StopsAtTheAllowance) {
+  const LimitCase cases[] = {
+      // Reached inside a piece: its first part is written, the rest unread.
+      {"5", {kHeader + "abcdefgh", "never read"}, "abcde\r\n", 1},
+      {"5", {kHeader + "abc", "defgh", "never read"}, "abc\r\nde\r\n", 2},
+      // A piece that exactly fills the allowance ends the reading.
+      {"3", {kHeader + "abc", "never read"}, "abc\r\n", 1},
+      {"6", {kHeader + "abc", "def", "never read"}, "abc\r\ndef\r\n", 2},
+      // The leading-number rule, halves to even.
+      {" \t4 bytes", {kHeader + "abcdefgh"}, "abcd\r\n", 1},
+      {"2.5", {kHeader + "abcdefgh"}, "ab\r\n", 1},
+      {"3.5", {kHeader + "abcdefgh"}, "abcd\r\n", 1},
+      {"1e1", {kHeader + "abcdefghijkl"}, "abcdefghij\r\n", 1},
+      // Negative: no body at all, not even a CR LF, and the page is stored.
+      {"-5", {kHeader + "body", "never read"}, "", 1},
+      {"-1", {kHeader, "body", "never read"}, "", 2},
+  };
+  for (const auto& c : cases) {
+    Reception r(c.blocks, c.limit);
+    EXPECT_TRUE(r.Run()) << c.limit;
+    EXPECT_EQ(r.Stored(), c.stored) << c.limit;
+    EXPECT_EQ(r.connection.receive_count(), c.receives) << c.limit;
+    EXPECT_EQ(r.connection.close_count(), 1) << c.limit;
+  }
+}
+
+TEST(ReceivePageToFile, ZeroEmptyOrNoNumberAllowsAMillionBytes) {
+  const std::string piece(4000, 'x');
+  std::vector<std::string> blocks{kHeader};
+  for (int i = 0; i < 251; ++i) blocks.push_back(piece);  // one piece more than fits
+  std::string stored;
+  for (int i = 0; i < 250; ++i) stored += piece + "\r\n";
+  for (const std::string limit : {"0", "", "none", "  0.4", "1000000"}) {
+    Reception r(blocks, limit);
+    EXPECT_TRUE(r.Run()) << '"' << limit << '"';
+    EXPECT_EQ(r.Stored(), stored) << '"' << limit << '"';
+    EXPECT_EQ(r.connection.receive_count(), 251u) << '"' << limit << '"';
+  }
+}
+
+TEST(ReceivePageToFile, LimitBeyondThirtyTwoBitsFailsAfterTheFirstReceive) {
+  for (const std::string limit : {"2147483648", "99999999999", "-2147483649", "1e10"}) {
+    Reception r({kHeader + "body", "more"}, limit, 0);
+    EXPECT_FALSE(r.Run()) << limit;
+    EXPECT_EQ(r.error.text, platform::kOverflowText) << limit;
+    EXPECT_EQ(r.error.number, platform::kOverflowNumber) << limit;
+    EXPECT_EQ(r.connection.receive_count(), 1u) << limit;
+    EXPECT_EQ(r.connection.close_count(), 0) << limit;  // left to the caller
+    EXPECT_EQ(r.Stored(), kTop) << limit;
+  }
+  Reception largest({kHeader + "body"}, "2147483647");
+  EXPECT_TRUE(largest.Run());
+  EXPECT_EQ(largest.Stored(), "body\r\n");
+}
+
+TEST(ReceivePageToFile, ReceiveErrorLeavesThePartialFile) {
+  Reception r({kHeader + "part1", "part2"}, "1000000", 0);
+  r.connection.FailAfterBlocks("Connection reset by peer", 104);
+  EXPECT_FALSE(r.Run());
+  EXPECT_EQ(r.error.text, "Connection reset by peer");
+  EXPECT_EQ(r.error.number, 104);
+  EXPECT_EQ(r.Stored(), kTop + "part1\r\npart2\r\n");
+  EXPECT_EQ(r.connection.receive_count(), 3u);
+  EXPECT_EQ(r.connection.close_count(), 0);
+}
+
+TEST(ReceivePageToFile, FileThatCannotBeCreatedDoesNothingElse) {
+  Reception r({kHeader + "body"}, "1000000", 0);
+  r.request.file_name = r.dir.File("missing/prefix0.htm");
+  EXPECT_FALSE(r.Run());
+  EXPECT_EQ(r.error.text, std::strerror(ENOENT));
+  EXPECT_EQ(r.error.number, ENOENT);
+  EXPECT_FALSE(FileExists(r.request.file_name));
+  EXPECT_TRUE(r.connection.timeouts().empty());
+  EXPECT_EQ(r.connection.receive_count(), 0u);
+  EXPECT_EQ(r.connection.close_count(), 0);
+}
+
+// A device on which every write fails as on a full disk.
+const char kFullDevice[] = "/dev/full";
+
+TEST(ReceivePageToFile, WriteErrorFailsThePage) {
+  if (!FileExists(kFullDevice)) GTEST_SKIP() << "no full device";
+  struct Case {
+    const char* name;
+    std::vector<std::string> blocks;
+    std::string limit;
+    int placement;
+    std::size_t receives;
+  };
+  const Case cases[] = {
+      // Found by the receive after the failing write.
+      {"top link line", {kHeader + "body"}, "1000000", 0, 1},
+      {"last piece before the close", {kHeader + "body"}, "1000000", 1, 2},
+      // No receive follows the cut piece; the close finds the error.
+      {"piece cut at the allowance", {kHeader + "body", "never read"}, "2", 1, 1},
+  };
+  for (const auto& c : cases) {
+    Reception r(c.blocks, c.limit, c.placement);
+    r.request.file_name = kFullDevice;
+    EXPECT_FALSE(r.Run()) << c.name;
+    EXPECT_EQ(r.error.text, std::strerror(ENOSPC)) << c.name;
+    EXPECT_EQ(r.error.number, ENOSPC) << c.name;
+    EXPECT_EQ(r.connection.receive_count(), c.receives) << c.name;
+    EXPECT_EQ(r.connection.close_count(), 0) << c.name;
+  }
+}
+
+TEST(ReceivePageToFile, HeaderThatNeverEndsIsBoundedByTheAllowance) {
+  const std::string header_bytes(4096, 'h');
+  struct Case {
+    std::string limit;
+    std::size_t receives;
+  };
+  const Case cases[] = {
+      {"", 245},    // 245 * 4096 is the first count beyond 1,000,000
+      {"8192", 3},  // 8192 dropped bytes are still within the allowance
+      {"8191", 2},
+      {"-7", 1},  // no body is stored anyway: stop at the first dropped byte
+  };
+  for (const auto& [limit, receives] : cases) {
+    Reception r({}, limit, 0);
+    r.connection.RepeatForEver(header_bytes);
+    EXPECT_TRUE(r.Run()) << limit;
+    EXPECT_EQ(r.Stored(), kTop) << limit;
+    EXPECT_EQ(r.connection.receive_count(), receives) << limit;
+    EXPECT_EQ(r.connection.close_count(), 1) << limit;
+  }
+}
+
+TEST(ReceivePageToFile, LongHeaderDoesNotReduceTheBodyAllowance) {
+  const std::string body_start(4000, 'b');
+  Reception r({std::string(4096, 'h'), "\r\n\r\n" + body_start, std::string(1000, 'c'), "never"},
+              "5000");
+  EXPECT_TRUE(r.Run());
+  EXPECT_EQ(r.Stored(), body_start + "\r\n" + std::string(1000, 'c') + "\r\n");
+  EXPECT_EQ(r.connection.receive_count(), 3u);
+}
+
+}  // namespace
+}  // namespace vok::output

@@ -1,0 +1,52 @@
+#include "run/line_appender.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/recording_log.h"
+#include "support/temp_dir.h"
+
+namespace vok::run {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::RecordingLog;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(AppendLine, CreatesTheFileWithTheLine) {
+  TempDir dir;
+  RecordingLog log;
+  AppendLine(dir.File("fetched.htm"), "<BR><BR>", log);
+  EXPECT_EQ(ReadFile(dir.File("fetched.htm")), "<BR><BR>\r\n");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AppendLine, ExtendsAnExistingFileInOrderByteForByte) {
+  TempDir dir;
+  RecordingLog log;
+  const std::string file = dir.File("badlinks.htm");
+  WriteFile(file, "old\r\n");
+  const std::string eight_bit("\x80\xe9\xff \t\"", 6);
+  AppendLine(file, "first", log);
+  AppendLine(file, "", log);
+  AppendLine(file, eight_bit, log);
+  EXPECT_EQ(ReadFile(file), "old\r\nfirst\r\n\r\n" + eight_bit + "\r\n");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AppendLine, MissingDirectoryLogsAndCreatesNothing) {
+  TempDir dir;
+  RecordingLog log;
+  const std::string file = dir.File("missing/fetched.htm");
+  AppendLine(file, "Skipped: http://a.example/<br>", log);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "Cannot append \"Skipped: http://a.example/<br>\" to " + file});
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_FALSE(FileExists(dir.File("missing")));
+}
+
+}  // namespace
+}  // namespace vok::run

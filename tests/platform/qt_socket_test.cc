@@ -220,6 +220,33 @@ TEST(QtSocket, CancelEndsAPendingConnectAtOnce) {
   EXPECT_FALSE(socket.Busy());
 }
 
+TEST(QtSocket, CancelEndsANameLookup) {
+  LoopbackServer server(Reply::Answer("after"));
+  SocketOptions options;
+  options.port = server.port();
+  // The override leads to a name, so the resolver is asked.
+  options.resolve = {{"service.example.invalid", "lookup.example.invalid"}};
+  QtSocket socket(options);
+  ErrorRecord error;
+  // Posted before the connect starts, so it runs first inside the lookup's
+  // wait, ahead of the resolver's answer.
+  bool was_busy = false;
+  QTimer::singleShot(0, [&] {
+    was_busy = socket.Busy();
+    socket.Cancel();
+  });
+  EXPECT_FALSE(socket.Connect("service.example.invalid", kLongMs, &error));
+  EXPECT_TRUE(was_busy);
+  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+
+  // The abandoned lookup's late answer does not disturb the next connect.
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  std::string all;
+  std::vector<std::size_t> sizes;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+  EXPECT_EQ(all, "after");
+}
+
 TEST(QtSocket, CancelEndsAPendingReceiveAtOnce) {
   LoopbackServer server(Reply::Stall());
   QtSocket socket = SocketFor(server);

@@ -1,0 +1,62 @@
+#include "result_pages.h"
+
+namespace vok::testing {
+
+services::ServiceSettings TestServiceSettings() {
+  services::ServiceSettings settings;
+  settings.altavista_host = "altavista.test";
+  settings.altavista_own_domain = "altavista.test";
+  settings.dejanews_host_suffix = ".news.test";
+  settings.lycos_host = "lycos.test";
+  settings.webcrawler_host = "webcrawler.test";
+  settings.infoseek_host = "infoseek.test";
+  return settings;
+}
+
+std::string ResultPageBody(const std::string& service, const std::vector<std::string>& links,
+                           const std::string& next) {
+  std::string before;  // what stands before each link's anchor
+  std::string next_part;
+  if (service == "Alta Vista") {
+    next_part = "<a href=\"" + next + "\">[Next]</a>\n";
+  } else if (service == "Deja News") {
+    before = "<DT>";
+    next_part = "</PRE></DL>\n<a href=\"" + next + "\">Next</a>\n";
+  } else if (service == "Lycos") {
+    before = "1) ";
+    next_part = "<p><b><a href=\"" + next + "\">Next</a></b>\n";
+  } else if (service == "Webcrawler") {
+    before = "<img src=dot.gif>";
+  } else if (service == "Infoseek") {
+    before = "<DT><B>";
+    next_part = "</dl>\n<p><a href=\"" + next + "\">Next</a>\n";
+  }
+  std::string body = "<html><title>Results</title>\n<a href=\"http://" +
+                     TestServiceSettings().altavista_own_domain + "/help.html\">Help</a>\n";
+  if (service != "Alta Vista") body.clear();
+  body += "<dl>\n";
+  for (const std::string& link : links) body += before + "<a href=\"" + link + "\">x</a>\n";
+  if (!next.empty()) body += next_part;
+  body += "</html>\n";
+  return body;
+}
+
+std::string PageLink(const std::string& name) { return "http://" + std::string(kPagesHost) + "/" + name; }
+
+std::string HeaderBlock(const std::string& database, const std::string& term,
+                        const std::string& date_time) {
+  const std::string rule = std::string(36, '#') + "<br>\r\n";
+  return rule + "# Database name was : " + database + "<br>\r\n" +
+         "# Search string was : " + term + "<br>\r\n" + "# Date/time was     : " + date_time +
+         "<br>\r\n" + rule;
+}
+
+std::string IndexEntry(int number, const std::string& url, const std::string& prefix) {
+  return "<A HREF=\"" + prefix + std::to_string(number) + ".htm\">" + url + "</A><BR>\r\n";
+}
+
+std::string BottomLink(const std::string& url) {
+  return "<br><br><A HREF=\"" + url + "\"><b>Original File</b></A>\r\n";
+}
+
+}  // namespace vok::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "services/service_settings.h"
+
+namespace vok::testing {
+
+// Host names of the services in the run tests; none of them exists, the
+// tests map them to loopback or script them.
+services::ServiceSettings TestServiceSettings();
+inline constexpr const char* kPagesHost = "pages.test";
+
+// A result page of service (its display name) in the service's own format:
+// one entry per link, and a next-page reference when next is not empty
+// (Webcrawler builds its own from the link counter, so next is unused there).
+// The body only; wrap it with HttpAnswer for the wire.
+std::string ResultPageBody(const std::string& service, const std::vector<std::string>& links,
+                           const std::string& next = "");
+
+// "http://pages.test/NAME"
+std::string PageLink(const std::string& name);
+
+// The run header block as it stands in the index and bad-links files.
+std::string HeaderBlock(const std::string& database, const std::string& term,
+                        const std::string& date_time);
+
+// The index entry, skipped, failed and bottom-link lines with their CR LF.
+std::string IndexEntry(int number, const std::string& url, const std::string& prefix = "prefix");
+std::string BottomLink(const std::string& url);
+
+}  // namespace vok::testing

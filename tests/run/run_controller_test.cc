@@ -1,0 +1,557 @@
+// The run controller over a scripted socket: whole message logs line by line,
+// the bytes sent, and the output files byte by byte.
+#include "run/run_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+#include "output/page_counter.h"
+#include "result_pages.h"
+#include "run/link_pause.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+#include "support/fake_clock.h"
+#include "support/fake_run_view.h"
+#include "support/loopback_server.h"
+#include "support/recording_event_pump.h"
+#include "support/recording_log.h"
+#include "support/scripted_socket.h"
+#include "support/temp_dir.h"
+
+namespace vok::run {
+namespace {
+
+using testing::BottomLink;
+using testing::FakeClock;
+using testing::FakeRunView;
+using testing::HeaderBlock;
+using testing::HttpAnswer;
+using testing::IndexEntry;
+using testing::PageLink;
+using testing::ReadFile;
+using testing::ResultPageBody;
+using testing::ScriptedSocket;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kAltaVista = "altavista.test";
+constexpr const char* kCancelled = ScriptedSocket::kCancelledText;
+const std::string kFirstAltaVista =
+    "GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0\r\n\r\n";
+
+class RunControllerTest : public ::testing::Test {
+ protected:
+  RunControllerTest() {
+    view.fields.search_text = "vok";
+    view.fields.page_prefix = "prefix";
+    view.fields.page_dir_text = "out";
+    view.fields.database_name = "Alta Vista";
+    view.fields.database_timeout_text = "30";
+    view.fields.page_timeout_text = "20";
+    view.fields.max_links = 10;
+  }
+
+  std::string Out(const std::string& name = "") const {
+    return dir.path() + "/out" + (name.empty() ? "" : "/" + name);
+  }
+  std::string Header() const {
+    return HeaderBlock(view.fields.database_name, view.fields.search_text,
+                       FakeClock::kDateTimeText);
+  }
+  // A result page of the selected service, as the server sends it.
+  void ScriptResultPage(const Lines& links, const std::string& next = "",
+                        const std::string& host = kAltaVista) {
+    socket.Script(host, ScriptedSocket::Answer(
+                            HttpAnswer(ResultPageBody(view.fields.database_name, links, next))));
+  }
+  // The next page served by pages.test, the host of every link here.
+  void ScriptPage(const std::string& /*link*/, const std::string& body) {
+    socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer(body)));
+  }
+  // The log lines of one link fetched into page file number n.
+  Lines Stored(const std::string& link, int n) const {
+    return {"", "    Connecting with " + link,
+            "    Page written to file: " + Out("prefix" + std::to_string(n) + ".htm")};
+  }
+  static Lines Concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  }
+  Lines ResultPageLines(const std::string& host = kAltaVista) const {
+    return {"", "Connecting with " + host, "Connected"};
+  }
+  Lines Finished() const { return {"", "Query finished", "Output is in " + Out("fetched.htm")}; }
+
+  testing::TempDir dir;
+  ScriptedSocket socket;
+  testing::RecordingLog log;
+  Transport transport{socket, log};
+  FakeRunView view;
+  services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
+  output::PageCounter page_counter;
+  FakeClock clock{{10, 11, 12}};
+  testing::RecordingEventPump events;
+  RunController controller{RunEnvironment{transport, log, view, table, page_counter, clock, events,
+                                          platform::PathStyle::kPosix,
+                                          platform::PathContext{dir.path(), dir.path()}}};
+};
+
+TEST_F(RunControllerTest, StartUpChecksLogFocusAndCreateNothing) {
+  struct Case {
+    const char* name;
+    void (*change)(run::RunFields&);
+    const char* message;
+    Field focus;
+  };
+  const Case cases[] = {
+      {"no term", [](RunFields& f) { f.search_text.clear(); }, "No search string entered",
+       Field::kSearchText},
+      {"no prefix", [](RunFields& f) { f.page_prefix.clear(); }, "Must have prefix for output files",
+       Field::kPagePrefix},
+      {"from above to",
+       [](RunFields& f) {
+         f.skip_from_text = "6";
+         f.skip_to_text = "5";
+       },
+       "From box must be <= To box", Field::kFromBox},
+  };
+  for (const Case& c : cases) {
+    FakeRunView fresh;
+    view = fresh;
+    view.fields.search_text = "vok";
+    view.fields.page_prefix = "prefix";
+    view.fields.page_dir_text = "out";
+    view.fields.database_name = "Alta Vista";
+    c.change(view.fields);
+    log.Clear();
+    controller.RunSearch();
+    EXPECT_EQ(log.lines(), Lines{c.message}) << c.name;
+    EXPECT_EQ(view.focus(), std::vector<Field>{c.focus}) << c.name;
+    EXPECT_TRUE(view.running().empty()) << c.name;
+    EXPECT_TRUE(controller.refused_at_start()) << c.name;
+    EXPECT_FALSE(testing::FileExists(Out())) << c.name;
+  }
+  EXPECT_TRUE(socket.calls().empty());
+}
+
+TEST_F(RunControllerTest, EqualSkipBoundsPassTheCheck) {
+  view.fields.skip_from_text = "5";
+  view.fields.skip_to_text = "5";
+  ScriptResultPage({});
+  controller.RunSearch();
+  EXPECT_TRUE(controller.finished());
+}
+
+TEST_F(RunControllerTest, OnlyTheLastLevelOfTheDirectoryIsCreated) {
+  view.fields.page_dir_text = "missing/out";
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Lines{"Couldn't create \"" + dir.path() + "/missing/out\" directory"});
+  EXPECT_EQ(view.focus(), std::vector<Field>{Field::kPageDir});
+  EXPECT_FALSE(testing::FileExists(dir.path() + "/missing"));
+}
+
+TEST_F(RunControllerTest, AFileWhereTheDirectoryShouldBeFailsAtTheHeader) {
+  testing::WriteFile(Out(), "not a directory");
+  controller.RunSearch();
+  ASSERT_FALSE(log.lines().empty());
+  EXPECT_EQ(log.lines().front(), "Couldn't open file: " + Out("fetched.htm"));
+  EXPECT_EQ(log.lines().back(), "Couldn't create file \"" + Out("fetched.htm") + "\"");
+  EXPECT_EQ(view.focus(), std::vector<Field>{Field::kPageDir});
+  EXPECT_TRUE(socket.calls().empty());
+}
+
+TEST_F(RunControllerTest, BadLinksHeaderFailureKeepsTheIndexHeader) {
+  std::filesystem::create_directories(Out("badlinks.htm"));
+  controller.RunSearch();
+  EXPECT_EQ(log.lines().back(), "Couldn't create file \"" + Out("badlinks.htm") + "\"");
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+}
+
+TEST_F(RunControllerTest, UnknownDatabaseEndsBeforeAnyConnection) {
+  view.fields.database_name = "";
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Lines{"Internal error - unknown database"});
+  EXPECT_EQ(view.focus(), std::vector<Field>{Field::kSearchText});
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), HeaderBlock("", "vok", FakeClock::kDateTimeText));
+  EXPECT_TRUE(socket.calls().empty());
+  EXPECT_TRUE(view.running().empty());
+}
+
+TEST_F(RunControllerTest, NormalRunOverTwoResultPages) {
+  const std::string a = PageLink("a.htm"), b = PageLink("b.htm"), c = PageLink("c.htm");
+  ScriptResultPage({a, b}, "/cgi-bin/query?pg=q&stq=2&q=vok");
+  ScriptPage(a, "<p>page a</p>");
+  ScriptPage(b, "<p>page b</p>");
+  ScriptResultPage({c});
+  ScriptPage(c, "<p>page c</p>");
+  view.fields.database_timeout_text = "60";
+  controller.RunSearch();
+
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), Stored(b, 1), ResultPageLines(),
+                                 Stored(c, 2), Finished()}));
+  EXPECT_EQ(socket.sent(), (Lines{kFirstAltaVista, "GET /a.htm HTTP/1.0\r\n\r\n",
+                                  "GET /b.htm HTTP/1.0\r\n\r\n",
+                                  "GET /cgi-bin/query?pg=q&stq=2&q=vok HTTP/1.0\r\n\r\n",
+                                  "GET /c.htm HTTP/1.0\r\n\r\n"}));
+  EXPECT_EQ(socket.calls().front(), "connect altavista.test 60000");
+  EXPECT_NE(std::find(socket.calls().begin(), socket.calls().end(), "connect pages.test 20000"),
+            socket.calls().end());
+  EXPECT_EQ(ReadFile(Out("fetched.htm")),
+            Header() + IndexEntry(0, a) + IndexEntry(1, b) + IndexEntry(2, c) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "<p>page b</p>\r\n" + BottomLink(b));
+  EXPECT_EQ(view.links_followed(), (Lines{"", "1", "2", "3"}));
+  EXPECT_EQ(view.pages_fetched(), (Lines{"", "1", "2", "3"}));
+  EXPECT_EQ(view.running(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(view.busy_pointer(), (std::vector<bool>{true, false}));
+  using L = FakeRunView::Light;
+  const L red{platform::kRed, false}, blue{platform::kBlue, true}, green{platform::kGreen, false};
+  EXPECT_EQ(view.lights(),
+            (std::vector<L>{red, blue, green, blue, green, green, red, blue, green, green}));
+  EXPECT_TRUE(controller.finished());
+  EXPECT_EQ(socket.unused(), 0u);
+}
+
+TEST_F(RunControllerTest, SkipRangeCountsAcrossResultPages) {
+  view.fields.skip_from_text = "2";
+  view.fields.skip_to_text = "3";
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c"), d = PageLink("d");
+  ScriptResultPage({a, b}, "/next");
+  ScriptPage(a, "a");
+  ScriptResultPage({c, d});
+  ScriptPage(d, "d");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), {"", "    Skipping " + b},
+                                 ResultPageLines(), {"", "    Skipping " + c}, Stored(d, 1),
+                                 Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")),
+            Header() + "Skipped: " + b + "<br>\r\n" + "Skipped: " + c + "<br>\r\n");
+  EXPECT_EQ(view.LinksFollowed(), "4");
+  EXPECT_EQ(view.PagesFetched(), "2");
+  // A skipped link never turns the light blue.
+  using L = FakeRunView::Light;
+  EXPECT_EQ(view.lights()[3], (L{platform::kGreen, false}));
+}
+
+TEST_F(RunControllerTest, LinkLimitEndsBothLoops) {
+  view.fields.max_links = 2;
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c}, "/next");
+  ScriptPage(a, "a");
+  ScriptPage(b, "b");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), Stored(b, 1),
+                                 {"", "Maximum number of links followed"}, Finished()}));
+  EXPECT_EQ(socket.sent().size(), 3u);  // no further result page
+}
+
+TEST_F(RunControllerTest, UnreachableServiceGivesUpAfterFourAttempts) {
+  controller.RunSearch();
+  Lines expected;
+  for (int i = 0; i < 4; ++i) {
+    expected.insert(expected.end(),
+                    {"", "Connecting with altavista.test",
+                     std::string("Failed to connect: ") + ScriptedSocket::kRefusedText});
+  }
+  expected.insert(expected.end(), {"", "", "Query finished", "Too many errors", "Nothing found"});
+  EXPECT_EQ(log.lines(), expected);
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+}
+
+TEST_F(RunControllerTest, QueryErrorsResetOnlyAfterThePageLinks) {
+  ScriptedSocket::Exchange send_fails;
+  send_fails.send_error = "Broken pipe";
+  for (int i = 0; i < 3; ++i) socket.Script(kAltaVista, send_fails);
+  const std::string a = "http://down.test/a", b = PageLink("b");
+  ScriptResultPage({a}, "/next");
+  // The link fails too; link failures never count towards the limit of four.
+  ScriptedSocket::Exchange timeout;
+  timeout.receive_error = "Operation timed out";
+  for (int i = 0; i < 3; ++i) socket.Script(kAltaVista, timeout);
+  ScriptResultPage({b});
+  ScriptPage(b, "b");
+  controller.RunSearch();
+  const Lines failed_send = {"", "Connecting with altavista.test", "Connected",
+                             "Failed to get links: Broken pipe"};
+  const Lines failed_receive = {"", "Connecting with altavista.test", "Connected",
+                                "Failed to get links: Operation timed out"};
+  EXPECT_EQ(log.lines(),
+            Concat({failed_send, failed_send, failed_send, ResultPageLines(),
+                    {"", "    Connecting with " + a,
+                     std::string("    Failed to connect: ") + ScriptedSocket::kRefusedText},
+                    failed_receive, failed_receive, failed_receive, ResultPageLines(),
+                    Stored(b, 0), Finished()}));
+}
+
+TEST_F(RunControllerTest, ExtractorFailureFetchesNoLinkOfThePage) {
+  socket.Script(kAltaVista, ScriptedSocket::Answer(HttpAnswer("<a href=\"http://a.test/x>")));
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 {"Internal error - parse algorithm failed",
+                                  "Please contact Tervane", "", "Query finished",
+                                  "Nothing found"}}));
+}
+
+TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
+  const std::string refused = PageLink("refused"), bare = "http://pages.test",
+                    slow = PageLink("slow"), ok = PageLink("ok");
+  ScriptResultPage({refused, bare, slow, ok});
+  ScriptedSocket::Exchange refusing;
+  refusing.connect_error = "Connection refused";
+  socket.Script(testing::kPagesHost, refusing);
+  ScriptedSocket::Exchange stalling;
+  stalling.receive_error = "Operation timed out";
+  socket.Script(testing::kPagesHost, stalling);
+  ScriptPage(ok, "ok");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(),
+                    {"", "    Connecting with " + refused, "    Failed to connect: Connection refused",
+                     "", "    Connecting with " + bare, "    Failed to connect: ", "",
+                     "    Connecting with " + slow, "    Failed to get page: Operation timed out"},
+                    Stored(ok, 1), Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")),
+            Header() + "Failed to connect with: " + refused + "<br>\r\n" +
+                "Failed to connect with: " + bare + "<br>\r\n" + "Query failed: " + slow +
+                "<br>\r\n");
+  // The partly received page keeps its number.
+  EXPECT_TRUE(testing::FileExists(Out("prefix0.htm")));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
+  EXPECT_EQ(view.LinksFollowed(), "4");
+  EXPECT_EQ(view.PagesFetched(), "1");
+}
+
+TEST_F(RunControllerTest, StopDuringAReceptionEndsTheRun) {
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c});
+  ScriptPage(a, "a");
+  auto exchange = ScriptedSocket::Answer(HttpAnswer("b"));
+  exchange.during_receive = [this](std::size_t) { controller.RequestStop(); };
+  socket.Script(testing::kPagesHost, exchange);
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0),
+                                 {"", "    Connecting with " + b, "    Stop button pressed"},
+                                 Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n");
+  EXPECT_EQ(view.LinksFollowed(), "1");
+}
+
+TEST_F(RunControllerTest, StopDuringTheServiceConnect) {
+  ScriptedSocket::Exchange exchange;
+  exchange.during_connect = [this] { controller.RequestStop(); };
+  socket.Script(kAltaVista, exchange);
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), (Lines{"", "Connecting with altavista.test", "Stop button pressed", "",
+                                "Query finished", "Nothing found"}));
+}
+
+TEST_F(RunControllerTest, StopBetweenTwoOperationsFailsTheNextOne) {
+  const std::string a = PageLink("a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  auto exchange = ScriptedSocket::Answer(HttpAnswer("a"));
+  // The page is in and its connection closed: nothing is waiting now.
+  exchange.on_close = [this] { controller.RequestStop(); };
+  socket.Script(testing::kPagesHost, exchange);
+  ScriptPage(b, "b");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0),
+                                 {"", "    Connecting with " + b, "    Stop button pressed"},
+                                 Finished()}));
+  EXPECT_EQ(socket.unused(), 1u);  // b was never asked for
+  // The next run starts with the cancel disarmed.
+  ScriptResultPage({});
+  log.Clear();
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), {"", "Query finished", "Nothing found"}}));
+}
+
+TEST_F(RunControllerTest, SkipDuringAReceptionGoesOnWithTheNextLink) {
+  const std::string a = PageLink("a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  auto exchange = ScriptedSocket::Answer(HttpAnswer("a"));
+  exchange.during_receive = [this](std::size_t) { controller.RequestSkip(); };
+  socket.Script(testing::kPagesHost, exchange);
+  ScriptPage(b, "b");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 {"", "    Connecting with " + a, "    Skip button pressed"},
+                                 Stored(b, 1), Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, b) + "<BR><BR>\r\n");
+  EXPECT_EQ(view.LinksFollowed(), "2");
+  EXPECT_EQ(view.PagesFetched(), "1");
+}
+
+TEST_F(RunControllerTest, ALateSkipIsDroppedWhenItsLinkEnds) {
+  const std::string a = PageLink("a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  auto exchange = ScriptedSocket::Answer(HttpAnswer("a"));
+  exchange.on_close = [this] { controller.RequestSkip(); };  // the page is already in
+  socket.Script(testing::kPagesHost, exchange);
+  ScriptedSocket::Exchange refusing;
+  refusing.connect_error = "Connection refused";
+  socket.Script(testing::kPagesHost, refusing);
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(), Stored(a, 0),
+                    {"", "    Connecting with " + b, "    Failed to connect: Connection refused"},
+                    Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + "Failed to connect with: " + b + "<br>\r\n");
+}
+
+TEST_F(RunControllerTest, SkipAndStopAreIgnoredWhenTheyCannotApply) {
+  // Outside a run, and (for Skip) while the light is red.
+  controller.RequestStop();
+  controller.RequestSkip();
+  EXPECT_FALSE(controller.stop_requested());
+  auto exchange = ScriptedSocket::Answer(HttpAnswer(ResultPageBody("Alta Vista", {})));
+  exchange.during_receive = [this](std::size_t) { controller.RequestSkip(); };
+  socket.Script(kAltaVista, exchange);
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), {"", "Query finished", "Nothing found"}}));
+}
+
+TEST_F(RunControllerTest, LineBreaksNeverReachARequestLine) {
+  const std::string link = "http://pages.test/a\tb\r\nHost: x.htm";
+  ScriptResultPage({link}, "/next\r\npage");
+  ScriptPage(link, "a");
+  ScriptResultPage({});
+  controller.RunSearch();
+  EXPECT_EQ(socket.sent()[1], "GET /abHost: x.htm HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(socket.sent()[2], "GET /nextpage HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(log.lines()[4], "    Connecting with " + link);
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, link) + "<BR><BR>\r\n");
+}
+
+TEST_F(RunControllerTest, ByteLimitAndPlacementAreReadForEveryPage) {
+  const std::string a = PageLink("a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  auto first = ScriptedSocket::Answer(HttpAnswer("0123456789"));
+  // Switched from top to bottom while the page comes in: it gets both links.
+  first.during_receive = [this](std::size_t) {
+    view.link_placement = 1;
+    view.byte_limit_text = "4";
+  };
+  socket.Script(testing::kPagesHost, first);
+  ScriptPage(b, "0123456789");
+  view.link_placement = 0;
+  controller.RunSearch();
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<A HREF=\"" + a +
+                                              "\"><b>Original File</b></A><br><br>\r\n"
+                                              "0123456789\r\n" +
+                                              BottomLink(a));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "0123\r\n" + BottomLink(b));
+}
+
+TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
+  const std::string a = PageLink("a"), b = PageLink("b");
+  for (const std::string& link : {a, b}) {
+    ScriptResultPage({link});
+    ScriptPage(link, link);
+    controller.RunSearch();
+  }
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n" +
+                                              Header() + IndexEntry(1, b) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + Header());
+  EXPECT_EQ(view.links_followed(), (Lines{"", "1", "", "1"}));
+}
+
+// Deja News: the probe, and the pause after every link.
+class DejaNewsRunTest : public RunControllerTest {
+ protected:
+  DejaNewsRunTest() { view.fields.database_name = "Deja News"; }
+  static std::string Candidate(int n) { return "xp" + std::to_string(n) + ".news.test"; }
+};
+
+TEST_F(DejaNewsRunTest, ProbeTakesTheFirstCandidateThatAnswers) {
+  ScriptedSocket::Exchange probe;
+  socket.Script(Candidate(2), probe);
+  const std::string bare = "http://pages.test";
+  ScriptResultPage({bare}, "", Candidate(2));
+  // A Start click while the probe lets events run is refused.
+  events.set_hook([this] { controller.RunSearch(); });
+  controller.RunSearch();
+  EXPECT_EQ(socket.hosts(), (Lines{Candidate(1), Candidate(2), Candidate(2)}));
+  EXPECT_EQ(socket.calls()[0], "connect xp1.news.test 3000");
+  EXPECT_EQ(socket.calls()[2], "close");  // the answering candidate is closed at once
+  EXPECT_EQ(events.calls().front(), "process");
+  // The probe's failure text does not reach the link's message.
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(2)),
+                                 {"", "    Connecting with " + bare, "    Failed to connect: ", "",
+                                  "Query finished", "Nothing found"}}));
+  EXPECT_EQ(socket.sent(), Lines{"GET /dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30"
+                                 "&query=vok HTTP/1.0\r\n\r\n"});
+}
+
+TEST_F(DejaNewsRunTest, NoCandidateAnswering) {
+  controller.RunSearch();
+  EXPECT_EQ(socket.hosts(),
+            (Lines{Candidate(1), Candidate(2), Candidate(3), Candidate(4), Candidate(5)}));
+  EXPECT_EQ(events.calls(), Lines(5, "process"));
+  EXPECT_EQ(log.lines(), Lines{"Could not connect with Deja News"});
+  EXPECT_EQ(view.focus(), std::vector<Field>{Field::kSearchText});
+  EXPECT_TRUE(view.running().empty());
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+}
+
+TEST_F(DejaNewsRunTest, PausesAfterEveryLinkButTheOneThatReachesTheLimit) {
+  view.fields.max_links = 3;
+  view.fields.skip_from_text = "1";
+  view.fields.skip_to_text = "1";
+  socket.Script(Candidate(1), {});
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c, PageLink("d")}, "", Candidate(1));
+  ScriptedSocket::Exchange refusing;
+  refusing.connect_error = "Connection refused";
+  socket.Script(testing::kPagesHost, refusing);
+  ScriptPage(c, "c");
+  // Each pause reads the clock until it is two seconds on: 10, 11, 12.
+  clock.SetSeconds({10, 11, 12, 20, 21, 22, 30, 31, 32});
+  controller.RunSearch();
+  EXPECT_EQ(clock.readings(), 6u);  // two pauses of three readings
+  EXPECT_EQ(std::count(events.calls().begin(), events.calls().end(), "wait 50"), 4);
+  EXPECT_EQ(view.LinksFollowed(), "3");
+}
+
+TEST_F(DejaNewsRunTest, StopDuringThePauseStopsAtTheNextNetworkStep) {
+  socket.Script(Candidate(1), {});
+  const std::string a = PageLink("a"), b = PageLink("b");
+  ScriptResultPage({a, b}, "", Candidate(1));
+  ScriptPage(a, "a");
+  ScriptPage(b, "b");
+  clock.SetSeconds({10, 12});
+  events.set_hook([this] { controller.RequestStop(); });
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(1)), Stored(a, 0),
+                                 {"", "    Connecting with " + b, "    Stop button pressed"},
+                                 Finished()}));
+}
+
+TEST(PauseAfterLink, EndsWhenTheSecondsFieldIsTwoOn) {
+  struct Case {
+    std::vector<int> seconds;
+    std::size_t readings;
+  };
+  const Case cases[] = {
+      {{57, 58, 59}, 3},
+      {{58, 58}, 2},      // counted from 0: the first check ends it
+      {{59, 0, 1, 2}, 4},  // the minute turned meanwhile
+      {{10, 10, 11, 12}, 4},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock(c.seconds);
+    testing::RecordingEventPump events;
+    PauseAfterLink(clock, events);
+    EXPECT_EQ(clock.readings(), c.readings) << c.seconds.front();
+    EXPECT_EQ(events.calls(), Lines(c.readings - 1, "wait 50")) << c.seconds.front();
+  }
+}
+
+}  // namespace
+}  // namespace vok::run

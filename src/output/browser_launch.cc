@@ -1,0 +1,62 @@
+#include "output/browser_launch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "output/output_paths.h"
+
+namespace vok::output {
+namespace {
+
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return text;
+}
+
+bool IsProgramFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string IndexAddressOf(const std::string& page_dir_text, const std::string& index_name_text,
+                           platform::PathStyle style, const platform::PathContext& context) {
+  const std::string index =
+      IndexPathOf(platform::GetFullPath(page_dir_text, style, context), index_name_text, style);
+  // A POSIX full path brings its own leading "/" as the third slash.
+  return (style == platform::PathStyle::kPosix ? "file://" : "file:///") + index;
+}
+
+std::string OpenUrlItemOf(const std::string& address) { return address + ",,0xFFFFFFFF,0"; }
+
+void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle style,
+                        const platform::PathContext& context, platform::ProgramStarter& starter,
+                        platform::DdeClient& dde, platform::Dialogs& dialogs) {
+  const auto show = [&](const std::string& text) {
+    dialogs.ShowMessage(text, "Vok", platform::MessageButtons::kOk,
+                        platform::MessageIcon::kExclamation);
+  };
+  if (fields.browser_path.empty()) {
+    show("No browser has been configured.\r\nSee \"File->Browser\" menu.");
+    return;
+  }
+  if (!IsProgramFile(fields.browser_path)) {
+    show("Could not find browser: \"" + fields.browser_path + "\"");
+    return;
+  }
+  std::string error_text;
+  if (!starter.Start(fields.browser_path, &error_text)) {
+    show(error_text);
+    return;
+  }
+  if (LowerCase(fields.browser_path).find("netscape") == std::string::npos) return;
+  const std::string address =
+      IndexAddressOf(fields.page_dir_text, fields.index_name_text, style, context);
+  dde.Request("Netscape", "WWW_OpenURL", OpenUrlItemOf(address), fields.browser_path);
+}
+
+}  // namespace vok::output

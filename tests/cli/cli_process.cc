@@ -1,0 +1,96 @@
+#include "cli_process.h"
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <sys/wait.h>
+
+#include "support/loopback_server.h"
+#include "support/temp_dir.h"
+
+namespace vok::testing {
+
+std::string CliProcess::BinaryPath() { return std::string(VOK_BINARY_DIR) + "/src/cli/vok-cli"; }
+
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home_dir) {
+  QProcessEnvironment env;
+  const QString home = QString::fromLocal8Bit(home_dir);
+  env.insert(QStringLiteral("HOME"), home);
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  process_.setProcessEnvironment(env);
+  process_.setWorkingDirectory(home);
+
+  QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] { Collect(); });
+  QObject::connect(&process_, &QProcess::readyReadStandardError, &process_, [this] { Collect(); });
+  QObject::connect(&process_, &QProcess::finished, &process_,
+                   [this](int code, QProcess::ExitStatus status) {
+                     Collect();
+                     crashed_ = status == QProcess::CrashExit;
+                     exit_code_ = code;
+                     exited_ = true;
+                   });
+  QObject::connect(&process_, &QProcess::errorOccurred, &process_,
+                   [this](QProcess::ProcessError error) {
+                     if (error == QProcess::FailedToStart) exited_ = true;
+                   });
+
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << QString::fromLocal8Bit(arg);
+  process_.start(QString::fromLocal8Bit(BinaryPath()), arguments);
+  pid_ = process_.processId();
+}
+
+CliProcess::~CliProcess() {
+  if (!exited_ && process_.state() != QProcess::NotRunning) {
+    process_.kill();
+    WaitForExit(5000);
+  }
+}
+
+void CliProcess::Collect() {
+  out_ += process_.readAllStandardOutput().toStdString();
+  err_ += process_.readAllStandardError().toStdString();
+}
+
+bool CliProcess::WaitForLine(const std::string& line, int max_ms) {
+  const std::string wanted = line + "\n";
+  const auto has_line = [&] {
+    return out_.rfind(wanted, 0) == 0 || out_.find("\n" + wanted) != std::string::npos;
+  };
+  LoopbackServer::WaitUntil([&] { return has_line() || exited_; }, max_ms);
+  return has_line();
+}
+
+bool CliProcess::WaitForExit(int max_ms) {
+  return LoopbackServer::WaitUntil([this] { return exited_; }, max_ms);
+}
+
+void CliProcess::Signal(int signal_number) {
+  if (pid_ > 0 && !exited_) ::kill(static_cast<pid_t>(pid_), signal_number);
+}
+
+bool CliProcess::SignalPending(int signal_number) const {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid_) + "/status");
+  const std::uint64_t bit = std::uint64_t{1} << (signal_number - 1);
+  for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+    const std::size_t at = status.find(field);
+    if (at == std::string::npos) continue;
+    if (std::stoull(status.substr(at + std::strlen(field)), nullptr, 16) & bit) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> CliProcess::Lines() const {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = out_.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(out_.substr(start, end - start));
+  return lines;
+}
+
+}  // namespace vok::testing

@@ -1,0 +1,330 @@
+// vok-cli end to end: the real binary against an in-process server on
+// 127.0.0.1 that stands in for the search service and for the linked pages.
+// Every host the child meets is mapped to loopback, so nothing is resolved.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "run/result_pages.h"
+#include "support/loopback_server.h"
+#include "support/temp_dir.h"
+
+namespace vok::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kFirstQuery = "/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=cats";
+constexpr const char* kDejaQuery =
+    "/dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30&query=cats";
+
+class CliRunTest : public ::testing::Test {
+ protected:
+  CliRunTest() {
+    // The file names every service host and the page host, and a port that
+    // the command line overrides.
+    WriteFile(services_,
+              "[network]\nport=1\n"
+              "[altavista]\nhost=altavista.test\nown_domain=altavista.test\n"
+              "[dejanews]\nhost_suffix=.news.test\n"
+              "[resolve]\naltavista.test=127.0.0.1\npages.test=127.0.0.1\n"
+              "xp1.news.test=127.0.0.1\n");
+    replies_["/a.htm"] = Reply::Answer(HttpAnswer("<html>a</html>"));
+    replies_["/b.htm"] = Reply::Answer(HttpAnswer("<html>b</html>"));
+    replies_["/c.htm"] = Reply::Answer(HttpAnswer("<html>c</html>", "404 Not Found"));
+    replies_["/slow.htm"] = Reply::Stall();
+  }
+
+  void ServeResults(const std::string& path, const std::string& service, const Lines& links,
+                    const std::string& next = "") {
+    replies_[path] = Reply::Answer(HttpAnswer(ResultPageBody(service, links, next)));
+  }
+
+  // The options every run gets, then the test's own.
+  std::vector<std::string> Args(const std::vector<std::string>& own) const {
+    std::vector<std::string> args{"--services", services_, "--port", std::to_string(server_.port()),
+                                  "-o", out_dir_, "-q"};
+    args.insert(args.end(), own.begin(), own.end());
+    return args;
+  }
+
+  std::string Out(const std::string& name) const { return out_dir_ + "/" + name; }
+
+  // The header block of the latest run in file, with the date it holds.
+  std::string Header(const std::string& file, const std::string& database,
+                     const std::string& term) const {
+    const std::string text = ReadFile(file);
+    const std::string label = "# Date/time was     : ";
+    const std::size_t at = text.rfind(label);
+    if (at == std::string::npos) return "(no header in " + file + ")";
+    const std::size_t begin = at + label.size();
+    return HeaderBlock(database, term, text.substr(begin, text.find("<br>", begin) - begin));
+  }
+
+  TempDir home_;
+  const std::string out_dir_ = home_.File("out");
+  const std::string services_ = home_.File("services.ini");
+  std::map<std::string, Reply> replies_;
+  LoopbackServer server_{[this](const std::string& request) {
+    const auto reply = replies_.find(LoopbackServer::PathOf(request));
+    if (reply == replies_.end()) return Reply::Answer(HttpAnswer("none", "404 Not Found"));
+    return reply->second;
+  }};
+};
+
+TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista",
+               {PageLink("a.htm"), "http://pages.test", PageLink("b.htm")}, "/next?page=2");
+  ServeResults("/next?page=2", "Alta Vista", {PageLink("c.htm")});
+
+  CliProcess cli(Args({"cats"}), home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_FALSE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  EXPECT_EQ(cli.err(), "");
+  EXPECT_EQ(cli.Lines(), (Lines{
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Connecting with http://pages.test/a.htm",
+                             "    Page written to file: " + Out("prefix0.htm"),
+                             "",
+                             "    Connecting with http://pages.test",
+                             "    Failed to connect: ",
+                             "",
+                             "    Connecting with http://pages.test/b.htm",
+                             "    Page written to file: " + Out("prefix1.htm"),
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Connecting with http://pages.test/c.htm",
+                             "    Page written to file: " + Out("prefix2.htm"),
+                             "",
+                             "Query finished",
+                             "Output is in " + Out("fetched.htm"),
+                         }));
+  EXPECT_EQ(cli.out().find('\r'), std::string::npos);
+
+  EXPECT_EQ(server_.RequestLines(),
+            (Lines{std::string("GET ") + kFirstQuery + " HTTP/1.0", "GET /a.htm HTTP/1.0",
+                   "GET /b.htm HTTP/1.0", "GET /next?page=2 HTTP/1.0", "GET /c.htm HTTP/1.0"}));
+  for (const std::string& request : server_.requests())
+    EXPECT_EQ(request.find("\r\n"), request.size() - 4) << request;
+
+  EXPECT_EQ(ReadFile(Out("fetched.htm")),
+            Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                IndexEntry(0, PageLink("a.htm")) + IndexEntry(1, PageLink("b.htm")) +
+                IndexEntry(2, PageLink("c.htm")) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
+                                               "Failed to connect with: http://pages.test<br>\r\n");
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<html>a</html>\r\n" + BottomLink(PageLink("a.htm")));
+  EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html>c</html>\r\n" + BottomLink(PageLink("c.htm")));
+}
+
+TEST_F(CliRunTest, FieldOptionsReachTheRun) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("b.htm"), PageLink("c.htm")});
+
+  CliProcess cli(Args({"--prefix", "p", "--index", "list.htm", "--placement", "top", "-n", "2",
+                       "--skip-from", "1", "--skip-to", "1", "--bytes-per-page", "4", "cats"}),
+                 home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  EXPECT_EQ(cli.Lines(), (Lines{
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Skipping http://pages.test/a.htm",
+                             "",
+                             "    Connecting with http://pages.test/b.htm",
+                             "    Page written to file: " + Out("p0.htm"),
+                             "",
+                             "Maximum number of links followed",
+                             "",
+                             "Query finished",
+                             "Output is in " + Out("list.htm"),
+                         }));
+  EXPECT_EQ(ReadFile(Out("p0.htm")),
+            "<A HREF=\"" + PageLink("b.htm") + "\"><b>Original File</b></A><br><br>\r\n<htm\r\n");
+  EXPECT_EQ(ReadFile(Out("list.htm")), Header(Out("list.htm"), "Alta Vista", "cats") +
+                                           IndexEntry(0, PageLink("b.htm"), "p") + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
+                                               "Skipped: " + PageLink("a.htm") + "<br>\r\n");
+}
+
+TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
+  ASSERT_TRUE(server_.Listening());
+  const std::pair<std::vector<std::string>, Lines> cases[] = {
+      {{""}, {"No search string entered"}},
+      {{}, {"No search string entered"}},
+      {{"--prefix", "", "cats"}, {"Must have prefix for output files"}},
+      {{"--skip-from", "6", "--skip-to", "5", "cats"}, {"From box must be <= To box"}},
+      {{"-o", home_.File("no/such"), "cats"},
+       {"Couldn't create \"" + home_.File("no/such") + "\" directory"}},
+      {{"-d", "deja news", "--resolve", "xp1.news.test=127.0.0.2", "--resolve",
+        "xp2.news.test=127.0.0.2", "--resolve", "xp3.news.test=127.0.0.2", "--resolve",
+        "xp4.news.test=127.0.0.2", "--resolve", "xp5.news.test=127.0.0.2", "cats"},
+       {"Could not connect with Deja News"}},
+  };
+  for (const auto& [own, log] : cases) {
+    CliProcess cli(Args(own), home_.path());
+    ASSERT_TRUE(cli.WaitForExit());
+    EXPECT_EQ(cli.exit_code(), 1) << log.front();
+    EXPECT_EQ(cli.Lines(), log);
+  }
+  EXPECT_EQ(server_.requests().size(), 0u);
+}
+
+TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
+  ASSERT_TRUE(server_.Listening());
+  const std::vector<std::string> cases[] = {
+      {"--frobnicate", "cats"},
+      {"-n", "0", "cats"},
+      {"-n", "many", "cats"},
+      {"-d", "Gopher", "cats"},
+      {"--port", "99999", "cats"},
+      {"--services", home_.File("missing.ini"), "cats"},
+  };
+  for (const auto& own : cases) {
+    std::vector<std::string> args(own);
+    args.insert(args.end(), {"-o", out_dir_});
+    CliProcess cli(args, home_.path());
+    ASSERT_TRUE(cli.WaitForExit());
+    EXPECT_EQ(cli.exit_code(), 2) << own.front();
+    EXPECT_EQ(cli.out(), "");
+    ASSERT_FALSE(cli.err().empty());
+    EXPECT_EQ(cli.err().find('\n'), cli.err().size() - 1) << cli.err();
+    EXPECT_EQ(cli.err().rfind("vok-cli: ", 0), 0u) << cli.err();
+  }
+  EXPECT_FALSE(FileExists(out_dir_));
+  EXPECT_EQ(server_.connections(), 0);
+}
+
+TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm"), PageLink("b.htm")});
+
+  CliProcess cli(Args({"cats"}), home_.path());
+  ASSERT_TRUE(LoopbackServer::WaitUntil(
+      [&] { return server_.RequestLines().size() == 3 || cli.exited(); }, 20000));
+  cli.Signal(SIGINT);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.Lines(), (Lines{
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Connecting with http://pages.test/a.htm",
+                             "    Page written to file: " + Out("prefix0.htm"),
+                             "",
+                             "    Connecting with http://pages.test/slow.htm",
+                             "    Stop button pressed",
+                             "",
+                             "Query finished",
+                             "Output is in " + Out("fetched.htm"),
+                         }));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                                              IndexEntry(0, PageLink("a.htm")) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
+  EXPECT_TRUE(FileExists(Out("prefix1.htm")));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "");
+}
+
+TEST_F(CliRunTest, UserSignalOneIsAClickOnTheBlueLight) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("slow.htm"), PageLink("b.htm")});
+
+  CliProcess cli(Args({"cats"}), home_.path());
+  ASSERT_TRUE(LoopbackServer::WaitUntil(
+      [&] { return server_.RequestLines().size() == 2 || cli.exited(); }, 20000));
+  cli.Signal(SIGUSR1);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.Lines(), (Lines{
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Connecting with http://pages.test/slow.htm",
+                             "    Skip button pressed",
+                             "",
+                             "    Connecting with http://pages.test/b.htm",
+                             "    Page written to file: " + Out("prefix1.htm"),
+                             "",
+                             "Query finished",
+                             "Output is in " + Out("fetched.htm"),
+                         }));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                                              IndexEntry(1, PageLink("b.htm")) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
+}
+
+TEST_F(CliRunTest, UserSignalOneWhileTheLightIsRedDoesNothing) {
+  ASSERT_TRUE(server_.Listening());
+  replies_[kFirstQuery] = Reply::Stall();
+
+  CliProcess cli(Args({"--database-timeout", "1", "cats"}), home_.path());
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server_.requests().size() == 1; }));
+  cli.Signal(SIGUSR1);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0);
+  // The result-page steps ignore the click: every answer times out.
+  Lines expected;
+  for (int attempt = 0; attempt < 4; ++attempt)
+    expected.insert(expected.end(), {"", "Connecting with altavista.test", "Connected",
+                                     "Failed to get links: Operation timed out"});
+  expected.insert(expected.end(), {"", "", "Query finished", "Too many errors", "Nothing found"});
+  EXPECT_EQ(cli.Lines(), expected);
+}
+
+// Two different signals sent one right after the other are both delivered,
+// so the second one finds the first already counted.
+TEST_F(CliRunTest, ASecondStopSignalEndsTheProgramAtOnce) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm")});
+
+  CliProcess cli(Args({"cats"}), home_.path());
+  ASSERT_TRUE(LoopbackServer::WaitUntil(
+      [&] { return server_.RequestLines().size() == 3 || cli.exited(); }, 20000));
+  cli.Signal(SIGINT);
+  cli.Signal(SIGTERM);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_TRUE(cli.crashed());
+  const Lines lines = cli.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "    Connecting with http://pages.test/slow.htm");
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                                              IndexEntry(0, PageLink("a.htm")));
+}
+
+// Two interrupts: the second comes while the first waits in the Deja News
+// pause, where nothing is cancelled, and ends the program before the run
+// reaches its next step.
+TEST_F(CliRunTest, ASecondInterruptDuringThePauseEndsTheProgramAtOnce) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kDejaQuery, "Deja News", {PageLink("a.htm"), PageLink("b.htm")});
+
+  CliProcess cli(Args({"-d", "Deja News", "cats"}), home_.path());
+  ASSERT_TRUE(cli.WaitForLine("    Page written to file: " + Out("prefix0.htm")));
+  cli.Signal(SIGINT);
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return !cli.SignalPending(SIGINT); }));
+  cli.Signal(SIGINT);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_TRUE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), SIGINT);
+  EXPECT_EQ(cli.Lines().back(), "    Page written to file: " + Out("prefix0.htm"));
+  EXPECT_EQ(server_.RequestLines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vok::testing

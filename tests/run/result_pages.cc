@@ -59,4 +59,10 @@ std::string BottomLink(const std::string& url) {
   return "<br><br><A HREF=\"" + url + "\"><b>Original File</b></A>\r\n";
 }
 
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 }  // namespace vok::testing

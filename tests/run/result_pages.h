@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,8 @@ std::string HeaderBlock(const std::string& database, const std::string& term,
 // The index entry, skipped, failed and bottom-link lines with their CR LF.
 std::string IndexEntry(int number, const std::string& url, const std::string& prefix = "prefix");
 std::string BottomLink(const std::string& url);
+
+// The parts one after the other, for writing a whole log as its pieces.
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 
 }  // namespace vok::testing

@@ -27,6 +27,7 @@ namespace vok::run {
 namespace {
 
 using testing::BottomLink;
+using testing::Concat;
 using testing::FakeClock;
 using testing::FakeRunView;
 using testing::HeaderBlock;
@@ -76,11 +77,6 @@ class RunControllerTest : public ::testing::Test {
   Lines Stored(const std::string& link, int n) const {
     return {"", "    Connecting with " + link,
             "    Page written to file: " + Out("prefix" + std::to_string(n) + ".htm")};
-  }
-  static Lines Concat(std::initializer_list<Lines> parts) {
-    Lines all;
-    for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
   }
   Lines ResultPageLines(const std::string& host = kAltaVista) const {
     return {"", "Connecting with " + host, "Connected"};

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,17 @@ class CliRunTest : public ::testing::Test {
                                   "-o", out_dir_, "-q"};
     args.insert(args.end(), own.begin(), own.end());
     return args;
+  }
+
+  // Starts vok-cli and sends it signal_number once the server has received
+  // `requests` requests, the last of which it is still answering.
+  std::unique_ptr<CliProcess> StartAndSignal(const std::vector<std::string>& own,
+                                             std::size_t requests, int signal_number) {
+    auto cli = std::make_unique<CliProcess>(Args(own), home_.path());
+    if (LoopbackServer::WaitUntil(
+            [&] { return server_.RequestLines().size() >= requests || cli->exited(); }, 20000))
+      cli->Signal(signal_number);
+    return cli;
   }
 
   std::string Out(const std::string& name) const { return out_dir_ + "/" + name; }
@@ -213,13 +225,10 @@ TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm"), PageLink("b.htm")});
 
-  CliProcess cli(Args({"cats"}), home_.path());
-  ASSERT_TRUE(LoopbackServer::WaitUntil(
-      [&] { return server_.RequestLines().size() == 3 || cli.exited(); }, 20000));
-  cli.Signal(SIGINT);
-  ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_EQ(cli.exit_code(), 0);
-  EXPECT_EQ(cli.Lines(), (Lines{
+  const auto cli = StartAndSignal({"cats"}, 3, SIGINT);
+  ASSERT_TRUE(cli->WaitForExit());
+  EXPECT_EQ(cli->exit_code(), 0);
+  EXPECT_EQ(cli->Lines(), (Lines{
                              "",
                              "Connecting with altavista.test",
                              "Connected",
@@ -244,13 +253,10 @@ TEST_F(CliRunTest, UserSignalOneIsAClickOnTheBlueLight) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kFirstQuery, "Alta Vista", {PageLink("slow.htm"), PageLink("b.htm")});
 
-  CliProcess cli(Args({"cats"}), home_.path());
-  ASSERT_TRUE(LoopbackServer::WaitUntil(
-      [&] { return server_.RequestLines().size() == 2 || cli.exited(); }, 20000));
-  cli.Signal(SIGUSR1);
-  ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_EQ(cli.exit_code(), 0);
-  EXPECT_EQ(cli.Lines(), (Lines{
+  const auto cli = StartAndSignal({"cats"}, 2, SIGUSR1);
+  ASSERT_TRUE(cli->WaitForExit());
+  EXPECT_EQ(cli->exit_code(), 0);
+  EXPECT_EQ(cli->Lines(), (Lines{
                              "",
                              "Connecting with altavista.test",
                              "Connected",
@@ -293,14 +299,11 @@ TEST_F(CliRunTest, ASecondStopSignalEndsTheProgramAtOnce) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm")});
 
-  CliProcess cli(Args({"cats"}), home_.path());
-  ASSERT_TRUE(LoopbackServer::WaitUntil(
-      [&] { return server_.RequestLines().size() == 3 || cli.exited(); }, 20000));
-  cli.Signal(SIGINT);
-  cli.Signal(SIGTERM);
-  ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_TRUE(cli.crashed());
-  const Lines lines = cli.Lines();
+  const auto cli = StartAndSignal({"cats"}, 3, SIGINT);
+  cli->Signal(SIGTERM);
+  ASSERT_TRUE(cli->WaitForExit());
+  EXPECT_TRUE(cli->crashed());
+  const Lines lines = cli->Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "    Connecting with http://pages.test/slow.htm");
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <chrono>
 #include <cstdio>
 #include <string>

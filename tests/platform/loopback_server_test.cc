@@ -1,9 +1,9 @@
 // The test server's own promises, which the end-to-end tests rely on.
 #include "support/loopback_server.h"
 
-#include <QTcpSocket>
-
 #include <gtest/gtest.h>
+
+#include <QTcpSocket>
 
 namespace vok::testing {
 namespace {

@@ -1,9 +1,9 @@
 #include "platform/qt/qt_socket.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QHostInfo>
-
-#include <gtest/gtest.h>
 
 #include "support/loopback_server.h"
 

@@ -1,10 +1,10 @@
 #include "run/transport.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractSocket>
 #include <QElapsedTimer>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include "platform/qt/qt_socket.h"
 #include "support/loopback_server.h"
@@ -15,8 +15,8 @@ namespace {
 
 using platform::QtSocket;
 using testing::AllByteValues;
-using testing::LoopbackServer;
 using testing::HttpAnswer;
+using testing::LoopbackServer;
 using testing::Reply;
 
 constexpr int kLongMs = 30000;

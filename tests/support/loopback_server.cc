@@ -1,17 +1,16 @@
 #include "loopback_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <algorithm>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vok::testing {
 namespace {
@@ -22,7 +21,9 @@ constexpr char kEndOfRequest[] = "\r\n\r\n";
 // memory.
 constexpr std::size_t kFillerChunk = 64 * 1024;
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), static_cast<qsizetype>(s.size())); }
+QByteArray Bytes(const std::string& s) {
+  return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -127,7 +128,9 @@ std::string LoopbackServer::address() const {
 
 void LoopbackServer::SetHandler(Handler handler) { handler_ = std::move(handler); }
 
-void LoopbackServer::SetAcceptReply(std::optional<Reply> reply) { accept_reply_ = std::move(reply); }
+void LoopbackServer::SetAcceptReply(std::optional<Reply> reply) {
+  accept_reply_ = std::move(reply);
+}
 
 void LoopbackServer::Stop() {
   server_->close();

@@ -32,7 +32,6 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
-
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostInfo>
-
 #include <algorithm>
 #include <cctype>
 

@@ -9,9 +9,8 @@ bool ProbesForHost(const services::DatabaseEntry& entry) { return entry.name == 
 
 }  // namespace
 
-std::optional<std::string> GetQueryHost(const services::DatabaseEntry& entry,
-                                        Transport& transport, platform::EventPump& events,
-                                        platform::MessageLog& log) {
+std::optional<std::string> GetQueryHost(const services::DatabaseEntry& entry, Transport& transport,
+                                        platform::EventPump& events, platform::MessageLog& log) {
   if (!ProbesForHost(entry)) return entry.query_host;
   for (int n = 1; n <= kDejaNewsCandidates; ++n) {
     const std::string candidate = "xp" + std::to_string(n) + entry.host_suffix;

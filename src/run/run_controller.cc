@@ -123,9 +123,8 @@ bool RunController::StartUp(Run& run) {
   if (settings.skip_from > settings.skip_to)
     return RefuseStart("From box must be <= To box", Field::kFromBox);
 
-  const platform::PathContext context = env_.path_context.current_dir.empty()
-                                            ? platform::CurrentPathContext()
-                                            : env_.path_context;
+  const platform::PathContext context =
+      env_.path_context.current_dir.empty() ? platform::CurrentPathContext() : env_.path_context;
   settings.output_dir = platform::GetFullPath(fields.page_dir_text, env_.path_style, context);
   if (!EnsureDirectory(settings.output_dir))
     return RefuseStart("Couldn't create " + Quoted(settings.output_dir) + " directory",

@@ -41,14 +41,15 @@ std::string ResultPageBody(const std::string& service, const std::vector<std::st
   return body;
 }
 
-std::string PageLink(const std::string& name) { return "http://" + std::string(kPagesHost) + "/" + name; }
+std::string PageLink(const std::string& name) {
+  return "http://" + std::string(kPagesHost) + "/" + name;
+}
 
 std::string HeaderBlock(const std::string& database, const std::string& term,
                         const std::string& date_time) {
   const std::string rule = std::string(36, '#') + "<br>\r\n";
-  return rule + "# Database name was : " + database + "<br>\r\n" +
-         "# Search string was : " + term + "<br>\r\n" + "# Date/time was     : " + date_time +
-         "<br>\r\n" + rule;
+  return rule + "# Database name was : " + database + "<br>\r\n" + "# Search string was : " + term +
+         "<br>\r\n" + "# Date/time was     : " + date_time + "<br>\r\n" + rule;
 }
 
 std::string IndexEntry(int number, const std::string& url, const std::string& prefix) {

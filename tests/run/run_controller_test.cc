@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <string>
 #include <vector>
 
@@ -107,8 +106,8 @@ TEST_F(RunControllerTest, StartUpChecksLogFocusAndCreateNothing) {
   const Case cases[] = {
       {"no term", [](RunFields& f) { f.search_text.clear(); }, "No search string entered",
        Field::kSearchText},
-      {"no prefix", [](RunFields& f) { f.page_prefix.clear(); }, "Must have prefix for output files",
-       Field::kPagePrefix},
+      {"no prefix", [](RunFields& f) { f.page_prefix.clear(); },
+       "Must have prefix for output files", Field::kPagePrefix},
       {"from above to",
        [](RunFields& f) {
          f.skip_from_text = "6";
@@ -190,10 +189,10 @@ TEST_F(RunControllerTest, NormalRunOverTwoResultPages) {
 
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), Stored(b, 1), ResultPageLines(),
                                  Stored(c, 2), Finished()}));
-  EXPECT_EQ(socket.sent(), (Lines{kFirstAltaVista, "GET /a.htm HTTP/1.0\r\n\r\n",
-                                  "GET /b.htm HTTP/1.0\r\n\r\n",
-                                  "GET /cgi-bin/query?pg=q&stq=2&q=vok HTTP/1.0\r\n\r\n",
-                                  "GET /c.htm HTTP/1.0\r\n\r\n"}));
+  EXPECT_EQ(socket.sent(),
+            (Lines{kFirstAltaVista, "GET /a.htm HTTP/1.0\r\n\r\n", "GET /b.htm HTTP/1.0\r\n\r\n",
+                   "GET /cgi-bin/query?pg=q&stq=2&q=vok HTTP/1.0\r\n\r\n",
+                   "GET /c.htm HTTP/1.0\r\n\r\n"}));
   EXPECT_EQ(socket.calls().front(), "connect altavista.test 60000");
   EXPECT_NE(std::find(socket.calls().begin(), socket.calls().end(), "connect pages.test 20000"),
             socket.calls().end());
@@ -222,8 +221,12 @@ TEST_F(RunControllerTest, SkipRangeCountsAcrossResultPages) {
   ScriptResultPage({c, d});
   ScriptPage(d, "d");
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), {"", "    Skipping " + b},
-                                 ResultPageLines(), {"", "    Skipping " + c}, Stored(d, 1),
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 Stored(a, 0),
+                                 {"", "    Skipping " + b},
+                                 ResultPageLines(),
+                                 {"", "    Skipping " + c},
+                                 Stored(d, 1),
                                  Finished()}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")),
             Header() + "Skipped: " + b + "<br>\r\n" + "Skipped: " + c + "<br>\r\n");
@@ -241,8 +244,11 @@ TEST_F(RunControllerTest, LinkLimitEndsBothLoops) {
   ScriptPage(a, "a");
   ScriptPage(b, "b");
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0), Stored(b, 1),
-                                 {"", "Maximum number of links followed"}, Finished()}));
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 Stored(a, 0),
+                                 Stored(b, 1),
+                                 {"", "Maximum number of links followed"},
+                                 Finished()}));
   EXPECT_EQ(socket.sent().size(), 3u);  // no further result page
 }
 
@@ -277,20 +283,27 @@ TEST_F(RunControllerTest, QueryErrorsResetOnlyAfterThePageLinks) {
   const Lines failed_receive = {"", "Connecting with altavista.test", "Connected",
                                 "Failed to get links: Operation timed out"};
   EXPECT_EQ(log.lines(),
-            Concat({failed_send, failed_send, failed_send, ResultPageLines(),
+            Concat({failed_send,
+                    failed_send,
+                    failed_send,
+                    ResultPageLines(),
                     {"", "    Connecting with " + a,
                      std::string("    Failed to connect: ") + ScriptedSocket::kRefusedText},
-                    failed_receive, failed_receive, failed_receive, ResultPageLines(),
-                    Stored(b, 0), Finished()}));
+                    failed_receive,
+                    failed_receive,
+                    failed_receive,
+                    ResultPageLines(),
+                    Stored(b, 0),
+                    Finished()}));
 }
 
 TEST_F(RunControllerTest, ExtractorFailureFetchesNoLinkOfThePage) {
   socket.Script(kAltaVista, ScriptedSocket::Answer(HttpAnswer("<a href=\"http://a.test/x>")));
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
-                                 {"Internal error - parse algorithm failed",
-                                  "Please contact Tervane", "", "Query finished",
-                                  "Nothing found"}}));
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(),
+                    {"Internal error - parse algorithm failed", "Please contact Tervane", "",
+                     "Query finished", "Nothing found"}}));
 }
 
 TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
@@ -305,16 +318,17 @@ TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
   socket.Script(testing::kPagesHost, stalling);
   ScriptPage(ok, "ok");
   controller.RunSearch();
-  EXPECT_EQ(log.lines(),
-            Concat({ResultPageLines(),
-                    {"", "    Connecting with " + refused, "    Failed to connect: Connection refused",
-                     "", "    Connecting with " + bare, "    Failed to connect: ", "",
-                     "    Connecting with " + slow, "    Failed to get page: Operation timed out"},
-                    Stored(ok, 1), Finished()}));
-  EXPECT_EQ(ReadFile(Out("badlinks.htm")),
-            Header() + "Failed to connect with: " + refused + "<br>\r\n" +
-                "Failed to connect with: " + bare + "<br>\r\n" + "Query failed: " + slow +
-                "<br>\r\n");
+  EXPECT_EQ(
+      log.lines(),
+      Concat({ResultPageLines(),
+              {"", "    Connecting with " + refused, "    Failed to connect: Connection refused",
+               "", "    Connecting with " + bare, "    Failed to connect: ", "",
+               "    Connecting with " + slow, "    Failed to get page: Operation timed out"},
+              Stored(ok, 1),
+              Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + "Failed to connect with: " + refused +
+                                               "<br>\r\n" + "Failed to connect with: " + bare +
+                                               "<br>\r\n" + "Query failed: " + slow + "<br>\r\n");
   // The partly received page keeps its number.
   EXPECT_TRUE(testing::FileExists(Out("prefix0.htm")));
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
@@ -330,7 +344,8 @@ TEST_F(RunControllerTest, StopDuringAReceptionEndsTheRun) {
   exchange.during_receive = [this](std::size_t) { controller.RequestStop(); };
   socket.Script(testing::kPagesHost, exchange);
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0),
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 Stored(a, 0),
                                  {"", "    Connecting with " + b, "    Stop button pressed"},
                                  Finished()}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
@@ -356,7 +371,8 @@ TEST_F(RunControllerTest, StopBetweenTwoOperationsFailsTheNextOne) {
   socket.Script(testing::kPagesHost, exchange);
   ScriptPage(b, "b");
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 0),
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 Stored(a, 0),
                                  {"", "    Connecting with " + b, "    Stop button pressed"},
                                  Finished()}));
   EXPECT_EQ(socket.unused(), 1u);  // b was never asked for
@@ -377,7 +393,8 @@ TEST_F(RunControllerTest, SkipDuringAReceptionGoesOnWithTheNextLink) {
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
                                  {"", "    Connecting with " + a, "    Skip button pressed"},
-                                 Stored(b, 1), Finished()}));
+                                 Stored(b, 1),
+                                 Finished()}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, b) + "<BR><BR>\r\n");
   EXPECT_EQ(view.LinksFollowed(), "2");
@@ -395,7 +412,8 @@ TEST_F(RunControllerTest, ALateSkipIsDroppedWhenItsLinkEnds) {
   socket.Script(testing::kPagesHost, refusing);
   controller.RunSearch();
   EXPECT_EQ(log.lines(),
-            Concat({ResultPageLines(), Stored(a, 0),
+            Concat({ResultPageLines(),
+                    Stored(a, 0),
                     {"", "    Connecting with " + b, "    Failed to connect: Connection refused"},
                     Finished()}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + "Failed to connect with: " + b + "<br>\r\n");
@@ -411,6 +429,16 @@ TEST_F(RunControllerTest, SkipAndStopAreIgnoredWhenTheyCannotApply) {
   socket.Script(kAltaVista, exchange);
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(), {"", "Query finished", "Nothing found"}}));
+}
+
+TEST_F(RunControllerTest, AStartDuringARunIsRefused) {
+  auto exchange = ScriptedSocket::Answer(HttpAnswer(ResultPageBody("Alta Vista", {})));
+  exchange.during_receive = [this](std::size_t) { controller.RunSearch(); };
+  socket.Script(kAltaVista, exchange);
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), {"", "Query finished", "Nothing found"}}));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+  EXPECT_EQ(view.running(), (std::vector<bool>{true, false}));
 }
 
 TEST_F(RunControllerTest, LineBreaksNeverReachARequestLine) {
@@ -452,8 +480,8 @@ TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
     ScriptPage(link, link);
     controller.RunSearch();
   }
-  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n" +
-                                              Header() + IndexEntry(1, b) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n" + Header() +
+                                              IndexEntry(1, b) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + Header());
   EXPECT_EQ(view.links_followed(), (Lines{"", "1", "", "1"}));
 }
@@ -524,7 +552,8 @@ TEST_F(DejaNewsRunTest, StopDuringThePauseStopsAtTheNextNetworkStep) {
   clock.SetSeconds({10, 12});
   events.set_hook([this] { controller.RequestStop(); });
   controller.RunSearch();
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(1)), Stored(a, 0),
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(1)),
+                                 Stored(a, 0),
                                  {"", "    Connecting with " + b, "    Stop button pressed"},
                                  Finished()}));
 }
@@ -536,7 +565,7 @@ TEST(PauseAfterLink, EndsWhenTheSecondsFieldIsTwoOn) {
   };
   const Case cases[] = {
       {{57, 58, 59}, 3},
-      {{58, 58}, 2},      // counted from 0: the first check ends it
+      {{58, 58}, 2},       // counted from 0: the first check ends it
       {{59, 0, 1, 2}, 4},  // the minute turned meanwhile
       {{10, 10, 11, 12}, 4},
   };

@@ -1,11 +1,10 @@
 // Whole runs over the real socket against in-process servers on loopback:
 // request lines as the server receives them, the message log line by line and
 // the files byte by byte.
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,8 +45,8 @@ constexpr const char* kNobody = "127.0.0.2";  // nothing listens there
 std::map<std::string, std::string> LoopbackNames() {
   const services::ServiceSettings s = testing::TestServiceSettings();
   std::map<std::string, std::string> names = {
-      {s.altavista_host, kListening}, {s.lycos_host, kListening},
-      {s.webcrawler_host, kListening}, {s.infoseek_host, kListening},
+      {s.altavista_host, kListening},    {s.lycos_host, kListening},
+      {s.webcrawler_host, kListening},   {s.infoseek_host, kListening},
       {testing::kPagesHost, kListening}, {"closed.test", kNobody}};
   for (int n = 1; n <= 5; ++n)
     names["xp" + std::to_string(n) + s.dejanews_host_suffix] = n == 2 ? kListening : kNobody;
@@ -166,9 +165,8 @@ TEST(RunOverLoopback, EveryServiceOverTwoResultPages) {
     EXPECT_EQ(site.server.RequestLines(), lines);
     for (std::size_t i = 0; i < lines.size() && i < site.server.requests().size(); ++i)
       EXPECT_EQ(site.server.requests()[i], lines[i] + "\r\n\r\n");  // no header line
-    EXPECT_EQ(ReadFile(rig.Out("fetched.htm")), rig.Header() + IndexEntry(0, a) +
-                                                    IndexEntry(1, b) + IndexEntry(2, d) +
-                                                    "<BR><BR>\r\n");
+    EXPECT_EQ(ReadFile(rig.Out("fetched.htm")), rig.Header() + IndexEntry(0, a) + IndexEntry(1, b) +
+                                                    IndexEntry(2, d) + "<BR><BR>\r\n");
     EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header());
     EXPECT_EQ(ReadFile(rig.Out("prefix2.htm")), "<p>D</p>\r\n" + testing::BottomLink(d));
   }
@@ -196,11 +194,12 @@ TEST(RunOverLoopback, FailingLinksKeepTheirReasons) {
             Concat({{"", "    Connecting with " + bare, "    Failed to connect: ", "",
                      "    Connecting with " + stalled,
                      std::string("    Failed to get page: ") + platform::QtSocket::kTimedOutText},
-                    rig.Stored(ok, 1), rig.Finished()}));
-  EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")),
-            rig.Header() + "Failed to connect with: " + refused + "<br>\r\n" +
-                "Failed to connect with: " + bare + "<br>\r\n" + "Query failed: " + stalled +
-                "<br>\r\n");
+                    rig.Stored(ok, 1),
+                    rig.Finished()}));
+  EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header() + "Failed to connect with: " + refused +
+                                                   "<br>\r\n" + "Failed to connect with: " + bare +
+                                                   "<br>\r\n" + "Query failed: " + stalled +
+                                                   "<br>\r\n");
 }
 
 TEST(RunOverLoopback, StopAndSkipDuringAReception) {
@@ -225,8 +224,7 @@ TEST(RunOverLoopback, StopAndSkipDuringAReception) {
         !ReadFile(rig.Out("prefix1.htm")).empty()) {
       held_pages = 1;
       rig.controller.RequestSkip();
-    } else if (requests >= 5 && held_pages == 1 &&
-               !ReadFile(rig.Out("prefix3.htm")).empty()) {
+    } else if (requests >= 5 && held_pages == 1 && !ReadFile(rig.Out("prefix3.htm")).empty()) {
       held_pages = 2;
       rig.controller.RequestStop();
     }
@@ -237,12 +235,12 @@ TEST(RunOverLoopback, StopAndSkipDuringAReception) {
   rig.controller.RunSearch();
   EXPECT_LT(elapsed.elapsed(), 8000);  // well before the ten-second timeouts
 
-  EXPECT_EQ(rig.log.lines(),
-            Concat({{"", "Connecting with altavista.test", "Connected"}, rig.Stored(a, 0),
-                    {"", "    Connecting with " + held, "    Skip button pressed"},
-                    rig.Stored(b, 2),
-                    {"", "    Connecting with " + last, "    Stop button pressed"},
-                    rig.Finished()}));
+  EXPECT_EQ(rig.log.lines(), Concat({{"", "Connecting with altavista.test", "Connected"},
+                                     rig.Stored(a, 0),
+                                     {"", "    Connecting with " + held, "    Skip button pressed"},
+                                     rig.Stored(b, 2),
+                                     {"", "    Connecting with " + last, "    Stop button pressed"},
+                                     rig.Finished()}));
   EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "partial\r\n");
   EXPECT_EQ(ReadFile(rig.Out("prefix3.htm")), "half\r\n");
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header());
@@ -261,8 +259,8 @@ TEST(RunOverLoopback, StopDuringAConnectFailsAtOnce) {
   elapsed.start();
   rig.controller.RunSearch();
   EXPECT_LT(elapsed.elapsed(), 10000);
-  EXPECT_EQ(rig.log.lines(), (Lines{"", "Connecting with altavista.test", "Stop button pressed",
-                                    "", "Query finished", "Nothing found"}));
+  EXPECT_EQ(rig.log.lines(), (Lines{"", "Connecting with altavista.test", "Stop button pressed", "",
+                                    "Query finished", "Nothing found"}));
 }
 
 TEST(RunOverLoopback, UnreachableServiceAndDejaNewsWithoutHosts) {

@@ -61,8 +61,7 @@ bool ScriptedSocket::Connect(const std::string& host, int timeout_ms,
   return true;
 }
 
-bool ScriptedSocket::Send(const std::string& bytes, int timeout_ms,
-                          platform::ErrorRecord* error) {
+bool ScriptedSocket::Send(const std::string& bytes, int timeout_ms, platform::ErrorRecord* error) {
   calls_.push_back("send " + std::to_string(timeout_ms));
   if (!open_) return Fail(error, kNotConnectedText, kScriptedErrorNumber);
   if (RunInside(current_.during_send)) return Fail(error, kCancelledText, kCancelledNumber);

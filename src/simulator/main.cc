@@ -1,0 +1,184 @@
+// vok-simulator: a local search service answering the five services'
+// requests over a corpus directory, for the demo, the tests and the
+// benchmarks.
+#include <QCoreApplication>
+#include <QTimer>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "simulator/corpus.h"
+#include "simulator/simulator_server.h"
+
+namespace {
+
+using vok::simulator::SimulatorOptions;
+
+constexpr char kUsage[] =
+    "usage: vok-simulator [OPTIONS]\n"
+    "  --address ADDR       address to listen on (default 127.0.0.1; loopback only\n"
+    "                       unless --allow-remote is given)\n"
+    "  --port N             port to listen on (default 0: a free port)\n"
+    "  --corpus DIR         directory of .htm/.html pages (default data/corpus)\n"
+    "  --page-size N        results per page for every service, or\n"
+    "  --page-size SERVICE=N  for one (altavista 10, dejanews 30, lycos 10,\n"
+    "                       webcrawler 25, infoseek 10)\n"
+    "  --pages-host HOST    host name of the result links (default pages.vok.test)\n"
+    "  --own-domain DOMAIN  Alta Vista's own domain (default altavista.vok.test)\n"
+    "  --refuse-host HOST   host of the refused link in the fault listing\n"
+    "                       (default refused.vok.test; empty for none)\n"
+    "  --slow-ms N          delay between bytes of the slow fault (default 20)\n"
+    "  --huge-bytes N       body size of the huge fault (default 2147483648)\n"
+    "  --accept-fault MODE  close or stall every connection as it is accepted\n"
+    "  --log FILE           append each request line to FILE (default stderr)\n"
+    "  --max-seconds N      stop after N seconds (default: run until killed)\n"
+    "  -h, --help           this text\n"
+    "The first line on standard output is \"listening on ADDRESS:PORT\".\n"
+    "Fault pages: /fault/MODE/NAME; fault result pages: the term word fault-MODE;\n"
+    "the term word faults lists one link per mode. Modes: close stall slow reset\n"
+    "endless endless-header binary cr lf huge empty cut.\n";
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vok-simulator: %s\n", message.c_str());
+  return 2;
+}
+
+struct Arguments {
+  SimulatorOptions options;
+  std::string corpus = "data/corpus";
+  std::string log;
+  int max_seconds = 0;
+  bool allow_remote = false;
+};
+
+bool SetPageSize(std::string_view value, SimulatorOptions* options) {
+  const std::size_t eq = value.find('=');
+  const auto size =
+      ParseNumber<std::size_t>(eq == std::string_view::npos ? value : value.substr(eq + 1));
+  if (!size || *size == 0) return false;
+  if (eq == std::string_view::npos) {
+    options->page_sizes.fill(*size);
+    return true;
+  }
+  const auto service = vok::simulator::ServiceOfKey(value.substr(0, eq));
+  if (!service) return false;
+  options->page_sizes[static_cast<std::size_t>(*service)] = *size;
+  return true;
+}
+
+// Returns 0 when the arguments are good, else the exit status.
+int ParseArguments(int argc, char** argv, Arguments* args, bool* help) {
+  SimulatorOptions& o = args->options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view name = argv[i];
+    if (name == "-h" || name == "--help") {
+      *help = true;
+      return 0;
+    }
+    if (name == "--allow-remote") {
+      args->allow_remote = true;
+      continue;
+    }
+    if (i + 1 >= argc) return UsageError("unknown option or missing value: " + std::string(name));
+    const std::string value = argv[++i];
+    bool ok = true;
+    if (name == "--address") {
+      ok = o.address.setAddress(QString::fromLocal8Bit(value.c_str()));
+    } else if (name == "--port") {
+      const auto port = ParseNumber<quint16>(value);
+      ok = port.has_value();
+      o.port = port.value_or(0);
+    } else if (name == "--corpus") {
+      args->corpus = value;
+    } else if (name == "--page-size") {
+      ok = SetPageSize(value, &o);
+    } else if (name == "--pages-host") {
+      o.pages_host = value;
+      ok = !value.empty();
+    } else if (name == "--own-domain") {
+      o.own_domain = value;
+      ok = !value.empty();
+    } else if (name == "--refuse-host") {
+      o.refuse_host = value;
+    } else if (name == "--slow-ms") {
+      const auto ms = ParseNumber<int>(value);
+      ok = ms && *ms >= 0;
+      o.slow_ms = ms.value_or(0);
+    } else if (name == "--huge-bytes") {
+      const auto bytes = ParseNumber<std::uint64_t>(value);
+      ok = bytes.has_value();
+      o.huge_bytes = bytes.value_or(0);
+    } else if (name == "--accept-fault") {
+      o.accept_fault = vok::simulator::ParseFaultMode(value);
+      ok = o.accept_fault == vok::simulator::FaultMode::kClose ||
+           o.accept_fault == vok::simulator::FaultMode::kStall;
+    } else if (name == "--log") {
+      args->log = value;
+    } else if (name == "--max-seconds") {
+      const auto seconds = ParseNumber<int>(value);
+      ok = seconds && *seconds >= 0 && *seconds <= 24 * 3600;
+      args->max_seconds = seconds.value_or(0);
+    } else {
+      return UsageError("unknown option: " + std::string(name));
+    }
+    if (!ok) return UsageError("bad value for " + std::string(name) + ": " + value);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  Arguments args;
+  bool help = false;
+  if (const int status = ParseArguments(argc, argv, &args, &help); status != 0) return status;
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  FILE* log = stderr;
+  if (!args.log.empty()) {
+    log = std::fopen(args.log.c_str(), "ab");
+    if (log == nullptr) {
+      std::fprintf(stderr, "vok-simulator: cannot open log file %s\n", args.log.c_str());
+      return 1;
+    }
+  }
+
+  vok::simulator::Corpus corpus;
+  std::string error;
+  if (!corpus.Load(args.corpus, &error)) {
+    std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());
+    return 1;
+  }
+  vok::simulator::SimulatorServer server(corpus, args.options);
+  server.SetRequestObserver([log](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), log);
+    std::fputc('\n', log);
+    std::fflush(log);
+  });
+  if (!server.Listen(&error, args.allow_remote)) {
+    std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on %s:%u\n", server.address().toString().toLocal8Bit().constData(),
+              static_cast<unsigned>(server.port()));
+  std::fflush(stdout);
+  if (args.max_seconds > 0)
+    QTimer::singleShot(args.max_seconds * 1000, &app, &QCoreApplication::quit);
+  const int status = app.exec();
+  if (log != stderr) std::fclose(log);
+  return status;
+}

@@ -1,0 +1,185 @@
+#include "simulator/request_router.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "simulator/query_text.h"
+
+namespace vok::simulator {
+namespace {
+
+// Corpus pages up to this size are read whole when a fault mode has to
+// rework them; a larger page is replaced by the mode's own small page.
+constexpr std::uint64_t kMaxReworkedPage = 1 << 20;
+
+constexpr std::string_view kBodyFiller = "<p>Filler of a page that goes on and on.</p>\n";
+constexpr std::string_view kHeaderFiller = "X-Filler: the header goes on and on\r\n";
+
+std::string NotFoundBody() { return "<html><body><h1>404 Not Found</h1></body></html>\n"; }
+
+std::string FaultBody(FaultMode mode) {
+  std::string what;
+  for (const FaultModeInfo& info : FaultModes()) {
+    if (info.mode == mode) what = std::string(info.what);
+  }
+  return "<html><head><title>Fault: " + what + "</title></head>\n<body>\n<p>This page is " +
+         "answered in the fault mode " + std::string(FaultModeName(mode)) + ":\n" + what +
+         ".</p>\n</body></html>\n";
+}
+
+// Every byte value, NUL first, twice over.
+std::string EveryByte() {
+  std::string bytes;
+  for (int round = 0; round < 2; ++round) {
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  }
+  return bytes;
+}
+
+// The line ends of text made all CR (cr_only) or all LF.
+std::string WithLineEnds(std::string_view text, bool cr_only) {
+  const char end = cr_only ? '\r' : '\n';
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += (c == '\r' || c == '\n') ? end : c;
+  }
+  return out;
+}
+
+Plan Deliver(Plan::Delivery delivery, std::unique_ptr<ByteSource> source = nullptr) {
+  Plan plan;
+  plan.delivery = delivery;
+  plan.source = std::move(source);
+  return plan;
+}
+
+Plan Stream(std::string bytes, std::unique_ptr<ByteSource> more = nullptr) {
+  std::vector<std::unique_ptr<ByteSource>> parts;
+  parts.push_back(StringSource(std::move(bytes)));
+  if (more) parts.push_back(std::move(more));
+  return Deliver(Plan::Delivery::kStream, ConcatSource(std::move(parts)));
+}
+
+Plan NotFound() { return Stream(HttpHeader("404 Not Found") + NotFoundBody()); }
+
+bool ReadSmallPage(const CorpusPage& page, std::string* bytes) {
+  if (page.size > kMaxReworkedPage) return false;
+  std::ifstream in(page.path, std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return static_cast<bool>(in) || in.eof();
+}
+
+}  // namespace
+
+std::string HttpHeader(std::string_view status) {
+  return "HTTP/1.0 " + std::string(status) + "\r\nContent-Type: text/html\r\n\r\n";
+}
+
+Plan RequestRouter::Route(std::string_view request_line) const {
+  const auto path = RequestPath(request_line);
+  if (!path || !path->starts_with('/')) return NotFound();
+  if (const auto request = ParseServiceRequest(*path, options_.page_sizes)) {
+    return ResultPagePlan(*request);
+  }
+  constexpr std::string_view kFaultPrefix = "/fault/";
+  if (path->starts_with(kFaultPrefix)) {
+    const std::string_view rest = path->substr(kFaultPrefix.size());
+    const std::size_t slash = rest.find('/');
+    const auto mode = ParseFaultMode(rest.substr(0, slash));
+    if (!mode || slash == std::string_view::npos) return NotFound();
+    return PagePlan(rest.substr(slash + 1), *mode);
+  }
+  return PagePlan(path->substr(1), FaultMode::kNone);
+}
+
+Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
+  const std::string decoded = DecodeQueryValue(request.raw_term);
+  const SearchRequest search = ParseSearchTerm(decoded);
+
+  std::vector<ResultEntry> faults;
+  if (search.list_faults) {
+    if (!options_.refuse_host.empty()) {
+      faults.push_back({"http://" + options_.refuse_host + "/fault/refuse/refuse.htm",
+                        "Fault: connection refused", 0});
+    }
+    for (const FaultModeInfo& info : FaultModes()) {
+      const std::string name(info.name);
+      faults.push_back({"http://" + options_.pages_host + "/fault/" + name + "/" + name + ".htm",
+                        "Fault: " + std::string(info.what), 0});
+    }
+  }
+  const std::vector<std::uint32_t> ids = corpus_.Search(search.words);
+
+  ResultPage page;
+  page.service = request.service;
+  page.raw_term = request.raw_term;
+  page.shown_term = decoded;
+  page.own_domain = options_.own_domain;
+  page.total = faults.size() + ids.size();
+  page.first_number = request.start + 1;
+  const std::size_t size =
+      std::max<std::size_t>(1, options_.page_sizes[static_cast<std::size_t>(request.service)]);
+  const std::size_t end = std::min(page.total, request.start + size);
+  for (std::size_t i = request.start; i < end; ++i) {
+    if (i < faults.size()) {
+      page.entries.push_back(faults[i]);
+    } else {
+      const CorpusPage& found = corpus_.pages()[ids[i - faults.size()]];
+      page.entries.push_back(
+          {"http://" + options_.pages_host + "/" + found.name, found.title, found.size});
+    }
+  }
+  if (end < page.total) page.next_start = end;
+  return FaultPlan(search.answer_fault, BuildResultBody(page));
+}
+
+Plan RequestRouter::PagePlan(std::string_view name, FaultMode mode) const {
+  const CorpusPage* page = corpus_.Find(name);
+  if (mode == FaultMode::kNone) {
+    if (page == nullptr) return NotFound();
+    return Stream(HttpHeader(), FileSource(page->path));
+  }
+  std::string body;
+  if (page == nullptr || !ReadSmallPage(*page, &body)) body = FaultBody(mode);
+  return FaultPlan(mode, std::move(body));
+}
+
+Plan RequestRouter::FaultPlan(FaultMode mode, std::string body) const {
+  using D = Plan::Delivery;
+  switch (mode) {
+    case FaultMode::kNone:
+      return Stream(HttpHeader() + body);
+    case FaultMode::kClose:
+      return Deliver(D::kAbort);
+    case FaultMode::kStall:
+      return Deliver(D::kStall);
+    case FaultMode::kEmpty:
+      return Deliver(D::kClose);
+    case FaultMode::kSlow:
+      return Deliver(D::kDrip, StringSource(HttpHeader() + body));
+    case FaultMode::kReset:
+      return Deliver(D::kReset, StringSource(HttpHeader() + body.substr(0, body.size() / 2)));
+    case FaultMode::kEndless:
+      return Stream(HttpHeader() + body, EndlessSource(std::string(kBodyFiller)));
+    case FaultMode::kEndlessHeader:
+      return Stream("HTTP/1.0 200 OK\r\n", EndlessSource(std::string(kHeaderFiller)));
+    case FaultMode::kBinary:
+      return Stream(HttpHeader() + EveryByte() + body);
+    case FaultMode::kCrOnly:
+      return Stream(WithLineEnds(HttpHeader() + body, true));
+    case FaultMode::kLfOnly:
+      return Stream(WithLineEnds(HttpHeader() + body, false));
+    case FaultMode::kHuge:
+      return Stream(HttpHeader(), FillerSource(std::string(kBodyFiller), options_.huge_bytes));
+    case FaultMode::kCut:
+      return Stream(HttpHeader() + CutBody(body));
+  }
+  return NotFound();
+}
+
+}  // namespace vok::simulator

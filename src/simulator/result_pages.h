@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vok::simulator {
+
+// The five services the simulator stands in for, in the client's table order.
+enum class Service { kAltaVista, kDejaNews, kLycos, kWebcrawler, kInfoseek };
+inline constexpr std::size_t kServiceCount = 5;
+
+// Results per page, indexed by Service: what each service's first request
+// asks for (Alta Vista and Infoseek do not say; they gave ten).
+using PageSizes = std::array<std::size_t, kServiceCount>;
+inline constexpr PageSizes kDefaultPageSizes = {10, 30, 10, 25, 10};
+
+// The service's key in options ("altavista", "dejanews", "lycos",
+// "webcrawler", "infoseek"), and the service of a key.
+std::string_view ServiceKey(Service service);
+std::optional<Service> ServiceOfKey(std::string_view key);
+
+// A result-page request taken apart.
+struct ServiceRequest {
+  Service service;
+  std::string raw_term;   // the term parameter as it stood in the path
+  std::size_t start = 0;  // position of the first result this page lists
+};
+
+// Recognises the first-page request paths of the five services and the
+// later-page references the simulator itself hands out (and Webcrawler's,
+// which the client builds: its offset names the start of the page the client
+// has just read, so the answer is the page after that one). None for any
+// other path.
+std::optional<ServiceRequest> ParseServiceRequest(std::string_view path, const PageSizes& sizes);
+
+struct ResultEntry {
+  std::string url;
+  std::string title;  // shown as it is; escaped when the page is built
+  std::uint64_t size = 0;
+};
+
+// One result page to build.
+struct ResultPage {
+  Service service = Service::kAltaVista;
+  std::string raw_term;    // put into the next reference, made safe there
+  std::string shown_term;  // the decoded term, shown as text
+  std::vector<ResultEntry> entries;
+  std::size_t first_number = 1;           // the number of the first entry
+  std::size_t total = 0;                  // results in all pages
+  std::optional<std::size_t> next_start;  // the start of the next page; none on the last
+  std::string own_domain;                 // Alta Vista's navigation links stand under it
+};
+
+// The body of a result page in the service's own layout: the entries carry
+// the anchors that the service's link extractor looks for, and the next
+// page's reference stands where its next-page finder looks (Webcrawler's
+// pages carry none: its client builds the reference itself).
+std::string BuildResultBody(const ResultPage& page);
+
+// The path of the page that starts at start, as the result page refers to it.
+std::string NextReference(Service service, std::string_view raw_term, std::size_t start);
+
+// A body cut off half-way through its markers: just after the double quote
+// and "http:" of its middle link, so that the link has no closing quote; a
+// body without links is cut at half its length.
+std::string CutBody(std::string_view body);
+
+}  // namespace vok::simulator

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <functional>
+#include <string>
+
+#include "simulator/corpus.h"
+#include "simulator/request_router.h"
+
+namespace vok::simulator {
+
+// The local search service: a TCP server that answers the five services'
+// requests over a corpus, serves the corpus pages and misbehaves on request.
+//
+// It speaks HTTP/1.0 as the client does: a request is read up to its first
+// CR LF CR LF (a Host header is neither needed nor looked at), the answer is
+// "HTTP/1.0 200 OK", "Content-Type: text/html", a blank line and the body,
+// and the connection is closed after every answer. Answers are written as
+// the peer takes them, never held whole, so a huge or endless body costs
+// bounded memory.
+//
+// Everything runs on the thread that owns the server, in its event loop.
+class SimulatorServer : public QObject {
+ public:
+  // Called with each request line received (the bytes before its first
+  // line end), in the order they arrive.
+  using RequestObserver = std::function<void(const std::string& request_line)>;
+
+  // corpus must outlive the server.
+  SimulatorServer(const Corpus& corpus, SimulatorOptions options, QObject* parent = nullptr);
+  ~SimulatorServer() override;
+
+  SimulatorServer(const SimulatorServer&) = delete;
+  SimulatorServer& operator=(const SimulatorServer&) = delete;
+
+  // Starts listening on options.address and options.port. An address outside
+  // the loopback range is refused unless allow_remote is set. Returns false
+  // with a reason in *error when the address is refused or taken.
+  bool Listen(std::string* error, bool allow_remote = false);
+
+  // The port listened on (the free one picked for port 0).
+  quint16 port() const { return server_.serverPort(); }
+  QHostAddress address() const { return server_.serverAddress(); }
+
+  void SetRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
+
+  // Connections accepted and not yet finished.
+  int open_connections() const;
+
+  const SimulatorOptions& options() const { return options_; }
+
+ private:
+  void OnNewConnection();
+
+  SimulatorOptions options_;
+  RequestRouter router_;
+  QTcpServer server_;
+  RequestObserver observer_;
+};
+
+}  // namespace vok::simulator

@@ -1,0 +1,96 @@
+#include "exchange.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+
+namespace vok::simulator::testing {
+
+Exchanged Exchange(int port, const std::string& request, int max_ms, std::size_t max_bytes) {
+  Exchanged result;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    result.error = true;
+    result.error_number = errno;
+    return result;
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+
+  QEventLoop loop;
+  QTimer bound;
+  bound.setSingleShot(true);
+  QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+    result.timed_out = true;
+    loop.quit();
+  });
+  const auto fail = [&](int number) {
+    if (number == ECONNRESET) {
+      result.reset = true;
+    } else {
+      result.error = true;
+      result.error_number = number;
+    }
+    loop.quit();
+  };
+
+  QSocketNotifier writable(fd, QSocketNotifier::Write);
+  QSocketNotifier readable(fd, QSocketNotifier::Read);
+  readable.setEnabled(false);
+  QObject::connect(&writable, &QSocketNotifier::activated, &loop, [&] {
+    writable.setEnabled(false);
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &length);
+    if (pending != 0) return fail(pending);
+    if (!request.empty() && ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+      return fail(errno);
+    }
+    readable.setEnabled(true);
+  });
+  QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+    char buffer[65536];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0) {
+      if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) fail(errno);
+      return;
+    }
+    if (n == 0) {
+      result.closed = true;
+      loop.quit();
+      return;
+    }
+    ++result.reads;
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+    if (result.bytes.size() >= max_bytes) {
+      result.bound_reached = true;
+      loop.quit();
+    }
+  });
+  bound.start(max_ms);
+  loop.exec();
+  writable.setEnabled(false);
+  readable.setEnabled(false);
+  ::close(fd);
+  return result;
+}
+
+Exchanged Get(int port, const std::string& path, int max_ms, std::size_t max_bytes) {
+  return Exchange(port, "GET " + path + " HTTP/1.0\r\n\r\n", max_ms, max_bytes);
+}
+
+std::string BodyOf(const std::string& answer) {
+  const std::size_t end = answer.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+}  // namespace vok::simulator::testing

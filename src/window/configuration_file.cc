@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -85,16 +84,14 @@ bool SetMaxLinksIndex(std::string_view line, int* index) {
 }
 
 bool SetColour(std::string_view line, platform::Colour* colour) {
-  const std::optional<std::int32_t> value =
-      platform::ToInt32(platform::ReadLeadingNumber(line));
+  const std::optional<std::int32_t> value = platform::ToInt32(platform::ReadLeadingNumber(line));
   if (!value) return false;
   *colour = *value;
   return true;
 }
 
 bool SetPlacement(std::string_view line, std::int16_t* placement) {
-  const std::optional<std::int16_t> value =
-      platform::ToInt16(platform::ReadLeadingNumber(line));
+  const std::optional<std::int16_t> value = platform::ToInt16(platform::ReadLeadingNumber(line));
   if (!value) return false;
   *placement = *value;
   return true;
@@ -109,30 +106,48 @@ bool SetText(std::string_view line, std::string* text) {
 // and the setting stays as it was.
 bool ApplyLine(ConfigLine line, std::string_view text, ConfigurationRecord* r) {
   switch (line) {
-    case ConfigLine::kTop: return SetTwips(text, &r->top);
-    case ConfigLine::kLeft: return SetTwips(text, &r->left);
-    case ConfigLine::kWidth: return SetTwips(text, &r->width);
-    case ConfigLine::kHeight: return SetTwips(text, &r->height);
-    case ConfigLine::kServicePosition: return SetServicePosition(text, &r->service_position);
-    case ConfigLine::kSearchText: return SetText(text, &r->search_text);
-    case ConfigLine::kSkipFromText: return SetText(text, &r->skip_from_text);
-    case ConfigLine::kSkipToText: return SetText(text, &r->skip_to_text);
-    case ConfigLine::kPageDirText: return SetText(text, &r->page_dir_text);
-    case ConfigLine::kPagePrefixText: return SetText(text, &r->page_prefix_text);
+    case ConfigLine::kTop:
+      return SetTwips(text, &r->top);
+    case ConfigLine::kLeft:
+      return SetTwips(text, &r->left);
+    case ConfigLine::kWidth:
+      return SetTwips(text, &r->width);
+    case ConfigLine::kHeight:
+      return SetTwips(text, &r->height);
+    case ConfigLine::kServicePosition:
+      return SetServicePosition(text, &r->service_position);
+    case ConfigLine::kSearchText:
+      return SetText(text, &r->search_text);
+    case ConfigLine::kSkipFromText:
+      return SetText(text, &r->skip_from_text);
+    case ConfigLine::kSkipToText:
+      return SetText(text, &r->skip_to_text);
+    case ConfigLine::kPageDirText:
+      return SetText(text, &r->page_dir_text);
+    case ConfigLine::kPagePrefixText:
+      return SetText(text, &r->page_prefix_text);
     case ConfigLine::kDatabaseTimeoutText:
       r->database_timeout_text = CapTimeoutText(std::string(text));
       return true;
     case ConfigLine::kPageTimeoutText:
       r->page_timeout_text = CapTimeoutText(std::string(text));
       return true;
-    case ConfigLine::kMaxLinksIndex: return SetMaxLinksIndex(text, &r->max_links_index);
-    case ConfigLine::kBrowserPath: return SetText(text, &r->browser_path);
-    case ConfigLine::kTextBoxColor: return SetColour(text, &r->text_box_color);
-    case ConfigLine::kFrameColor: return SetColour(text, &r->frame_color);
-    case ConfigLine::kBackgroundColor: return SetColour(text, &r->background_color);
-    case ConfigLine::kIndexNameText: return SetText(text, &r->index_name_text);
-    case ConfigLine::kMaxDownText: return SetText(text, &r->max_down_text);
-    case ConfigLine::kLinkPlacement: return SetPlacement(text, &r->link_placement);
+    case ConfigLine::kMaxLinksIndex:
+      return SetMaxLinksIndex(text, &r->max_links_index);
+    case ConfigLine::kBrowserPath:
+      return SetText(text, &r->browser_path);
+    case ConfigLine::kTextBoxColor:
+      return SetColour(text, &r->text_box_color);
+    case ConfigLine::kFrameColor:
+      return SetColour(text, &r->frame_color);
+    case ConfigLine::kBackgroundColor:
+      return SetColour(text, &r->background_color);
+    case ConfigLine::kIndexNameText:
+      return SetText(text, &r->index_name_text);
+    case ConfigLine::kMaxDownText:
+      return SetText(text, &r->max_down_text);
+    case ConfigLine::kLinkPlacement:
+      return SetPlacement(text, &r->link_placement);
   }
   return false;
 }

@@ -28,8 +28,8 @@ class BrowserLaunchTest : public ::testing::Test {
 
   void Click(const std::string& browser_path, const std::string& page_dir = "/srv/out",
              const std::string& index_name = "fetched.htm") {
-    OpenIndexInBrowser({browser_path, page_dir, index_name}, PathStyle::kPosix, context_,
-                       starter_, dde_, dialogs_);
+    OpenIndexInBrowser({browser_path, page_dir, index_name}, PathStyle::kPosix, context_, starter_,
+                       dde_, dialogs_);
   }
 
   // The one message box shown, which must carry the program's title, OK and

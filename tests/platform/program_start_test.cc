@@ -1,8 +1,7 @@
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QtGlobal>
 #include <filesystem>
 #include <string>
 

@@ -1,8 +1,5 @@
 #include "window/configuration_file.h"
 
-#include <QByteArray>
-#include <QtGlobal>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +9,7 @@
 
 #include "platform/path_rules.h"
 #include "support/recording_log.h"
+#include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -21,30 +19,10 @@ namespace {
 using platform::MessageAnswer;
 using testing::ReadFile;
 using testing::RecordingLog;
+using testing::ScopedEnv;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Sets (or unsets) one environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name).toStdString();
-    Put(value);
-  }
-  ~ScopedEnv() { Put(old_); }
-
- private:
-  void Put(const std::optional<std::string>& value) {
-    if (value) {
-      qputenv(name_, QByteArray::fromStdString(*value));
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A record in which every value differs from the window's defaults.
 ConfigurationRecord ChangedRecord() {
@@ -135,8 +113,9 @@ TEST_F(ConfigurationFileTest, SaveThenLoadRestoresEveryValueLineByLine) {
                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   EXPECT_EQ(applied, all);
   const std::string name = "\"" + files.named_file + "\"";
-  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Configuration info saved in file " + name,
-                                                    "Loaded configuration info from file " + name}));
+  EXPECT_EQ(log_.lines(),
+            (std::vector<std::string>{"Configuration info saved in file " + name,
+                                      "Loaded configuration info from file " + name}));
 }
 
 TEST_F(ConfigurationFileTest, DefaultFileAfterStartUpWithoutFileHoldsTheDefaults) {
@@ -149,9 +128,13 @@ TEST_F(ConfigurationFileTest, DefaultFileAfterStartUpWithoutFileHoldsTheDefaults
   dialogs_.QueueAnswer(MessageAnswer::kYes);
   ASSERT_TRUE(SaveConfiguration(record, log_, Default(), dialogs_));
   const std::vector<std::string> expected = {
-      " 1500 ", " 1800 ", " 7965 ", " 6135 ",
-      " 0 ", "", "", "", platform::DefaultOutputDir(), "prefix", "30", "30", " 0 ", "",
-      " 16777215 ", " 12632256 ", " 8421376 ", "fetched.htm", "1000000", " 1 "};
+      " 1500 ",     " 1800 ",    " 7965 ",
+      " 6135 ",     " 0 ",       "",
+      "",           "",          platform::DefaultOutputDir(),
+      "prefix",     "30",        "30",
+      " 0 ",        "",          " 16777215 ",
+      " 12632256 ", " 8421376 ", "fetched.htm",
+      "1000000",    " 1 "};
   EXPECT_EQ(SplitCrLf(ReadFile(Default().default_file)), expected);
 }
 
@@ -174,7 +157,7 @@ TEST_F(ConfigurationFileTest, HandEditedNumbersWithoutBlanksLoadTheSame) {
 
 TEST_F(ConfigurationFileTest, TimeoutTextsPassTheSixtySecondCap) {
   const std::pair<std::string, std::string> cases[] = {
-      {"99", "60"}, {"61", "60"}, {"60", "60"}, {"5", "5"},
+      {"99", "60"}, {"61", "60"}, {"60", "60"},   {"5", "5"},
       {"05", "05"}, {"", ""},     {"123", "123"}, {"7x", "7x"},
   };
   for (const auto& [saved, loaded] : cases) {
@@ -248,8 +231,7 @@ TEST_F(ConfigurationFileTest, FewerThanTwentyLinesLoadWhatIsThere) {
       SplitCrLf(FormatConfiguration(DefaultConfigurationRecord()));
   for (std::size_t count : {0u, 3u, 12u, 19u}) {
     log_.Clear();
-    const ConfigurationRecord loaded =
-        LoadBytes(Lines({changed.begin(), changed.begin() + count}));
+    const ConfigurationRecord loaded = LoadBytes(Lines({changed.begin(), changed.begin() + count}));
     // The lines that are there apply; the settings without a line keep their
     // values, so the "Max Links" index stays a button's.
     std::vector<std::string> expected = defaults;
@@ -359,9 +341,8 @@ TEST_F(ConfigurationFileTest, FilesComeFromTheEnvironment) {
 
 TEST(FormatNumberLine, BlankBeforeNonNegativeAndAfterEveryValue) {
   const std::pair<double, std::string> cases[] = {
-      {0, " 0 "},    {100, " 100 "},           {-1, "-1 "},
-      {0.5, " 0.5 "}, {-35.25, "-35.25 "},     {8421376, " 8421376 "},
-      {-0.0, " 0 "},  {16777215, " 16777215 "},
+      {0, " 0 "},          {100, " 100 "},         {-1, "-1 "},   {0.5, " 0.5 "},
+      {-35.25, "-35.25 "}, {8421376, " 8421376 "}, {-0.0, " 0 "}, {16777215, " 16777215 "},
   };
   for (const auto& [value, line] : cases) EXPECT_EQ(FormatNumberLine(value), line) << value;
 }

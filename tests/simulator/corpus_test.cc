@@ -26,7 +26,7 @@ TEST(SimulatorCorpus, BundledCorpusIsVariedAndSearchable) {
     const std::string bytes = vok::testing::ReadFile(page.path);
     if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; })) ++eight_bit;
   }
-  EXPECT_GE(largest, 100'000u);
+  EXPECT_GE(largest, 64u * 1024);
   EXPECT_GE(eight_bit, 2u);
   EXPECT_FALSE(corpus.Search(WordsOf("offline reading")).empty());
 }

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  // The build lists the tests by running the binary outside ctest; on a
+  // machine without a display that needs the offscreen platform too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,34 @@
+#include "window/browser_selection.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vok::window {
+
+namespace {
+
+// Lower case byte for byte, letters A to Z only: the path is stored as bytes
+// and no character set is assumed.
+std::string ToLowerBytes(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return text;
+}
+
+}  // namespace
+
+void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
+                   std::string* browser_path, platform::PathStyle style) {
+  std::string chosen = dialogs.OpenFile(kExecutablePattern, kExecutableFilter);
+  if (style == platform::PathStyle::kWindows) chosen = ToLowerBytes(std::move(chosen));
+  // An empty answer is a dialog that failed; it counts as cancelled.
+  if (chosen == kExecutablePattern || chosen.empty()) {
+    log.LogMessage("Browser not set");
+    return;
+  }
+  *browser_path = chosen;
+  log.LogMessage("Browser set to \"" + chosen + "\"");
+}
+
+}  // namespace vok::window

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "platform/dialogs.h"
+#include "platform/message_log.h"
+#include "platform/path_rules.h"
+
+namespace vok::window {
+
+// What the open-file dialog holds when the user chose nothing.
+inline constexpr const char* kExecutablePattern = "*.exe";
+inline constexpr const char* kExecutableFilter = "Executable Files (*.exe)";
+
+// Lets the user choose the browser program: shows the open-file dialog for
+// executable files and, when a file was chosen, stores its path in
+// *browser_path and logs "Browser set to "PATH"". A cancelled dialog logs
+// "Browser not set" and leaves *browser_path as it was.
+//
+// Under the Windows path style the path is lower-cased, as that file system
+// ignores case. Elsewhere case is part of the name: a lower-cased path would
+// name another file or none, so it is kept as chosen.
+void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
+                   std::string* browser_path,
+                   platform::PathStyle style = platform::NativePathStyle());
+
+}  // namespace vok::window

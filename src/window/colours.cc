@@ -1,0 +1,97 @@
+#include "window/colours.h"
+
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QWidget>
+
+namespace vok::window {
+
+namespace {
+
+// Null-terminated, so callers walk them without a size.
+constexpr const char* kTextBoxControls[] = {
+    "DBComboBox", "SearchTextBox", "FromBox",    "ToBox", "PageDirBox", "PagePrefixBox",
+    "DatabaseTimeoutBox", "PageTimeoutBox", nullptr};
+
+constexpr const char* kFrameControls[] = {
+    "SearchFrame",      "SkipLinksFrame",   "WhereFrame",       "StatisticsFrame",
+    "TimeoutsFrame",    "MessagesTextBox",  "MaxLinksFrame",    "Labels0",
+    "Labels1",          "Labels2",          "Labels3",          "Labels4",
+    "Labels5",          "Labels6",          "Labels7",          "Labels8",
+    "MaxLinksOption0",  "MaxLinksOption1",  "MaxLinksOption2",  "MaxLinksOption3",
+    "MaxLinksOption4",  "MaxLinksOption5",  "MaxLinksOption6",  nullptr};
+
+constexpr const char* kBackgroundControls[] = {"Client", "DatabaseFrame", "FileFrame", nullptr};
+
+// Text boxes, lists and the log paint their inside with the field role.
+bool IsField(const QWidget* control) {
+  return qobject_cast<const QLineEdit*>(control) != nullptr ||
+         qobject_cast<const QComboBox*>(control) != nullptr ||
+         qobject_cast<const QAbstractScrollArea*>(control) != nullptr;
+}
+
+QWidget* Find(QWidget* window, const char* name) {
+  const QString wanted = QLatin1String(name);
+  if (window->objectName() == wanted) return window;
+  return window->findChild<QWidget*>(wanted);
+}
+
+void Apply(QWidget* window, const char* const* names, platform::Colour colour) {
+  for (; *names != nullptr; ++names) {
+    if (QWidget* control = Find(window, *names)) SetBackground(control, colour);
+  }
+}
+
+}  // namespace
+
+QColor ToQColor(platform::Colour colour) {
+  return QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour));
+}
+
+platform::Colour FromQColor(const QColor& colour) {
+  return platform::MakeColour(colour.red(), colour.green(), colour.blue());
+}
+
+void SetBackground(QWidget* control, platform::Colour colour) {
+  // Only the roles set here become the control's own; every other role goes
+  // on following its container.
+  QPalette palette;
+  const QColor qcolour = ToQColor(colour);
+  if (IsField(control)) {
+    palette.setColor(QPalette::Base, qcolour);
+    // A list that cannot be typed into is drawn as a button by some styles.
+    if (qobject_cast<QComboBox*>(control) != nullptr) palette.setColor(QPalette::Button, qcolour);
+  } else {
+    palette.setColor(QPalette::Window, qcolour);
+    control->setAutoFillBackground(true);
+  }
+  control->setPalette(palette);
+}
+
+platform::Colour BackgroundOf(const QWidget* control) {
+  return FromQColor(control->palette().color(IsField(control) ? QPalette::Base : QPalette::Window));
+}
+
+void ApplyTextBoxColor(QWidget* window, platform::Colour colour) {
+  Apply(window, kTextBoxControls, colour);
+}
+
+void ApplyFrameColor(QWidget* window, platform::Colour colour) {
+  Apply(window, kFrameControls, colour);
+}
+
+void ApplyBackgroundColor(QWidget* window, platform::Colour colour) {
+  Apply(window, kBackgroundControls, colour);
+}
+
+platform::Colour PickColor(platform::Dialogs& dialogs, platform::Colour current) {
+  return dialogs.PickColour(current);
+}
+
+const char* const* TextBoxColorControls() { return kTextBoxControls; }
+const char* const* FrameColorControls() { return kFrameControls; }
+const char* const* BackgroundColorControls() { return kBackgroundControls; }
+
+}  // namespace vok::window

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+
+#include "platform/colour.h"
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace vok::window {
+
+// The three colour settings and exactly the controls each one paints. A
+// control not listed keeps the colour it was created with.
+//
+//   TextBoxColor    the service list and the seven input fields
+//   FrameColor      the grey frames, the message log, the labels and the
+//                   Max Links options
+//   BackgroundColor the window's client area and its two outer frames
+//
+// The controls are found by name under window, so the lists below are the
+// whole truth of who takes which colour.
+
+QColor ToQColor(platform::Colour colour);
+platform::Colour FromQColor(const QColor& colour);
+
+// The background of one control: the field colour of text boxes, lists and
+// the log, the window colour of everything else. Filled, so that a frame or
+// label shows it across its whole rectangle.
+void SetBackground(QWidget* control, platform::Colour colour);
+// The colour SetBackground last gave control (or its creation colour).
+platform::Colour BackgroundOf(const QWidget* control);
+
+void ApplyTextBoxColor(QWidget* window, platform::Colour colour);
+void ApplyFrameColor(QWidget* window, platform::Colour colour);
+void ApplyBackgroundColor(QWidget* window, platform::Colour colour);
+
+// The colour dialog preset to current: the colour chosen, or current
+// unchanged after a cancel.
+platform::Colour PickColor(platform::Dialogs& dialogs, platform::Colour current);
+
+// The names of the controls each setting paints, in the order they are
+// painted.
+const char* const* TextBoxColorControls();
+const char* const* FrameColorControls();
+const char* const* BackgroundColorControls();
+
+}  // namespace vok::window

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "output/page_counter.h"
+#include "platform/clock.h"
+#include "platform/colour.h"
+#include "platform/dialogs.h"
+#include "platform/event_pump.h"
+#include "platform/message_log.h"
+#include "platform/path_rules.h"
+#include "run/run_controller.h"
+#include "run/run_view.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vok::help {
+class HelpForm;
+}
+
+namespace vok::window {
+
+class MainWindow;
+class MessageView;
+class StateLight;
+
+// Everything the window talks to besides its own controls. All references
+// must outlive the window.
+struct WindowEnvironment {
+  run::Transport& transport;
+  const services::DatabaseTable& table;
+  platform::Clock& clock;
+  platform::EventPump& events;
+  platform::Dialogs& dialogs;
+  platform::PathStyle path_style = platform::NativePathStyle();
+  // Read at every run start when empty.
+  platform::PathContext path_context{};
+  // Restores the saved settings during start-up, after the defaults are set
+  // and before the window is shown. May be empty.
+  std::function<void(MainWindow&)> load_configuration;
+  // Ends the program at once, without returning to the caller's code: the
+  // Exit menu and the closing of the window call it after shutting the
+  // transport down, possibly from inside a run's wait. Empty: EndProgramNow.
+  std::function<void()> end_program;
+};
+
+// Flushes the C streams (the page file being received is one) and ends the
+// process at once with status 0. Nothing after the call runs: a run in
+// progress never reaches its finish, and no destructor is left to touch a
+// half-torn window.
+[[noreturn]] void EndProgramNow();
+
+// The main window "Client": every setting of a search is one of its fields;
+// it shows a run's progress through the state light, the two counters and
+// the message log, and its menus lead to the configuration file, the
+// browser choice, the colours and the help. It is the run's view and log.
+//
+// A run is one long call made from the Start click or the Enter in the
+// search field; Stop, Skip, the menus and the Browser button run nested
+// inside its network waits.
+class MainWindow : public QMainWindow, public run::RunView, public platform::MessageLog {
+  Q_OBJECT
+
+ public:
+  static constexpr std::array<int, 7> kMaxLinks = {10, 50, 100, 500, 1000, 5000, 10000};
+
+  explicit MainWindow(WindowEnvironment environment, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The rest of the start-up sequence: loads the configuration, shows the
+  // window, puts the focus in the search field and the carets at the ends of
+  // their fields, and sets the page counter to 0.
+  void StartUp();
+
+  // RunView.
+  run::RunFields ReadFields() override;
+  std::string ByteLimitText() override;
+  int LinkPlacement() override { return link_placement_; }
+  void SetStateLight(platform::Colour colour, bool clickable) override;
+  void ShowLinksFollowed(const std::string& text) override;
+  void ShowPagesFetched(const std::string& text) override;
+  void SetRunning(bool running) override;
+  void SetBusyPointer(bool busy) override;
+  void Focus(run::Field field) override;
+
+  // MessageLog: one line at the end of the message box.
+  void LogMessage(const std::string& text) override;
+
+  // Window state, for the configuration file and the Browser button.
+  platform::Colour text_box_color() const { return text_box_color_; }
+  platform::Colour frame_color() const { return frame_color_; }
+  platform::Colour background_color() const { return background_color_; }
+  // Each setter stores the colour and repaints its controls.
+  void SetTextBoxColor(platform::Colour colour);
+  void SetFrameColor(platform::Colour colour);
+  void SetBackgroundColor(platform::Colour colour);
+  const std::string& browser_path() const { return browser_path_; }
+  void set_browser_path(std::string path) { browser_path_ = std::move(path); }
+  int max_links_index() const { return max_links_index_; }
+  // Selects the Max Links option at index (0 to 6; others are ignored).
+  void SetMaxLinksIndex(int index);
+  // Selects the placement option at placement; a value other than 0 or 1 is
+  // kept and selects neither.
+  void SetLinkPlacement(int placement);
+  // The selected service's position in the list, -1 for none.
+  int database_position() const;
+  void SetDatabasePosition(int position);
+
+  // The text of the one-line field named name (SearchTextBox, FromBox, ...),
+  // as bytes in the local 8-bit encoding; empty for an unknown name.
+  std::string FieldText(const char* name) const;
+  // Sets it; a timeout field's 60-second cap applies.
+  void SetFieldText(const char* name, const std::string& text);
+
+  // The outer rectangle of the window in twips, and its restoration; the
+  // window stays fixed in size at whatever size it is given.
+  QRect RectTwips() const;
+  void SetRectTwips(const QRect& twips);
+
+  run::RunController& controller() { return *controller_; }
+  output::PageCounter& page_counter() { return page_counter_; }
+  MessageView* message_view() const { return messages_; }
+  StateLight* state_light() const { return light_; }
+  QPointer<help::HelpForm> help_form() const { return help_form_; }
+
+ Q_SIGNALS:
+  // "&Save configuration" was chosen.
+  void SaveConfigurationRequested();
+  // BrowserButton was clicked: open the index file in the browser.
+  void BrowserRequested();
+
+ public Q_SLOTS:
+  void RunSearch();
+  void RequestStop();
+  void RequestSkip();
+  void SelectBrowser();
+  void PickTextBoxColor();
+  void PickFrameColor();
+  void PickBackgroundColor();
+  void ShowHelp();
+  void ShowAbout();
+  // Exit and closing the window: cancels the open connection and ends the
+  // program at once.
+  void ShutDown();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void SetTabOrder();
+  void InstallFilters();
+  void PlaceOnScreen();
+  QLineEdit* LineEdit(const char* name) const;
+
+  WindowEnvironment env_;
+  output::PageCounter page_counter_;
+  std::unique_ptr<run::RunController> controller_;
+
+  platform::Colour text_box_color_ = platform::kWhite;
+  platform::Colour frame_color_ = platform::kLightGrey;
+  platform::Colour background_color_ = platform::kTeal;
+  std::string browser_path_;
+  int max_links_index_ = 0;
+  int link_placement_ = 1;
+  bool busy_pointer_ = false;
+  bool shutting_down_ = false;
+
+  QWidget* client_ = nullptr;
+  QGroupBox* input_frames_[5] = {};
+  QComboBox* database_box_ = nullptr;
+  QLineEdit* search_box_ = nullptr;
+  QLineEdit* links_followed_box_ = nullptr;
+  QLineEdit* pages_fetched_box_ = nullptr;
+  QRadioButton* max_links_options_[7] = {};
+  QRadioButton* placement_options_[2] = {};
+  QButtonGroup* max_links_group_ = nullptr;
+  QButtonGroup* placement_group_ = nullptr;
+  StateLight* light_ = nullptr;
+  QPushButton* browser_button_ = nullptr;
+  QPushButton* start_button_ = nullptr;
+  QPushButton* stop_button_ = nullptr;
+  MessageView* messages_ = nullptr;
+  QPointer<help::HelpForm> help_form_;
+};
+
+}  // namespace vok::window

@@ -7,6 +7,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/cli_view.h"
+#include "cli/configuration_values.h"
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
@@ -57,11 +58,9 @@ int RunCli(const std::vector<std::string>& args) {
     return UsageError(std::string(kProgramName) + ": " + error);
   ApplyOptions(options, &network);
 
-  if (options.config_path)
-    return UsageError(std::string(kProgramName) + ": --config is not available");
-
   StdoutLog stdout_log;
   FieldValues values = DefaultFieldValues();
+  if (options.config_path) LoadConfigurationFile(*options.config_path, &values, stdout_log);
   ApplyOptions(options, &values);
   CliView view(std::move(values));
 

@@ -4,13 +4,12 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
-
 #include <charconv>
 #include <tuple>
 
-#include "platform/leading_number.h"
 #include "platform/path_rules.h"
 #include "services/database_table.h"
+#include "window/configuration_file.h"
 
 namespace vok::cli {
 namespace {
@@ -58,14 +57,16 @@ std::optional<int> ParseLinkLimit(const std::string& text) {
 
 std::string JoinedDatabaseNames() {
   std::string joined;
-  for (const std::string& name : DatabaseNames()) joined += (joined.empty() ? "" : ", ") + Quoted(name);
+  for (const std::string& name : DatabaseNames())
+    joined += (joined.empty() ? "" : ", ") + Quoted(name);
   return joined;
 }
 
 QCommandLineOption Option(const QStringList& names, const char* description,
                           const char* value_name = nullptr, const char* default_text = nullptr) {
   QString text = QLatin1String(description);
-  if (default_text != nullptr) text += QStringLiteral(" (default: %1)").arg(QLatin1String(default_text));
+  if (default_text != nullptr)
+    text += QStringLiteral(" (default: %1)").arg(QLatin1String(default_text));
   if (value_name == nullptr) return QCommandLineOption(names, text);
   return QCommandLineOption(names, text, QLatin1String(value_name));
 }
@@ -85,11 +86,6 @@ FieldValues DefaultFieldValues() {
   values.byte_limit_text = "1000000";
   values.link_placement = 1;
   return values;
-}
-
-std::string CapTimeoutText(const std::string& text) {
-  if (text.size() == 2 && platform::ReadLeadingNumber(text) > 60) return "60";
-  return text;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -122,14 +118,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
              "TEXT", "30");
   const QCommandLineOption page_timeout = Option(
       {QStringLiteral("page-timeout")}, "Seconds to wait for a page, up to 60.", "TEXT", "30");
-  const QCommandLineOption bytes_per_page = Option(
-      {QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT", "1000000");
-  const QCommandLineOption placement =
-      Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
-             "bottom");
-  const QCommandLineOption config = Option(
-      {QStringLiteral("config")}, "Load this configuration file first, as the window does.",
-      "FILE");
+  const QCommandLineOption bytes_per_page =
+      Option({QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT", "1000000");
+  const QCommandLineOption placement = Option(
+      {QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom", "bottom");
+  const QCommandLineOption config =
+      Option({QStringLiteral("config")}, "Load this configuration file first, as the window does.",
+             "FILE");
   const QCommandLineOption services_file =
       Option({QStringLiteral("services")},
              "The services settings file (default: $VOKSERVICES, else services.ini beside the "
@@ -145,9 +140,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption help =
       Option({QStringLiteral("h"), QStringLiteral("help")}, "Show this help.");
   const QCommandLineOption version = Option({QStringLiteral("version")}, "Show the version.");
-  parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index,
-                     database_timeout, page_timeout, bytes_per_page, placement, config,
-                     services_file, port, resolve, quiet, help, version});
+  parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
+                     page_timeout, bytes_per_page, placement, config, services_file, port, resolve,
+                     quiet, help, version});
 
   QStringList wide;
   for (const std::string& arg : args) wide << Wide(arg);
@@ -182,7 +177,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (const auto n = text_of(max_links)) {
     o.max_links = ParseLinkLimit(*n);
-    if (!o.max_links) return UsageError("--max-links needs a whole number from 1 up, not " + Quoted(*n));
+    if (!o.max_links)
+      return UsageError("--max-links needs a whole number from 1 up, not " + Quoted(*n));
   }
   // The boxes take at most five and two characters.
   for (const auto& [option, target, name, longest] :
@@ -195,8 +191,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return UsageError(std::string(name) + " takes at most " + std::to_string(longest) +
                         " characters, not " + Quoted(**target));
   }
-  if (o.database_timeout) o.database_timeout = CapTimeoutText(*o.database_timeout);
-  if (o.page_timeout) o.page_timeout = CapTimeoutText(*o.page_timeout);
+  if (o.database_timeout) o.database_timeout = window::CapTimeoutText(*o.database_timeout);
+  if (o.page_timeout) o.page_timeout = window::CapTimeoutText(*o.page_timeout);
 
   o.dir = text_of(dir);
   o.prefix = text_of(prefix);
@@ -216,7 +212,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   o.services_path = text_of(services_file);
   if (const auto number = text_of(port)) {
     o.port = run::ParsePort(*number);
-    if (!o.port) return UsageError("--port needs a port number from 1 to 65535, not " + Quoted(*number));
+    if (!o.port)
+      return UsageError("--port needs a port number from 1 to 65535, not " + Quoted(*number));
   }
   for (const QString& entry : parser.values(resolve)) {
     const std::string pair = Narrow(entry);

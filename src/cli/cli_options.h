@@ -65,10 +65,6 @@ void ApplyOptions(const CliOptions& options, FieldValues* values);
 // The port and the host overrides of the command line over the file's.
 void ApplyOptions(const CliOptions& options, run::NetworkSettings* settings);
 
-// The 60-second cap of the two timeout fields: a text of exactly two
-// characters whose leading number is above 60 becomes "60".
-std::string CapTimeoutText(const std::string& text);
-
 inline constexpr const char* kProgramName = "vok-cli";
 
 }  // namespace vok::cli

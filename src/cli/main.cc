@@ -1,6 +1,5 @@
 // vok-cli: one search run without a window.
 #include <QCoreApplication>
-
 #include <string>
 #include <vector>
 

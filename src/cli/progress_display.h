@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cstdio>
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "cli/signal_bridge.h"
 
-#include <QSocketNotifier>
-
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QSocketNotifier>
+#include <csignal>
 
 namespace vok::cli {
 namespace {

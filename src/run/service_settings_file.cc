@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <charconv>
 #include <cstdlib>
 
@@ -92,7 +91,8 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   // Host names are plain letters, digits, dots and hyphens, which QSettings
   // keeps unchanged as keys of an INI file.
   file.beginGroup(QStringLiteral("resolve"));
-  for (const QString& host : file.childKeys()) loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
+  for (const QString& host : file.childKeys())
+    loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
   file.endGroup();
 
   *settings = std::move(loaded);

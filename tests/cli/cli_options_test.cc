@@ -57,10 +57,29 @@ TEST(ParseCommandLine, NoTermLeavesTheSearchTextEmpty) {
 }
 
 TEST(ParseCommandLine, EveryFieldOption) {
-  const FieldValues v = Parsed({"-d", "deja news", "-n", "1234", "--skip-from", "3", "--skip-to",
-                                "5x", "-o", "out dir", "--prefix", "", "--index", "i\xe9.htm",
-                                "--database-timeout", "75", "--page-timeout", "9",
-                                "--bytes-per-page", "12abc", "--placement", "top", "t"});
+  const FieldValues v = Parsed({"-d",
+                                "deja news",
+                                "-n",
+                                "1234",
+                                "--skip-from",
+                                "3",
+                                "--skip-to",
+                                "5x",
+                                "-o",
+                                "out dir",
+                                "--prefix",
+                                "",
+                                "--index",
+                                "i\xe9.htm",
+                                "--database-timeout",
+                                "75",
+                                "--page-timeout",
+                                "9",
+                                "--bytes-per-page",
+                                "12abc",
+                                "--placement",
+                                "top",
+                                "t"});
   EXPECT_EQ(v.fields.database_name, "Deja News");
   EXPECT_EQ(v.fields.max_links, 1234);
   EXPECT_EQ(v.fields.skip_from_text, "3");
@@ -76,8 +95,8 @@ TEST(ParseCommandLine, EveryFieldOption) {
 
 TEST(ParseCommandLine, OptionSpellings) {
   const std::pair<Args, std::string> databases[] = {
-      {{"-d", "LYCOS"}, "Lycos"},       {{"--database=webcrawler"}, "Webcrawler"},
-      {{"-dInfoSeek"}, "Infoseek"},     {{"--database", "alta vista"}, "Alta Vista"},
+      {{"-d", "LYCOS"}, "Lycos"},         {{"--database=webcrawler"}, "Webcrawler"},
+      {{"-dInfoSeek"}, "Infoseek"},       {{"--database", "alta vista"}, "Alta Vista"},
       {{"-d", "Deja News"}, "Deja News"},
   };
   for (const auto& [args, name] : databases) {
@@ -94,8 +113,8 @@ TEST(ParseCommandLine, OptionSpellings) {
 
 TEST(ParseCommandLine, TimeoutsKeepTheFieldsCap) {
   const std::pair<std::string, std::string> cases[] = {
-      {"60", "60"}, {"61", "60"}, {"99", "60"}, {"05", "05"}, {"9", "9"}, {"", ""}, {"x7", "x7"},
-      {" 7", " 7"},
+      {"60", "60"}, {"61", "60"}, {"99", "60"}, {"05", "05"},
+      {"9", "9"},   {"", ""},     {"x7", "x7"}, {" 7", " 7"},
   };
   for (const auto& [given, field] : cases) {
     const FieldValues v = Parsed({"--page-timeout", given, "--database-timeout", given, "t"});
@@ -105,8 +124,8 @@ TEST(ParseCommandLine, TimeoutsKeepTheFieldsCap) {
 }
 
 TEST(ParseCommandLine, NetworkOptionsOverrideTheFile) {
-  Args args{"vok-cli", "--port", "8080", "--resolve", "a.example=127.0.0.2", "--resolve",
-            "b=127.0.0.3", "--resolve", "a.example=127.0.0.4", "t"};
+  Args args{"vok-cli",   "--port",      "8080",      "--resolve",           "a.example=127.0.0.2",
+            "--resolve", "b=127.0.0.3", "--resolve", "a.example=127.0.0.4", "t"};
   const ParseResult result = ParseCommandLine(args);
   ASSERT_EQ(result.outcome, ParseResult::Outcome::kRun) << result.text;
   run::NetworkSettings network;
@@ -114,8 +133,9 @@ TEST(ParseCommandLine, NetworkOptionsOverrideTheFile) {
   network.resolve = {{"a.example", "10.0.0.1"}, {"c", "127.0.0.9"}};
   ApplyOptions(result.options, &network);
   EXPECT_EQ(network.port, 8080);
-  EXPECT_EQ(network.resolve, (std::map<std::string, std::string>{
-                                 {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
+  EXPECT_EQ(network.resolve,
+            (std::map<std::string, std::string>{
+                {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
 
   const ParseResult plain = ParseCommandLine({"vok-cli", "t"});
   ApplyOptions(plain.options, &network);

@@ -1,12 +1,12 @@
 #include "cli_process.h"
 
+#include <sys/wait.h>
+
 #include <QProcessEnvironment>
 #include <QStringList>
-
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <sys/wait.h>
 
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -15,15 +15,20 @@ namespace vok::testing {
 
 std::string CliProcess::BinaryPath() { return std::string(VOK_BINARY_DIR) + "/src/cli/vok-cli"; }
 
+std::vector<std::string> CliEnvironment(const std::string& home_dir) {
+  return {"HOME=" + home_dir, "XDG_CONFIG_HOME=" + home_dir + "/.config", "LC_ALL=C.UTF-8",
+          "PATH=/usr/bin:/bin"};
+}
+
 CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home_dir) {
   QProcessEnvironment env;
-  const QString home = QString::fromLocal8Bit(home_dir);
-  env.insert(QStringLiteral("HOME"), home);
-  env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-  env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  for (const std::string& entry : CliEnvironment(home_dir)) {
+    const std::size_t equals = entry.find('=');
+    env.insert(QString::fromLocal8Bit(entry.substr(0, equals)),
+               QString::fromLocal8Bit(entry.substr(equals + 1)));
+  }
   process_.setProcessEnvironment(env);
-  process_.setWorkingDirectory(home);
+  process_.setWorkingDirectory(QString::fromLocal8Bit(home_dir));
 
   QObject::connect(&process_, &QProcess::readyReadStandardOutput, &process_, [this] { Collect(); });
   QObject::connect(&process_, &QProcess::readyReadStandardError, &process_, [this] { Collect(); });

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QProcess>
-
 #include <string>
 #include <vector>
 
 namespace vok::testing {
+
+// The environment every vok-cli child gets, as NAME=value texts: home and
+// configuration folders in home_dir, the C.UTF-8 locale and a plain PATH.
+std::vector<std::string> CliEnvironment(const std::string& home_dir);
 
 // The real vok-cli binary run as a child process, asynchronously: every wait
 // is a bounded nested event loop, so in-process servers keep answering while

@@ -49,7 +49,7 @@ class CliRunTest : public ::testing::Test {
   // The options every run gets, then the test's own.
   std::vector<std::string> Args(const std::vector<std::string>& own) const {
     std::vector<std::string> args{"--services", services_, "--port", std::to_string(server_.port()),
-                                  "-o", out_dir_, "-q"};
+                                  "-o",         out_dir_,  "-q"};
     args.insert(args.end(), own.begin(), own.end());
     return args;
   }
@@ -131,10 +131,10 @@ TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
   for (const std::string& request : server_.requests())
     EXPECT_EQ(request.find("\r\n"), request.size() - 4) << request;
 
-  EXPECT_EQ(ReadFile(Out("fetched.htm")),
-            Header(Out("fetched.htm"), "Alta Vista", "cats") +
-                IndexEntry(0, PageLink("a.htm")) + IndexEntry(1, PageLink("b.htm")) +
-                IndexEntry(2, PageLink("c.htm")) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                                              IndexEntry(0, PageLink("a.htm")) +
+                                              IndexEntry(1, PageLink("b.htm")) +
+                                              IndexEntry(2, PageLink("c.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
                                                "Failed to connect with: http://pages.test<br>\r\n");
   EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<html>a</html>\r\n" + BottomLink(PageLink("a.htm")));
@@ -143,7 +143,8 @@ TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
 
 TEST_F(CliRunTest, FieldOptionsReachTheRun) {
   ASSERT_TRUE(server_.Listening());
-  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("b.htm"), PageLink("c.htm")});
+  ServeResults(kFirstQuery, "Alta Vista",
+               {PageLink("a.htm"), PageLink("b.htm"), PageLink("c.htm")});
 
   CliProcess cli(Args({"--prefix", "p", "--index", "list.htm", "--placement", "top", "-n", "2",
                        "--skip-from", "1", "--skip-to", "1", "--bytes-per-page", "4", "cats"}),
@@ -173,6 +174,48 @@ TEST_F(CliRunTest, FieldOptionsReachTheRun) {
                                                "Skipped: " + PageLink("a.htm") + "<br>\r\n");
 }
 
+TEST_F(CliRunTest, TheConfigurationFileComesFirstAndOptionsOverrideIt) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults("/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=dogs", "Alta Vista",
+               {PageLink("a.htm"), PageLink("b.htm")});
+  const std::string config = home_.File("vok.ini");
+  // Lines 5 to 20: Alta Vista, the term, no skip range, a directory and a
+  // prefix that the command line overrides, the timeouts, 10 links, no
+  // browser, the colours, the index name, the byte limit, the link on top.
+  WriteFile(config,
+            " 0 \r\n 0 \r\n 7965 \r\n 6135 \r\n 0 \r\ndogs\r\n\r\n\r\n/nowhere\r\ncfg\r\n"
+            "99\r\n5\r\n 0 \r\n\r\n 16777215 \r\n 12632256 \r\n 8421376 \r\ncfg.htm\r\n"
+            "1000000\r\n 0 \r\n");
+
+  CliProcess cli(Args({"--config", config, "--prefix", "p", "-n", "1"}), home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  EXPECT_EQ(cli.Lines(), (Lines{
+                             "Loaded configuration info from file \"" + config + "\"",
+                             "",
+                             "Connecting with altavista.test",
+                             "Connected",
+                             "",
+                             "    Connecting with http://pages.test/a.htm",
+                             "    Page written to file: " + Out("p0.htm"),
+                             "",
+                             "Maximum number of links followed",
+                             "",
+                             "Query finished",
+                             "Output is in " + Out("cfg.htm"),
+                         }));
+  EXPECT_EQ(ReadFile(Out("p0.htm")), "<A HREF=\"" + PageLink("a.htm") +
+                                         "\"><b>Original File</b></A><br><br>\r\n" +
+                                         "<html>a</html>\r\n");
+
+  CliProcess missing(Args({"--config", home_.File("none.ini"), "--prefix", ""}), home_.path());
+  ASSERT_TRUE(missing.WaitForExit());
+  EXPECT_EQ(missing.exit_code(), 1);
+  EXPECT_EQ(missing.Lines(),
+            (Lines{"Could not open configuration file \"" + home_.File("none.ini") + "\"",
+                   "No search string entered"}));
+}
+
 TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
   ASSERT_TRUE(server_.Listening());
   const std::pair<std::vector<std::string>, Lines> cases[] = {
@@ -199,12 +242,9 @@ TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
 TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
   ASSERT_TRUE(server_.Listening());
   const std::vector<std::string> cases[] = {
-      {"--frobnicate", "cats"},
-      {"-n", "0", "cats"},
-      {"-n", "many", "cats"},
-      {"-d", "Gopher", "cats"},
-      {"--port", "99999", "cats"},
-      {"--services", home_.File("missing.ini"), "cats"},
+      {"--frobnicate", "cats"},    {"-n", "0", "cats"},
+      {"-n", "many", "cats"},      {"-d", "Gopher", "cats"},
+      {"--port", "99999", "cats"}, {"--services", home_.File("missing.ini"), "cats"},
   };
   for (const auto& own : cases) {
     std::vector<std::string> args(own);
@@ -223,25 +263,26 @@ TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
 
 TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
   ASSERT_TRUE(server_.Listening());
-  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm"), PageLink("b.htm")});
+  ServeResults(kFirstQuery, "Alta Vista",
+               {PageLink("a.htm"), PageLink("slow.htm"), PageLink("b.htm")});
 
   const auto cli = StartAndSignal({"cats"}, 3, SIGINT);
   ASSERT_TRUE(cli->WaitForExit());
   EXPECT_EQ(cli->exit_code(), 0);
   EXPECT_EQ(cli->Lines(), (Lines{
-                             "",
-                             "Connecting with altavista.test",
-                             "Connected",
-                             "",
-                             "    Connecting with http://pages.test/a.htm",
-                             "    Page written to file: " + Out("prefix0.htm"),
-                             "",
-                             "    Connecting with http://pages.test/slow.htm",
-                             "    Stop button pressed",
-                             "",
-                             "Query finished",
-                             "Output is in " + Out("fetched.htm"),
-                         }));
+                              "",
+                              "Connecting with altavista.test",
+                              "Connected",
+                              "",
+                              "    Connecting with http://pages.test/a.htm",
+                              "    Page written to file: " + Out("prefix0.htm"),
+                              "",
+                              "    Connecting with http://pages.test/slow.htm",
+                              "    Stop button pressed",
+                              "",
+                              "Query finished",
+                              "Output is in " + Out("fetched.htm"),
+                          }));
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
                                               IndexEntry(0, PageLink("a.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
@@ -257,19 +298,19 @@ TEST_F(CliRunTest, UserSignalOneIsAClickOnTheBlueLight) {
   ASSERT_TRUE(cli->WaitForExit());
   EXPECT_EQ(cli->exit_code(), 0);
   EXPECT_EQ(cli->Lines(), (Lines{
-                             "",
-                             "Connecting with altavista.test",
-                             "Connected",
-                             "",
-                             "    Connecting with http://pages.test/slow.htm",
-                             "    Skip button pressed",
-                             "",
-                             "    Connecting with http://pages.test/b.htm",
-                             "    Page written to file: " + Out("prefix1.htm"),
-                             "",
-                             "Query finished",
-                             "Output is in " + Out("fetched.htm"),
-                         }));
+                              "",
+                              "Connecting with altavista.test",
+                              "Connected",
+                              "",
+                              "    Connecting with http://pages.test/slow.htm",
+                              "    Skip button pressed",
+                              "",
+                              "    Connecting with http://pages.test/b.htm",
+                              "    Page written to file: " + Out("prefix1.htm"),
+                              "",
+                              "Query finished",
+                              "Output is in " + Out("fetched.htm"),
+                          }));
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
                                               IndexEntry(1, PageLink("b.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
@@ -306,8 +347,8 @@ TEST_F(CliRunTest, ASecondStopSignalEndsTheProgramAtOnce) {
   const Lines lines = cli->Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "    Connecting with http://pages.test/slow.htm");
-  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
-                                              IndexEntry(0, PageLink("a.htm")));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")),
+            Header(Out("fetched.htm"), "Alta Vista", "cats") + IndexEntry(0, PageLink("a.htm")));
 }
 
 // Two interrupts: the second comes while the first waits in the Deja News

@@ -1,9 +1,8 @@
 #include "run/service_settings_file.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <cstdlib>
 #include <string>
 
@@ -38,8 +37,8 @@ TEST(LoadServiceSettings, ReadsEveryKey) {
   EXPECT_EQ(s.services.webcrawler_host, "wc.test");
   EXPECT_EQ(s.services.infoseek_host, "is.test");
   EXPECT_EQ(s.resolve, (std::map<std::string, std::string>{{"av.test", "127.0.0.2"},
-                                                          {"xp1.dn.test", "127.0.0.3"},
-                                                          {"my-host_2", "localhost"}}));
+                                                           {"xp1.dn.test", "127.0.0.3"},
+                                                           {"my-host_2", "localhost"}}));
 }
 
 TEST(LoadServiceSettings, MissingKeysKeepWhatWasThere) {

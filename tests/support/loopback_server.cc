@@ -188,6 +188,8 @@ void LoopbackServer::OnNewConnection() {
     connect(socket, &QTcpSocket::disconnected, this, [this, c] {
       c->drip.stop();
       ++closed_;
+      // Long runs make thousands of connections; only the record stays.
+      if (c->socket) c->socket->deleteLater();
     });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, c] {
       if (c->reply.kind == Reply::Kind::kEndless) SendNextChunk(c);

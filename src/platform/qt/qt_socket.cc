@@ -5,6 +5,7 @@
 #include <QHostInfo>
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace vok::platform {
 namespace {
@@ -26,7 +27,29 @@ bool IsPeerClose(QAbstractSocket::SocketError error) {
 
 }  // namespace
 
-QtSocket::QtSocket(SocketOptions options) : options_(std::move(options)) {
+// Takes the resolver's answers for one QtSocket.
+class LookupReceiver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LookupReceiver(std::function<void(const QHostInfo&)> on_result)
+      : on_result_(std::move(on_result)) {}
+
+ public Q_SLOTS:
+  void Result(const QHostInfo& info) { on_result_(info); }
+
+ private:
+  std::function<void(const QHostInfo&)> on_result_;
+};
+
+QtSocket::QtSocket(SocketOptions options)
+    : options_(std::move(options)),
+      lookup_receiver_(std::make_unique<LookupReceiver>([this](const QHostInfo& result) {
+        if (result.lookupId() != lookup_id_) return;
+        lookup_ = result;
+        lookup_done_ = true;
+        Wake();
+      })) {
   timer_.setSingleShot(true);
   QObject::connect(&timer_, &QTimer::timeout, &context_, [this] {
     timed_out_ = true;
@@ -113,19 +136,14 @@ bool QtSocket::Resolve(const std::string& host, int timeout_ms,
   }
 
   // The lookup runs on Qt's resolver threads (which also cache answers for a
-  // while); the wait can be cancelled or time out while it is going on. The
-  // answer lands in members, checked against the id, because an abandoned
-  // lookup may still report after this call has returned.
+  // while); the wait can be cancelled or time out while it is going on. An
+  // abandoned lookup is left to finish on its thread and its late answer is
+  // ignored by its id. The answer comes to a named slot: a functor would be
+  // leaked by Qt when the lookup is abandoned.
   lookup_done_ = false;
-  lookup_id_ = QHostInfo::lookupHost(name, &context_, [this](const QHostInfo& result) {
-    if (result.lookupId() != lookup_id_) return;
-    lookup_ = result;
-    lookup_done_ = true;
-    Wake();
-  });
+  lookup_id_ = QHostInfo::lookupHost(name, lookup_receiver_.get(), SLOT(Result(QHostInfo)));
   const Outcome outcome = Wait(timeout_ms, [this] { return lookup_done_; });
   if (outcome != Outcome::kDone) {
-    QHostInfo::abortHostLookup(lookup_id_);
     lookup_id_ = -1;
     SetWaitError(outcome, error);
     return false;
@@ -264,3 +282,5 @@ bool QtSocket::Connected() const {
 }
 
 }  // namespace vok::platform
+
+#include "qt_socket.moc"

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 class QEventLoop;
 
 namespace vok::platform {
+
+class LookupReceiver;
 
 // Settings that apply to every connection of a QtSocket.
 struct SocketOptions {
@@ -88,7 +91,7 @@ class QtSocket : public Socket {
   bool CheckIdle(ErrorRecord* error) const;
 
   SocketOptions options_;
-  QObject context_;  // receiver of the socket's and the resolver's signals
+  QObject context_;  // receiver of the socket's and the timer's signals
   QTcpSocket socket_;
   QTimer timer_;
   QEventLoop* loop_ = nullptr;  // the wait in progress, if any
@@ -99,6 +102,7 @@ class QtSocket : public Socket {
   int lookup_id_ = -1;
   bool lookup_done_ = false;
   QHostInfo lookup_;
+  std::unique_ptr<LookupReceiver> lookup_receiver_;
 };
 
 }  // namespace vok::platform

@@ -83,11 +83,18 @@ int RunCli(const std::vector<std::string>& args) {
   run::RunController controller(
       run::RunEnvironment{transport, log, view, table, page_counter, clock, events});
 
-  // The Stop button exists while a run is going on, the light takes clicks
-  // only while it is blue.
+  // The Stop button exists while a run is going on. Before that, during the
+  // start-up checks and the Deja News probe, the window could only be
+  // closed, and so a stop signal then ends the program. The light takes
+  // clicks only while it is blue.
   const SignalBridge signal_bridge(
-      [&controller] {
-        if (controller.busy()) controller.RequestStop();
+      [&controller, &transport](int signal_number) {
+        if (controller.running()) {
+          controller.RequestStop();
+          return;
+        }
+        transport.ShutDown();
+        SignalBridge::EndBySignal(signal_number);
       },
       [&controller, &view] {
         if (view.light_clickable()) controller.RequestSkip();

@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 
 namespace vok::cli {
 namespace {
@@ -30,7 +31,7 @@ extern "C" void OnSignal(int signal_number) {
 
 }  // namespace
 
-SignalBridge::SignalBridge(std::function<void()> on_stop, std::function<void()> on_skip)
+SignalBridge::SignalBridge(std::function<void(int)> on_stop, std::function<void()> on_skip)
     : on_stop_(std::move(on_stop)), on_skip_(std::move(on_skip)) {
   if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   g_stop_signals = 0;
@@ -56,6 +57,12 @@ SignalBridge::~SignalBridge() {
   }
 }
 
+void SignalBridge::EndBySignal(int signal_number) {
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+  std::_Exit(128 + signal_number);  // only if the default action did not end it
+}
+
 void SignalBridge::Drain() {
   unsigned char bytes[64];
   ssize_t n;
@@ -64,7 +71,7 @@ void SignalBridge::Drain() {
       if (bytes[i] == SIGUSR1) {
         if (on_skip_) on_skip_();
       } else if (on_stop_) {
-        on_stop_();
+        on_stop_(bytes[i]);
       }
     }
   }

@@ -13,7 +13,8 @@ namespace vok::cli {
 // end calls on_stop or on_skip from whichever event loop is running, which
 // during a run is the nested loop of a network wait or of the pause.
 //
-//   SIGINT, SIGTERM  the first one: on_stop (the Stop button). A second one
+//   SIGINT, SIGTERM  the first one: on_stop with its number (the Stop
+//                    button). A second one
 //                    ends the program at once, inside the handler, as
 //                    closing the window does: the disposition is put back
 //                    and the signal raised again, so the parent sees the
@@ -24,7 +25,7 @@ namespace vok::cli {
 // defaults when it is destroyed.
 class SignalBridge {
  public:
-  SignalBridge(std::function<void()> on_stop, std::function<void()> on_skip);
+  SignalBridge(std::function<void(int signal_number)> on_stop, std::function<void()> on_skip);
   ~SignalBridge();
 
   SignalBridge(const SignalBridge&) = delete;
@@ -33,10 +34,13 @@ class SignalBridge {
   // False when the pipe or a handler could not be set up.
   bool ok() const { return ok_; }
 
+  // Ends the program at once by signal_number, with its default action.
+  [[noreturn]] static void EndBySignal(int signal_number);
+
  private:
   void Drain();
 
-  std::function<void()> on_stop_;
+  std::function<void(int)> on_stop_;
   std::function<void()> on_skip_;
   std::unique_ptr<QSocketNotifier> notifier_;
   bool ok_ = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ class CliRunTest : public ::testing::Test {
               "[altavista]\nhost=altavista.test\nown_domain=altavista.test\n"
               "[dejanews]\nhost_suffix=.news.test\n"
               "[resolve]\naltavista.test=127.0.0.1\npages.test=127.0.0.1\n"
-              "xp1.news.test=127.0.0.1\n");
+              "xp1.news.test=127.0.0.1\nxp2.news.test=127.0.0.1\nxp3.news.test=127.0.0.1\n"
+              "xp4.news.test=127.0.0.1\nxp5.news.test=127.0.0.1\n");
     replies_["/a.htm"] = Reply::Answer(HttpAnswer("<html>a</html>"));
     replies_["/b.htm"] = Reply::Answer(HttpAnswer("<html>b</html>"));
     replies_["/c.htm"] = Reply::Answer(HttpAnswer("<html>c</html>", "404 Not Found"));
@@ -368,6 +370,30 @@ TEST_F(CliRunTest, ASecondInterruptDuringThePauseEndsTheProgramAtOnce) {
   EXPECT_EQ(cli.exit_code(), SIGINT);
   EXPECT_EQ(cli.Lines().back(), "    Page written to file: " + Out("prefix0.htm"));
   EXPECT_EQ(server_.RequestLines().size(), 2u);
+}
+
+// True while some socket of this machine waits for the answer to its
+// connect to 127.0.0.1:port.
+bool ConnectPending(int port) {
+  char wanted[32];
+  std::snprintf(wanted, sizeof wanted, "0100007F:%04X 02", port);
+  return ReadFile("/proc/net/tcp").find(wanted) != std::string::npos;
+}
+
+// There is no Stop button before the run is under way: a stop signal during
+// the Deja News probe ends the program, as closing the window would.
+TEST_F(CliRunTest, AnInterruptDuringTheHostProbeEndsTheProgram) {
+  FullBacklogListener silent;
+  ASSERT_NE(silent.port(), 0);
+  CliProcess cli({"--services", services_, "--port", std::to_string(silent.port()), "-o", out_dir_,
+                  "-q", "-d", "Deja News", "cats"},
+                 home_.path());
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return ConnectPending(silent.port()); }));
+  cli.Signal(SIGINT);
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_TRUE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), SIGINT);
+  EXPECT_EQ(cli.out(), "");
 }
 
 }  // namespace

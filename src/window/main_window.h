@@ -51,11 +51,11 @@ struct WindowEnvironment {
   platform::PathContext path_context{};
   // Restores the saved settings during start-up, after the defaults are set
   // and before the window is shown. May be empty.
-  std::function<void(MainWindow&)> load_configuration;
+  std::function<void(MainWindow&)> load_configuration{};
   // Ends the program at once, without returning to the caller's code: the
   // Exit menu and the closing of the window call it after shutting the
   // transport down, possibly from inside a run's wait. Empty: EndProgramNow.
-  std::function<void()> end_program;
+  std::function<void()> end_program{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the

@@ -9,8 +9,10 @@ MessageView::MessageView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
   // Read-only, but the caret can still be moved to read and select.
   setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines wrap at the box's width: it scrolls only up and down.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setUndoRedoEnabled(false);
 }
 

@@ -124,7 +124,10 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
   page.first_number = request.start + 1;
   const std::size_t size =
       std::max<std::size_t>(1, options_.page_sizes[static_cast<std::size_t>(request.service)]);
-  const std::size_t end = std::min(page.total, request.start + size);
+  // Written so that no start, however large, wraps around.
+  const std::size_t end = request.start >= page.total
+                              ? page.total
+                              : request.start + std::min(size, page.total - request.start);
   for (std::size_t i = request.start; i < end; ++i) {
     if (i < faults.size()) {
       page.entries.push_back(faults[i]);

@@ -1,6 +1,7 @@
 #include "simulator/result_pages.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "simulator/query_text.h"
 
@@ -149,7 +150,7 @@ std::optional<ServiceRequest> ParseServiceRequest(std::string_view path, const P
     if (const auto term = QueryParameter(path, shape.term)) request.raw_term = std::string(*term);
     const auto start = ParseCount(QueryParameter(path, shape.start));
     if (request.service == Service::kWebcrawler) {
-      if (start) request.start = *start + sizes[i];
+      if (start) request.start = *start + std::min(sizes[i], SIZE_MAX - *start);
     } else {
       request.start = start.value_or(0);
     }

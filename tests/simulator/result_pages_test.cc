@@ -128,6 +128,31 @@ TEST(SimulatorResultPages, DefaultPageSizesAreWhatEachServiceAsks) {
   }
 }
 
+TEST(SimulatorResultPages, StartsPastTheEndGiveNoLinksAndNoNext) {
+  RunningSimulator sim(FruitPages(), PagesOf(3));
+  ASSERT_TRUE(sim.ok());
+  const DatabaseEntry& lycos = *services::FindDatabase(ClientTable(), "Lycos");
+  for (const std::string start : {"9", "10", "18446744073709551615", "-1", "x"}) {
+    const Exchanged answer = Exchange(
+        sim.port(), "GET /cgi-bin/pursuit?query=apple+banana&first=" + start + " HTTP/1.0\r\n\r\n");
+    LinkList links;
+    ASSERT_TRUE(lycos.extract_links(answer.bytes, &links)) << start;
+    // A start that is not a number reads as the first page.
+    EXPECT_EQ(links.size(), start == "-1" || start == "x" ? 3u : 0u) << start;
+    if (links.empty()) {
+      EXPECT_EQ(lycos.find_next(answer.bytes, 0, ""), "") << start;
+    }
+  }
+  const Exchanged webcrawler =
+      Exchange(sim.port(),
+               "GET /cgi-bin/WebQuery?cookie=61480&offset=18446744073709551615&searchText=apple "
+               "HTTP/1.0\r\n\r\n");
+  LinkList links;
+  ASSERT_TRUE(
+      services::FindDatabase(ClientTable(), "Webcrawler")->extract_links(webcrawler.bytes, &links));
+  EXPECT_TRUE(links.empty());
+}
+
 TEST(SimulatorResultPages, TermIsMadeSafeInTheNextReference) {
   RunningSimulator sim(FruitPages(), PagesOf(1));
   ASSERT_TRUE(sim.ok());

@@ -1,4 +1,4 @@
-// A long vok-cli run keeps its memory flat: pages are streamed to their
+// A long vok-cli run against the simulator keeps its memory flat: pages are streamed to their
 // files and the log is written line by line, so the peak resident size of a
 // run of 1,000 links is that of a short run, not 1,000 pages more.
 
@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "run/result_pages.h"
+#include "simulator/corpus.h"
+#include "simulator/corpus_generator.h"
+#include "simulator/simulator_server.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 
 namespace vok::testing {
 namespace {
 
-constexpr std::size_t kLinksPerPage = 10;
-constexpr std::size_t kPageBytes = 48 * 1024;
+constexpr std::size_t kPageBytes = 16 * 1024;
 
 // The peak resident size of a finished child, in kilobytes, taken from the
 // kernel's account of it when it is reaped. QProcess reaps its children
@@ -77,23 +78,16 @@ SpawnedRun RunToTheEnd(const std::vector<std::string>& args, const std::string& 
 
 TEST(CliMemory, ARunOfAThousandLinksKeepsItsMemoryFlat) {
   TempDir home;
-  const std::string big_page = HttpAnswer(std::string(kPageBytes, 'x'));
-  LoopbackServer server(
-      [&](const std::string& request) {
-        const std::string path = LoopbackServer::PathOf(request);
-        if (path.rfind("/p", 0) == 0) return Reply::Answer(big_page);
-        // "/cgi-bin/query?..." is result page 0, "/next?page=N" page N.
-        const std::size_t at = path.find("page=");
-        const std::size_t page = at == std::string::npos ? 0 : std::stoul(path.substr(at + 5));
-        std::vector<std::string> links;
-        for (std::size_t i = 0; i < kLinksPerPage; ++i)
-          links.push_back("http://pages.test/p" + std::to_string(page * kLinksPerPage + i) +
-                          ".htm");
-        return Reply::Answer(HttpAnswer(
-            ResultPageBody("Alta Vista", links, "/next?page=" + std::to_string(page + 1))));
-      },
-      100000);
-  ASSERT_TRUE(server.Listening());
+  std::string error;
+  const std::string corpus_dir = home.File("corpus");
+  ASSERT_TRUE(simulator::GenerateCorpus(corpus_dir, 1000, kPageBytes, 7, &error)) << error;
+  simulator::Corpus corpus;
+  ASSERT_TRUE(corpus.Load(corpus_dir, &error)) << error;
+  simulator::SimulatorOptions options;
+  options.pages_host = "pages.test";
+  options.own_domain = "altavista.test";
+  simulator::SimulatorServer server(corpus, options);
+  ASSERT_TRUE(server.Listen(&error)) << error;
 
   // Every host the run meets lies on loopback; the service's own links are
   // dropped by its own-domain rule.
@@ -103,7 +97,7 @@ TEST(CliMemory, ARunOfAThousandLinksKeepsItsMemoryFlat) {
             "[resolve]\naltavista.test=127.0.0.1\npages.test=127.0.0.1\n");
   const auto run = [&](int links, const std::string& dir) {
     return RunToTheEnd({"--services", services, "--port", std::to_string(server.port()), "-q", "-n",
-                        std::to_string(links), "-o", home.File(dir), "cats"},
+                        std::to_string(links), "-o", home.File(dir), "generated"},
                        home.path(), home.File(dir + ".log"));
   };
   const SpawnedRun short_run = run(20, "short");
@@ -116,8 +110,8 @@ TEST(CliMemory, ARunOfAThousandLinksKeepsItsMemoryFlat) {
             std::string::npos);
   EXPECT_NE(log.find("\nMaximum number of links followed\n\nQuery finished\n"), std::string::npos);
 
-  // Holding every page would add 1,000 times 48 KB; allow a few pages' worth
-  // of noise from the allocator and the event loop.
+  // Holding every page would add 1,000 times 16 KB; half of that is left to
+  // the noise of the allocator and the event loop.
   const long allowed_kb = 8 * 1024;
   EXPECT_LT(long_run.max_rss_kb - short_run.max_rss_kb, allowed_kb)
       << "short run " << short_run.max_rss_kb << " KB, long run " << long_run.max_rss_kb << " KB";

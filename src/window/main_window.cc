@@ -378,7 +378,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::PlaceOnScreen() {
   adjustSize();
-  setFixedSize(size());
+  natural_size_ = size();
+  setFixedSize(natural_size_);
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
@@ -536,8 +537,13 @@ QRect MainWindow::RectTwips() const {
 }
 
 void MainWindow::SetRectTwips(const QRect& twips) {
-  const QSize size(TwipsToPixels(twips.width()), TwipsToPixels(twips.height()));
-  if (size.width() > 0 && size.height() > 0) setFixedSize(size);
+  // The rectangle is the outer one, border included; the window is never
+  // made smaller than the size that shows every control whole, which is
+  // where a file written with the designed size lands.
+  const QSize border = frameGeometry().size() - size();
+  const QSize client(TwipsToPixels(twips.width()) - border.width(),
+                     TwipsToPixels(twips.height()) - border.height());
+  setFixedSize(client.expandedTo(natural_size_));
   move(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()));
 }
 

@@ -126,8 +126,9 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // Sets it; a timeout field's 60-second cap applies.
   void SetFieldText(const char* name, const std::string& text);
 
-  // The outer rectangle of the window in twips, and its restoration; the
-  // window stays fixed in size at whatever size it is given.
+  // The outer rectangle of the window in twips, border included, and its
+  // restoration. The window stays fixed in size at the size it is given, but
+  // never smaller than the size that holds every control.
   QRect RectTwips() const;
   void SetRectTwips(const QRect& twips);
 
@@ -179,6 +180,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   std::string browser_path_;
   int max_links_index_ = 0;
   int link_placement_ = 1;
+  QSize natural_size_;
   bool busy_pointer_ = false;
   bool shutting_down_ = false;
 

@@ -79,6 +79,20 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
 }
 
+TEST(MainWindow, RestoresARectangleInTwipsButNeverShrinksBelowItsControls) {
+  WindowRig rig;
+  MainWindow& w = *rig.window;
+  const QRect natural = w.RectTwips();
+  // A saved rectangle comes back as it was.
+  const QRect larger(1500, 300, natural.width() + 1500, natural.height() + 750);
+  w.SetRectTwips(larger);
+  EXPECT_EQ(w.RectTwips(), larger);
+  // The designed size is smaller than the controls need here.
+  w.SetRectTwips(QRect(0, 150, 7965, 6135));
+  EXPECT_EQ(w.RectTwips(), QRect(0, 150, natural.width(), natural.height()));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+}
+
 TEST(MainWindow, PlacesControlsWhereTheirTwipsSay) {
   WindowRig rig;
   struct Case {

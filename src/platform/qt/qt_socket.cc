@@ -5,6 +5,8 @@
 #include <QHostInfo>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace vok::platform {
@@ -193,6 +195,7 @@ bool QtSocket::Connect(const std::string& host, int timeout_ms, ErrorRecord* err
   for (const QHostAddress& address : addresses) {
     if (ConnectTo(address, remaining(), error)) {
       open_ = true;
+      end_.Watch(socket_.socketDescriptor());
       return true;
     }
     // A time-out or a cancel ends the attempt; a refusal tries the next address.
@@ -250,8 +253,15 @@ bool QtSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms
     block->resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
     return true;
   }
-  if (socket_.error() == QAbstractSocket::UnknownSocketError || IsPeerClose(socket_.error()))
+  if (socket_.error() == QAbstractSocket::UnknownSocketError || IsPeerClose(socket_.error())) {
+    // The socket layer takes a reset for a close; an answer cut off by one
+    // must not pass for a whole answer.
+    if (end_.WasReset()) {
+      error->Set(std::strerror(ECONNRESET), QAbstractSocket::RemoteHostClosedError);
+      return false;
+    }
     return true;  // closed by the far end, everything read
+  }
   error->Set(ToBytes(socket_.errorString()), socket_.error());
   return false;
 }
@@ -264,6 +274,7 @@ void QtSocket::Close() {
     Wake();
   }
   open_ = false;
+  end_.Release();
   // abort() drops what is buffered in either direction: a request that was
   // sent is already with the system, and an answer nobody reads is not wanted.
   socket_.abort();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/connection_end.h"
 #include "platform/socket.h"
 
 class QEventLoop;
@@ -98,6 +99,7 @@ class QtSocket : public Socket {
   bool cancelled_ = false;
   bool timed_out_ = false;
   bool open_ = false;  // a connection was made and not yet closed
+  ConnectionEnd end_;  // tells a reset of the open connection from its close
   // The name lookup in progress, if any.
   int lookup_id_ = -1;
   bool lookup_done_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "changed_configuration.h"
 #include "platform/path_rules.h"
 #include "support/recording_log.h"
 #include "support/scoped_env.h"
@@ -24,29 +25,14 @@ using testing::ScriptedDialogs;
 using testing::TempDir;
 using testing::WriteFile;
 
-// A record in which every value differs from the window's defaults.
+// The changed configuration with bytes beyond ASCII in a text, a negative
+// edge and a fractional width, which the file keeps as they are.
 ConfigurationRecord ChangedRecord() {
-  ConfigurationRecord r;
-  r.top = 1500;
+  ConfigurationRecord r = testing::ChangedConfiguration();
+  r.search_text = "offline \"reading\" \xE9t\xE9";
   r.left = -120;
   r.width = 9000.5;
-  r.height = 7005;
-  r.service_position = 3;
-  r.search_text = "offline \"reading\" \xE9t\xE9";
-  r.skip_from_text = "5";
-  r.skip_to_text = "12";
-  r.page_dir_text = "/data/pages dir";
-  r.page_prefix_text = "pg";
-  r.database_timeout_text = "45";
-  r.page_timeout_text = "7";
-  r.max_links_index = 6;
-  r.browser_path = "/opt/Netscape/netscape";
-  r.text_box_color = platform::kRed;
-  r.frame_color = platform::kGreen;
-  r.background_color = platform::kBlue;
-  r.index_name_text = "index.htm";
   r.max_down_text = "abc";
-  r.link_placement = 0;
   return r;
 }
 

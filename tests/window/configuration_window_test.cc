@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "changed_configuration.h"
+#include "support/recording_dde_client.h"
+#include "support/scoped_env.h"
+#include "support/scripted_program_starter.h"
+#include "support/temp_dir.h"
+#include "window/browser_button.h"
+#include "window/colours.h"
+#include "window/configuration_binding.h"
+#include "window/configuration_file.h"
+#include "window/message_view.h"
+#include "window_rig.h"
+
+namespace vok::window {
+namespace {
+
+using platform::MessageAnswer;
+using testing::ReadFile;
+using testing::ScopedEnv;
+using testing::WindowRig;
+
+ConfigurationRecord SavedRecord() { return testing::ChangedConfiguration(); }
+
+// The default file lives under a temporary XDG_CONFIG_HOME; VOKCONFIG is
+// unset unless a test names a file.
+class ConfigurationWindowTest : public ::testing::Test {
+ protected:
+  std::string DefaultFile() const { return dir_.File("xdg/vok/vok.ini"); }
+
+  void ChooseSave(WindowRig& rig) {
+    QAction* save = rig.Find<QAction>("SaveConfigurationMenu");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+  }
+
+  testing::TempDir dir_;
+  ScopedEnv xdg_{"XDG_CONFIG_HOME", dir_.File("xdg")};
+  ScopedEnv named_{"VOKCONFIG", std::nullopt};
+};
+
+TEST_F(ConfigurationWindowTest, FirstSaveAsksAndNoLeavesNoFile) {
+  WindowRig rig;
+  ConnectSaveConfiguration(*rig.window, rig.dialogs);
+  rig.dialogs.QueueAnswer(MessageAnswer::kNo);
+  ChooseSave(rig);
+  ASSERT_EQ(rig.dialogs.message_calls().size(), 1u);
+  const auto& asked = rig.dialogs.message_calls()[0];
+  EXPECT_EQ(asked.text, "Save configuration info into file \"" + DefaultFile() + "\"?");
+  EXPECT_EQ(asked.title, "Vok");
+  EXPECT_EQ(asked.buttons, platform::MessageButtons::kYesNo);
+  EXPECT_EQ(asked.icon, platform::MessageIcon::kQuestion);
+  EXPECT_FALSE(testing::FileExists(DefaultFile()));
+  EXPECT_EQ(rig.LogText(), "Configuration info not saved");
+}
+
+TEST_F(ConfigurationWindowTest, YesCreatesTheDefaultFileAndASecondSaveAsksNothing) {
+  WindowRig rig;
+  ConnectSaveConfiguration(*rig.window, rig.dialogs);
+  rig.dialogs.QueueAnswer(MessageAnswer::kYes);
+  ChooseSave(rig);
+  EXPECT_EQ(ReadFile(DefaultFile()), FormatConfiguration(ReadConfigurationRecord(*rig.window)));
+
+  rig.window->SetFieldText("SearchTextBox", "second");
+  ChooseSave(rig);
+  EXPECT_EQ(rig.dialogs.message_calls().size(), 1u);
+  EXPECT_EQ(ReadConfigurationRecord(*rig.window).search_text, "second");
+  EXPECT_EQ(ReadFile(DefaultFile()), FormatConfiguration(ReadConfigurationRecord(*rig.window)));
+  const std::string saved = "Configuration info saved in file \"" + DefaultFile() + "\"";
+  EXPECT_EQ(rig.LogText(), saved + "\n" + saved);
+}
+
+TEST_F(ConfigurationWindowTest, LoadRestoresTheOuterRectangle) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("saved.ini"));
+  testing::WriteFile(dir_.File("saved.ini"), FormatConfiguration(SavedRecord()));
+  WindowRig rig;
+  LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+  const QRect rect = rig.window->RectTwips();
+  EXPECT_EQ(rect.topLeft(), QPoint(1200, 1500));
+  EXPECT_EQ(rect.size(), QSize(9000, 7500));
+}
+
+TEST_F(ConfigurationWindowTest, LoadShowsTheSavedSettings) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("saved.ini"));
+  testing::WriteFile(dir_.File("saved.ini"), FormatConfiguration(SavedRecord()));
+  WindowRig rig;
+  LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+  MainWindow& w = *rig.window;
+
+  EXPECT_EQ(rig.Find<QComboBox>("DBComboBox")->currentText().toStdString(), "Lycos");
+  const std::pair<const char*, std::string> texts[] = {
+      {"SearchTextBox", "offline \"reading\""},
+      {"FromBox", "2"},
+      {"ToBox", "9"},
+      {"PageDirBox", "/srv/pages dir"},
+      {"PagePrefixBox", "pg"},
+      {"DatabaseTimeoutBox", "45"},
+      {"PageTimeoutBox", "7"},
+      {"FetchedHtmText", "index.htm"},
+      {"MaxDownText", "5000"},
+  };
+  for (const auto& [name, text] : texts) EXPECT_EQ(w.FieldText(name), text) << name;
+  EXPECT_TRUE(rig.Find<QRadioButton>("MaxLinksOption4")->isChecked());
+  EXPECT_EQ(w.max_links_index(), 4);
+  EXPECT_TRUE(rig.Find<QRadioButton>("PlacementOption0")->isChecked());
+  EXPECT_EQ(w.LinkPlacement(), 0);
+  EXPECT_EQ(w.browser_path(), "/opt/Netscape/netscape");
+  EXPECT_EQ(BackgroundOf(rig.Find("SearchTextBox")), platform::kRed);
+  EXPECT_EQ(BackgroundOf(rig.Find("SearchFrame")), platform::kGreen);
+  EXPECT_EQ(BackgroundOf(rig.Find("DatabaseFrame")), platform::kBlue);
+  EXPECT_EQ(rig.LogText(),
+            "Loaded configuration info from file \"" + dir_.File("saved.ini") + "\"");
+  // Saved again, the window writes back what it loaded (the rectangle is
+  // checked above).
+  ConfigurationRecord reread = ReadConfigurationRecord(w);
+  reread.width = SavedRecord().width;
+  reread.height = SavedRecord().height;
+  EXPECT_EQ(reread, SavedRecord());
+}
+
+TEST_F(ConfigurationWindowTest, CappedTimeoutAndPlacementOfNoButton) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("edited.ini"));
+  ConfigurationRecord edited = SavedRecord();
+  edited.database_timeout_text = "99";
+  edited.link_placement = 7;
+  testing::WriteFile(dir_.File("edited.ini"), FormatConfiguration(edited));
+  WindowRig rig;
+  LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+  EXPECT_EQ(rig.window->FieldText("DatabaseTimeoutBox"), "60");
+  EXPECT_EQ(rig.window->LinkPlacement(), 7);
+  EXPECT_FALSE(rig.Find<QRadioButton>("PlacementOption0")->isChecked());
+  EXPECT_FALSE(rig.Find<QRadioButton>("PlacementOption1")->isChecked());
+}
+
+TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("missing.ini"));
+  WindowRig rig;
+  const ConfigurationRecord before = ReadConfigurationRecord(*rig.window);
+  LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+  EXPECT_EQ(ReadConfigurationRecord(*rig.window), before);
+  EXPECT_EQ(rig.LogText(),
+            "Could not open configuration file \"" + dir_.File("missing.ini") + "\"");
+}
+
+TEST_F(ConfigurationWindowTest, BrowserButtonOpensTheIndexTheFieldsNameNow) {
+  testing::ScriptedProgramStarter starter;
+  testing::RecordingDdeClient dde;
+  WindowRig rig;
+  ConnectBrowserButton(*rig.window, starter, dde, rig.dialogs);
+  QPushButton* button = rig.Find<QPushButton>("BrowserButton");
+
+  button->click();
+  ASSERT_EQ(rig.dialogs.message_calls().size(), 1u);
+  EXPECT_EQ(rig.dialogs.message_calls()[0].text,
+            "No browser has been configured.\r\nSee \"File->Browser\" menu.");
+
+  const std::string program = dir_.File("Netscape");
+  testing::WriteFile(program, "program");
+  rig.window->set_browser_path(program);
+  rig.window->SetFieldText("PageDirBox", dir_.path() + "/");
+  rig.window->SetFieldText("FetchedHtmText", "");
+  button->click();
+  EXPECT_EQ(rig.dialogs.message_calls().size(), 1u);
+  EXPECT_EQ(starter.started(), std::vector<std::string>{program});
+  ASSERT_EQ(dde.calls().size(), 1u);
+  EXPECT_EQ(dde.calls()[0].item, "file://" + dir_.path() + "//fetched.htm,,0xFFFFFFFF,0");
+}
+
+}  // namespace
+}  // namespace vok::window

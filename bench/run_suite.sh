@@ -1,0 +1,419 @@
+#!/usr/bin/env bash
+# The benchmark suite: Vok side by side with GNU wget, curl, grep and a
+# minimal C client, all against nginx on 127.0.0.1, in one run. Prints ratios
+# (median and min-max over the repetitions), never verdicts on times.
+#
+#   bench/run_suite.sh BUILD_DIR
+#
+# BUILD_DIR holds a release build of vok-cli and the bench/ programs.
+# Environment: VOK_BENCH_REPS (repetitions, default 5), VOK_BENCH_RESULTS
+# (where the plot and the tables go, default BUILD_DIR/bench-results),
+# VOK_BENCH_ONLY (a list of the parts to run, e.g. "a c"; default all).
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: bench/run_suite.sh BUILD_DIR" >&2
+  exit 2
+fi
+BUILD=$(cd "$1" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+REPS=${VOK_BENCH_REPS:-5}
+ONLY=${VOK_BENCH_ONLY:-a b c d plot}
+RESULTS=${VOK_BENCH_RESULTS:-$BUILD/bench-results}
+VOK_CLI=$BUILD/src/cli/vok-cli
+GEN=$BUILD/bench/make_bench_data
+FLOOR=$BUILD/bench/floor_client
+PLOT=$BUILD/bench/plot_links
+WINDOW_BENCH=$BUILD/bench/window_bench
+for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT"; do
+  [ -x "$program" ] || { echo "bench: missing $program (build it first)" >&2; exit 1; }
+done
+for tool in nginx wget curl grep /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 1; }
+done
+mkdir -p "$RESULTS"
+
+# Everything the suite writes lives here and goes when it ends.
+WORK=$(mktemp -d -t vok-bench.XXXXXX)
+DATA=$WORK/data
+OUT=$WORK/out
+NGINX_PID=
+cleanup() {
+  if [ -n "$NGINX_PID" ] && kill -0 "$NGINX_PID" 2>/dev/null; then
+    kill -QUIT "$NGINX_PID" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$NGINX_PID" 2>/dev/null || break; sleep 0.1; done
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The host names Vok asks for; --resolve maps them to 127.0.0.1, so no
+# lookup ever leaves the machine.
+PAGES_HOST=pages.test
+SEARCH_HOST=search.$PAGES_HOST
+SMALL_LINKS=10000
+
+wants() { case " $ONLY " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
+wants_any() { for p in "$@"; do wants "$p" && return 0; done; return 1; }
+
+# ---------------------------------------------------------------- helpers
+
+# run_timed LOG COMMAND...: runs COMMAND with its output in LOG; sets ELAPSED
+# (wall seconds) and PEAK_KB (peak resident memory, GNU time's %M).
+run_timed() {
+  local log=$1 start end
+  shift
+  start=$(date +%s%N)
+  if ! /usr/bin/time -f '%M' -o "$WORK/time.txt" "$@" >"$log" 2>&1; then
+    echo "bench: failed: $*" >&2
+    tail -n 5 "$log" "$WORK/time.txt" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  ELAPSED=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", (b - a) / 1e9 }')
+  PEAK_KB=$(tail -1 "$WORK/time.txt")
+}
+
+# stats VALUE...: "median min max".
+stats() {
+  printf '%s\n' "$@" | sort -g | awk '
+    { v[NR] = $1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf "%s %s %s\n", m, v[1], v[NR] }'
+}
+
+# show LABEL FORMAT VALUE...: one line, the median and the min-max.
+show() {
+  local label=$1 format=$2
+  shift 2
+  read -r median low high < <(stats "$@")
+  printf "    %-42s $format  ($format-$format)\n" "$label" "$median" "$low" "$high"
+}
+
+median() { stats "$@" | cut -d' ' -f1; }
+
+# ratio A B: A / B.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", a / b }'; }
+
+# rates AMOUNT TIME...: AMOUNT / TIME for each time, one a line.
+rates() {
+  local amount=$1
+  shift
+  for t in "$@"; do ratio "$amount" "$t"; echo; done
+}
+
+# ratios A_ARRAY B_ARRAY: A[i] / B[i] for each repetition, one a line.
+ratios() {
+  local -n a=$1 b=$2
+  for i in "${!a[@]}"; do ratio "${a[i]}" "${b[i]}"; echo; done
+}
+
+# megabytes KB...: each in MB, one a line.
+megabytes() { for k in "$@"; do ratio "$k" 1024; echo; done; }
+
+# count_files DIR PATTERN: how many files DIR holds that match PATTERN.
+count_files() { find "$1" -maxdepth 1 -type f -name "$2" | wc -l; }
+
+# expect_files DIR PATTERN N WHO: the run stored what it had to.
+expect_files() {
+  local got
+  got=$(count_files "$1" "$2")
+  if [ "$got" -ne "$3" ]; then
+    echo "bench: $4 stored $got files instead of $3" >&2
+    exit 1
+  fi
+}
+
+fresh_dir() { rm -rf "$1"; mkdir -p "$1"; }
+
+# vok LOG DIR PORT MAX_LINKS [OPTION...]: one vok-cli run against the server
+# on PORT; the message log goes to LOG.
+vok() {
+  local log=$1 dir=$2 port=$3 links=$4
+  shift 4
+  rm -rf "$dir"
+  run_timed "$log" "$VOK_CLI" -q -n "$links" --services "$WORK/services.ini" \
+    --resolve "$PAGES_HOST=127.0.0.1" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
+    -o "$dir" "$@" bench
+}
+
+# urls PORT N: the first N small-page URLs, as wget and the floor client get them.
+urls() {
+  local file=$WORK/urls-$2.txt
+  seq 0 $(($2 - 1)) | sed "s|.*|http://127.0.0.1:$1/p/&.htm|" >"$file"
+  echo "$file"
+}
+
+# ---------------------------------------------------------------- set-up
+
+echo "Vok benchmark suite: $REPS repetitions, programs alternating; median (min-max)"
+echo "  $(nproc) CPUs; $(nginx -v 2>&1 | sed 's/.*: //'), $(wget --version | head -1 | cut -d' ' -f1-3),"\
+  "$(curl --version | head -1 | cut -d' ' -f1-2), $(grep --version | head -1)"
+echo
+
+echo "Making the pages..."
+mkdir -p "$DATA"
+wants_any a plot d && "$GEN" small "$DATA/small" "$PAGES_HOST" 100 100 2000
+wants b && "$GEN" big "$DATA/big" "$PAGES_HOST" 1000000000
+wants b && "$GEN" big "$DATA/meg" "$PAGES_HOST" 1000000
+wants c && "$GEN" result "$DATA/parse20" "$PAGES_HOST" 100000 20000000
+wants c && "$GEN" result "$DATA/parse200" "$PAGES_HOST" 1000000 200000000
+mkdir -p "$DATA/small" "$DATA/big" "$DATA/meg" "$DATA/parse20" "$DATA/parse200"
+
+cat >"$WORK/services.ini" <<EOF
+[altavista]
+host=$SEARCH_HOST
+own_domain=$SEARCH_HOST
+EOF
+
+# Five servers on consecutive ports; another base is tried if one is taken.
+start_nginx() {
+  local base
+  for _ in 1 2 3 4 5 6 7 8; do
+    base=$((20000 + RANDOM % 30000))
+    PORT_SMALL=$base PORT_BIG=$((base + 1)) PORT_MEG=$((base + 2))
+    PORT_PARSE20=$((base + 3)) PORT_PARSE200=$((base + 4))
+    sed -e "s|@USER@|$(id -un) $(id -gn)|" -e "s|@WORK@|$WORK|g" -e "s|@DATA@|$DATA|g" -e "s|@PORT_SMALL@|$PORT_SMALL|" \
+      -e "s|@PORT_BIG@|$PORT_BIG|" -e "s|@PORT_MEG@|$PORT_MEG|" \
+      -e "s|@PORT_PARSE20@|$PORT_PARSE20|" -e "s|@PORT_PARSE200@|$PORT_PARSE200|" \
+      "$HERE/nginx.conf.in" >"$WORK/nginx.conf"
+    if nginx -p "$WORK" -c "$WORK/nginx.conf" -e "$WORK/nginx-error.log" 2>/dev/null; then
+      for _ in $(seq 50); do [ -s "$WORK/nginx.pid" ] && break; sleep 0.1; done
+      NGINX_PID=$(cat "$WORK/nginx.pid")
+      return 0
+    fi
+  done
+  echo "bench: nginx did not start:" >&2
+  cat "$WORK/nginx-error.log" >&2
+  exit 1
+}
+start_nginx
+echo "nginx serves the pages on 127.0.0.1, one connection per request."
+echo
+
+SUMMARY_SMALL=n/a
+SUMMARY_BIG=n/a
+SUMMARY_PARSE=n/a
+SUMMARY_WINDOW=n/a
+declare -A PLOT_VOK PLOT_WGET
+
+# small_round N REP: one round of Vok, wget and the floor client over N small
+# pages, the order turned by one each repetition; sets T_vok, T_wget, T_floor.
+small_round() {
+  local n=$1 rep=$2 list programs i p
+  list=$(urls "$PORT_SMALL" "$n")
+  programs=(vok wget floor)
+  for i in 0 1 2; do
+    p=${programs[$(((i + rep) % 3))]}
+    fresh_dir "$OUT"
+    case $p in
+      vok)
+        vok "$WORK/vok.log" "$OUT/vok" "$PORT_SMALL" "$n"
+        expect_files "$OUT/vok" 'prefix*.htm' "$n" vok-cli ;;
+      wget)
+        run_timed "$WORK/wget.log" wget -q --no-config --no-http-keep-alive -i "$list" -P "$OUT/wget"
+        expect_files "$OUT/wget" '*.htm' "$n" wget ;;
+      floor)
+        mkdir -p "$OUT/floor"
+        run_timed "$WORK/floor.log" "$FLOOR" "$list" "$OUT/floor"
+        expect_files "$OUT/floor" 'prefix*.htm' "$n" floor_client ;;
+    esac
+    printf -v "T_$p" '%s' "$ELAPSED"
+  done
+  rm -rf "$OUT"
+}
+
+# ---------------------------------------------------------------- (a)
+
+if wants a; then
+  echo "(a) $SMALL_LINKS small pages (2 KB) through 100 result pages of 100 links, links per second"
+  t_vok=() t_wget=() t_floor=()
+  for rep in $(seq "$REPS"); do
+    small_round "$SMALL_LINKS" "$rep"
+    t_vok+=("$T_vok") t_wget+=("$T_wget") t_floor+=("$T_floor")
+  done
+  show "vok-cli" "%.0f" $(rates "$SMALL_LINKS" "${t_vok[@]}")
+  show "wget --no-http-keep-alive -i" "%.0f" $(rates "$SMALL_LINKS" "${t_wget[@]}")
+  show "floor client (C, stores as Vok)" "%.0f" $(rates "$SMALL_LINKS" "${t_floor[@]}")
+  r_wget=($(ratios t_wget t_vok))
+  show "vok/wget      (target >= 1.5)" "%.2f" "${r_wget[@]}"
+  show "vok/floor     (target >= 0.85)" "%.2f" $(ratios t_floor t_vok)
+  SUMMARY_SMALL=$(median "${r_wget[@]}")
+  PLOT_VOK[$SMALL_LINKS]=$(median $(rates "$SMALL_LINKS" "${t_vok[@]}"))
+  PLOT_WGET[$SMALL_LINKS]=$(median $(rates "$SMALL_LINKS" "${t_wget[@]}"))
+  echo
+fi
+
+# ---------------------------------------------------------------- (b)
+
+if wants b; then
+  echo "(b) one 1 GB page, --bytes-per-page 2000000000, MB/s"
+  BIG_BYTES=1000000000
+  big_url=http://127.0.0.1:$PORT_BIG/big.htm
+  t_vok=() t_curl=() t_wget=() kb_big=() kb_meg=()
+  for rep in $(seq "$REPS"); do
+    programs=(vok curl wget meg)
+    for i in 0 1 2 3; do
+      p=${programs[$(((i + rep) % 4))]}
+      fresh_dir "$OUT"
+      case $p in
+        vok)
+          vok "$WORK/vok.log" "$OUT/vok" "$PORT_BIG" 1 --bytes-per-page 2000000000
+          [ "$(stat -c %s "$OUT/vok/prefix0.htm")" -gt "$BIG_BYTES" ] ||
+            { echo "bench: vok-cli did not store the whole page" >&2; exit 1; }
+          kb_big+=("$PEAK_KB") ;;
+        curl)
+          run_timed "$WORK/curl.log" curl -s -o "$OUT/big.htm" "$big_url" ;;
+        wget)
+          run_timed "$WORK/wget.log" wget -q --no-config -O "$OUT/big.htm" "$big_url" ;;
+        meg)
+          vok "$WORK/vok.log" "$OUT/vok" "$PORT_MEG" 1 --bytes-per-page 2000000000
+          kb_meg+=("$PEAK_KB") ;;
+      esac
+      printf -v "T_$p" '%s' "$ELAPSED"
+      rm -rf "$OUT"
+    done
+    t_vok+=("$T_vok") t_curl+=("$T_curl") t_wget+=("$T_wget")
+  done
+  show "vok-cli" "%.0f" $(rates $((BIG_BYTES / 1000000)) "${t_vok[@]}")
+  show "curl -o" "%.0f" $(rates $((BIG_BYTES / 1000000)) "${t_curl[@]}")
+  show "wget -O" "%.0f" $(rates $((BIG_BYTES / 1000000)) "${t_wget[@]}")
+  r_wget=($(ratios t_wget t_vok))
+  show "vok/wget      (target >= 1.0)" "%.2f" "${r_wget[@]}"
+  show "vok/curl      (stretch >= 1.0)" "%.2f" $(ratios t_curl t_vok)
+  growth=()
+  for i in "${!kb_big[@]}"; do growth+=($((kb_big[i] - kb_meg[i]))); done
+  echo "  peak resident memory of vok-cli, MB"
+  show "1 MB page" "%.1f" $(megabytes "${kb_meg[@]}")
+  show "1 GB page" "%.1f" $(megabytes "${kb_big[@]}")
+  show "1 GB minus 1 MB (target < 2)" "%.1f" $(megabytes "${growth[@]}")
+  SUMMARY_BIG=$(median "${r_wget[@]}")
+  echo
+fi
+
+# ---------------------------------------------------------------- (c)
+
+if wants c; then
+  echo "(c) one result page, -n 1: fetch and extract the links, MB/s"
+  # parse_round SIZE REP: Vok and curl | grep on the SIZE MB page; appends to
+  # the arrays T_VOK_SIZE, T_GREP_SIZE and KB_SIZE.
+  parse_round() {
+    local size=$1 rep=$2 port_var=PORT_PARSE$1 programs i p
+    local url="http://127.0.0.1:${!port_var}/cgi-bin/query"
+    programs=(vok grep)
+    for i in 0 1; do
+      p=${programs[$(((i + rep) % 2))]}
+      fresh_dir "$OUT"
+      case $p in
+        vok)
+          vok "$WORK/vok.log" "$OUT/vok" "${!port_var}" 1
+          expect_files "$OUT/vok" 'prefix*.htm' 1 vok-cli
+          eval "T_VOK_$size+=($ELAPSED) KB_$size+=($PEAK_KB)" ;;
+        grep)
+          run_timed "$WORK/grep.log" bash -c \
+            "curl -s '$url' | LC_ALL=C grep -o '\"http[^\"]*\"' >'$OUT/links.txt'"
+          eval "T_GREP_$size+=($ELAPSED)" ;;
+      esac
+    done
+    rm -rf "$OUT"
+  }
+  # parse_report SIZE LABEL: the lines for one page size.
+  parse_report() {
+    local size=$1 bytes mb i
+    local -n tv=T_VOK_$size tg=T_GREP_$size kb=KB_$size
+    bytes=$(stat -c %s "$DATA/parse$size/cgi-bin/query")
+    mb=$(ratio "$bytes" 1000000)
+    echo "  $2"
+    show "vok-cli" "%.0f" $(rates "$mb" "${tv[@]}")
+    show "curl | LC_ALL=C grep -o" "%.0f" $(rates "$mb" "${tg[@]}")
+    R_PARSE=($(ratios tg tv))
+    show "vok/grep      ${3:-}" "%.2f" "${R_PARSE[@]}"
+    show "vok-cli peak memory, MB ${4:-}" "%.1f" $(megabytes "${kb[@]}")
+  }
+  T_VOK_20=() T_GREP_20=() KB_20=() T_VOK_200=() T_GREP_200=() KB_200=()
+  for rep in $(seq "$REPS"); do
+    parse_round 20 "$rep"
+    parse_round 200 "$rep"
+  done
+  parse_report 20 "20 MB, 100,000 links" "(target >= 1.5)" "(target <= 60)"
+  SUMMARY_PARSE=$(median "${R_PARSE[@]}")
+  parse_report 200 "200 MB, 1,000,000 links"
+  show "vok time 200 MB / 20 MB (target <= 11)" "%.2f" $(ratios T_VOK_200 T_VOK_20)
+  echo
+fi
+
+# ---------------------------------------------------------------- (d)
+
+if wants d; then
+  echo "(d) 1,000 links through the window (offscreen) and through vok-cli"
+  if [ ! -x "$WINDOW_BENCH" ]; then
+    echo "    window_bench is not built; skipped"
+  else
+    t_win=() t_cli=()
+    for rep in $(seq "$REPS"); do
+      programs=(window cli)
+      for i in 0 1; do
+        p=${programs[$(((i + rep) % 2))]}
+        fresh_dir "$OUT"
+        case $p in
+          window)
+            run_timed "$WORK/window.log" env QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" run \
+              --services "$WORK/services.ini" --resolve "$PAGES_HOST=127.0.0.1" \
+              --resolve "$SEARCH_HOST=127.0.0.1" --port "$PORT_SMALL" -o "$OUT/window" -n 1000
+            expect_files "$OUT/window" 'prefix*.htm' 1000 "the window" ;;
+          cli)
+            vok "$WORK/vok.log" "$OUT/cli" "$PORT_SMALL" 1000
+            expect_files "$OUT/cli" 'prefix*.htm' 1000 vok-cli ;;
+        esac
+        printf -v "T_$p" '%s' "$ELAPSED"
+      done
+      rm -rf "$OUT"
+      t_win+=("$T_window") t_cli+=("$T_cli")
+    done
+    r_win=($(ratios t_win t_cli))
+    show "window, seconds" "%.3f" "${t_win[@]}"
+    show "vok-cli, seconds" "%.3f" "${t_cli[@]}"
+    show "window/cli    (target <= 1.1)" "%.2f" "${r_win[@]}"
+    SUMMARY_WINDOW=$(median "${r_win[@]}")
+    echo "  one log line in the window's log, microseconds"
+    at100=() at100k=()
+    for rep in $(seq "$REPS"); do
+      env QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" log >"$WORK/log.txt"
+      read -r a b <"$WORK/log.txt"
+      at100+=("$a") at100k+=("$b")
+    done
+    show "with 100 lines in the log" "%.1f" "${at100[@]}"
+    show "with 100,000 lines in the log" "%.1f" "${at100k[@]}"
+    show "100,000 / 100 (target 1)" "%.2f" $(ratios at100k at100)
+  fi
+  echo
+fi
+
+# ---------------------------------------------------------------- plot
+
+if wants plot; then
+  echo "Links per second against links per run (small pages)"
+  table=$RESULTS/links_per_second.tsv
+  printf 'links\tVok\twget\n' >"$table"
+  for n in 10 100 1000 10000; do
+    if [ -z "${PLOT_VOK[$n]:-}" ]; then
+      tv=() tw=()
+      for rep in $(seq "$REPS"); do
+        small_round "$n" "$rep"
+        tv+=("$T_vok") tw+=("$T_wget")
+      done
+      PLOT_VOK[$n]=$(median $(rates "$n" "${tv[@]}"))
+      PLOT_WGET[$n]=$(median $(rates "$n" "${tw[@]}"))
+    fi
+    printf '    %6d links: Vok %6.0f/s, wget %6.0f/s\n' "$n" "${PLOT_VOK[$n]}" "${PLOT_WGET[$n]}"
+    printf '%d\t%s\t%s\n' "$n" "${PLOT_VOK[$n]}" "${PLOT_WGET[$n]}" >>"$table"
+  done
+  "$PLOT" "$table" "$RESULTS/links_per_second.png" 2> >(grep -v XDG_RUNTIME_DIR >&2)
+  echo "    plot: $(basename "$RESULTS")/links_per_second.png"
+  echo
+fi
+
+fmt() { [ "$1" = n/a ] && echo n/a || awk -v v="$1" 'BEGIN { printf "%.3g", v }'; }
+echo "small pages vok/wget $(fmt "$SUMMARY_SMALL"); big page vok/wget $(fmt "$SUMMARY_BIG");"\
+  "parse vok/grep $(fmt "$SUMMARY_PARSE"); window/cli $(fmt "$SUMMARY_WINDOW")"

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <tuple>
 
@@ -152,7 +153,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult result;
   if (parser.isSet(help)) {
     result.outcome = ParseResult::Outcome::kHelp;
-    result.text = Narrow(parser.helpText());
+    // The parser names the program by the path it was started with.
+    const std::string help = Narrow(parser.helpText());
+    result.text = "Usage: " + std::string(kProgramName) + " [options] TERM..." +
+                  help.substr(std::min(help.find('\n'), help.size()));
     return result;
   }
   if (parser.isSet(version)) {

@@ -186,6 +186,7 @@ TEST(ParseCommandLine, HelpAndVersion) {
   for (const char* option : {"-h", "--help"}) {
     const ParseResult help = ParseCommandLine({"vok-cli", option});
     EXPECT_EQ(help.outcome, ParseResult::Outcome::kHelp);
+    EXPECT_EQ(help.text.rfind("Usage: vok-cli [options] TERM...\n", 0), 0u) << help.text;
     for (const char* name : {"--database", "--max-links", "--skip-from", "--resolve", "--quiet",
                              "--config", "--services", "--port", "TERM"})
       EXPECT_NE(help.text.find(name), std::string::npos) << name;

@@ -121,6 +121,28 @@ TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   EXPECT_GT(clock.elapsed(), 300);
 }
 
+TEST(QtSocket, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
+  const struct {
+    Reply reply;
+    std::string before;
+  } cases[] = {
+      {Reply::Reset("", 0), ""},
+      {Reply::Reset("HTTP/1.0 200 OK\r\n\r\nhalf a pa", 100), "HTTP/1.0 200 OK\r\n\r\nhalf a pa"},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(c.reply);
+    QtSocket socket = SocketFor(server);
+    ErrorRecord error;
+    ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+    std::string all;
+    std::vector<std::size_t> sizes;
+    EXPECT_FALSE(ReceiveToEnd(socket, &all, &sizes, &error)) << c.before;
+    EXPECT_EQ(all, c.before);
+    EXPECT_EQ(error.text, "Connection reset by peer");
+    socket.Close();
+  }
+}
+
 TEST(QtSocket, ZeroTimeoutWaitsWithoutLimit) {
   LoopbackServer server(Reply::Drip("late", 4, 200));
   QtSocket socket = SocketFor(server);

@@ -79,6 +79,15 @@ Reply Reply::Endless(std::string head) {
   return r;
 }
 
+Reply Reply::Reset(std::string bytes, int delay_ms) {
+  Reply r;
+  r.kind = Kind::kReset;
+  r.bytes = std::move(bytes);
+  r.interval_ms = delay_ms;
+  r.close_after = false;
+  return r;
+}
+
 std::string AllByteValues(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
@@ -233,11 +242,30 @@ void LoopbackServer::Start(Connection* c, const Reply& reply) {
       c->socket->write(Bytes(reply.bytes));
       SendNextChunk(c);
       break;
+    case Reply::Kind::kReset:
+      c->socket->write(Bytes(reply.bytes));
+      c->socket->flush();
+      c->drip.setSingleShot(true);
+      c->drip.start(reply.interval_ms);
+      break;
   }
+}
+
+void LoopbackServer::ResetNow(Connection* c) {
+  // A zero linger time makes the close send a reset and drop what is unsent.
+  c->socket->flush();
+  const linger zero{1, 0};
+  ::setsockopt(static_cast<int>(c->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &zero,
+               sizeof zero);
+  c->socket->abort();
 }
 
 void LoopbackServer::SendNextChunk(Connection* c) {
   if (!c->socket || c->socket->state() != QAbstractSocket::ConnectedState) return;
+  if (c->reply.kind == Reply::Kind::kReset) {
+    ResetNow(c);
+    return;
+  }
   if (c->reply.kind == Reply::Kind::kEndless) {
     if (c->socket->bytesToWrite() < static_cast<qint64>(kFillerChunk))
       c->socket->write(QByteArray(static_cast<qsizetype>(kFillerChunk), 'x'));

@@ -52,6 +52,7 @@ struct Reply {
     kStall,    // keep the connection open and never send
     kDrip,     // send bytes chunk_bytes at a time, one chunk every interval_ms, then close
     kEndless,  // send bytes, then filler ('x') without end until the peer closes
+    kReset,    // send bytes, then after interval_ms reset the connection (RST)
   };
 
   Kind kind = Kind::kAnswer;
@@ -67,6 +68,9 @@ struct Reply {
   static Reply Stall();
   static Reply Drip(std::string bytes, std::size_t chunk_bytes, int interval_ms);
   static Reply Endless(std::string head);
+  // Sends bytes, waits delay_ms (so the peer can read them first) and resets
+  // the connection instead of closing it.
+  static Reply Reset(std::string bytes, int delay_ms);
 };
 
 // n bytes that run through every byte value, for answers that must arrive
@@ -144,6 +148,7 @@ class LoopbackServer : public QObject {
   void OnReadyRead(Connection* c);
   void Start(Connection* c, const Reply& reply);
   void SendNextChunk(Connection* c);
+  static void ResetNow(Connection* c);
   void Finish(Connection* c);
 
   Handler handler_;

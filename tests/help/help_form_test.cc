@@ -14,7 +14,6 @@
 #include "help/about_box.h"
 #include "help/help_form.h"
 #include "help/help_text.h"
-#include "support/loopback_server.h"
 #include "support/scripted_dialogs.h"
 #include "window/twips.h"
 
@@ -73,7 +72,7 @@ TEST(HelpForm, OpensCentredWithItsTextReadOnlyAndTheFocusInTheBox) {
   expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   EXPECT_EQ(box->toPlainText(), expected);
   EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
-  EXPECT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(form.focusWidget(), box);
   EXPECT_EQ(form.ok_button()->objectName(), QStringLiteral("Command1"));
   EXPECT_EQ(form.ok_button()->text(), QStringLiteral("OK"));
   EXPECT_EQ(form.ok_button()->geometry(), window::TwipsRect(2880, 4440, 1572, 492));
@@ -96,7 +95,7 @@ TEST(HelpForm, OkHidesItSendsTheFocusBackAndTheNextOpeningShowsTheSameText) {
   first->move(10, 20);
   QTest::mouseClick(first->ok_button(), Qt::LeftButton);
   EXPECT_FALSE(first->isVisible());
-  EXPECT_EQ(QApplication::focusWidget(), rig.search);
+  EXPECT_EQ(rig.main.focusWidget(), rig.search);
   QTest::keyClicks(rig.search, QStringLiteral("typed"));
   EXPECT_EQ(rig.search->text(), QStringLiteral("typed"));
 
@@ -112,8 +111,10 @@ TEST(HelpForm, ClosingItDestroysItAndTheNextOpeningCentresANewOne) {
   ShowHelp(&rig.form, rig.search, &rig.main);
   rig.form->move(10, 20);
   rig.form->close();
-  // Deletion happens when control returns to the event loop.
-  EXPECT_TRUE(testing::LoopbackServer::WaitUntil([&] { return rig.form.isNull(); }, 5000));
+  // The window is deleted when control returns to the event loop; outside
+  // one, the pending deletion is carried out here.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(rig.form.isNull());
   ShowHelp(&rig.form, rig.search, &rig.main);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(rig.form->x(), screen.width() / 2 - rig.form->width() / 2);

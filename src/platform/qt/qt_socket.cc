@@ -53,6 +53,10 @@ QtSocket::QtSocket(SocketOptions options)
         Wake();
       })) {
   timer_.setSingleShot(true);
+  // The socket layer would otherwise take in everything the far end sends
+  // while the reader is busy writing a page: memory would grow with the
+  // page. Past this much it leaves the rest with the system until read.
+  socket_.setReadBufferSize(kReadBufferBytes);
   QObject::connect(&timer_, &QTimer::timeout, &context_, [this] {
     timed_out_ = true;
     Wake();

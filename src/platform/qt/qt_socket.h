@@ -51,6 +51,8 @@ class QtSocket : public Socket {
   static constexpr const char* kTimedOutText = "Operation timed out";
   static constexpr const char* kNotConnectedText = "Socket is not connected";
   static constexpr const char* kBusyText = "Another operation is in progress";
+  // The most the socket layer holds of an answer that has not been read.
+  static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
   explicit QtSocket(SocketOptions options = {});
   ~QtSocket() override;

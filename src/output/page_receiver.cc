@@ -42,6 +42,9 @@ class PageFile {
   bool Create(const std::string& name, platform::ErrorRecord* error) {
     errno = 0;
     out_ = std::fopen(name.c_str(), "wb");
+    // Room for a whole piece and its CR LF, so that each line reaches the
+    // system in one write.
+    if (out_ != nullptr) std::setvbuf(out_, buffer_, _IOFBF, sizeof buffer_);
     if (out_ != nullptr) return true;
     *error = ErrnoRecord(errno);
     return false;
@@ -79,6 +82,7 @@ class PageFile {
   }
 
  private:
+  char buffer_[8192];
   std::FILE* out_ = nullptr;
   bool failed_ = false;
   platform::ErrorRecord error_;

@@ -1,6 +1,10 @@
 #include "run/transport.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <string_view>
 
 namespace vok::run {
 namespace {
@@ -14,6 +18,33 @@ constexpr char kRequestEnd[] = "\r\n\r\n";
 constexpr char kCancelledText[] = "Operation cancelled";
 constexpr int kCancelledNumber = -1;
 constexpr int kAnswerTooLargeNumber = -2;
+
+// The size of the whole answer when the header that begins first_block says
+// how long the body is (Content-Length, RFC 1945 10.4) and ends inside the
+// block; 0 when it does not. Only a hint for the memory to set aside: the
+// answer is still read until the server closes, whatever it said.
+std::size_t AnnouncedAnswerSize(std::string_view first_block) {
+  const std::size_t header_end = first_block.find("\r\n\r\n");
+  if (header_end == std::string_view::npos) return 0;
+  constexpr std::string_view kName = "\r\ncontent-length:";
+  const std::string_view header = first_block.substr(0, header_end + 2);
+  for (std::size_t line = header.find("\r\n"); line != std::string_view::npos;
+       line = header.find("\r\n", line + 2)) {
+    if (header.size() - line < kName.size()) break;
+    bool match = true;
+    for (std::size_t i = 0; i < kName.size() && match; ++i)
+      match = std::tolower(static_cast<unsigned char>(header[line + i])) == kName[i];
+    if (!match) continue;
+    std::size_t at = line + kName.size();
+    while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) ++at;
+    std::size_t length = 0;
+    const auto [end, ec] = std::from_chars(header.data() + at, header.data() + header.size(), length);
+    if (ec != std::errc() || end == header.data() + at) return 0;
+    if (length > std::numeric_limits<std::size_t>::max() - header_end - 4) return 0;
+    return header_end + 4 + length;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -50,6 +81,10 @@ bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
       return false;
     }
     if (block.empty()) break;
+    // A large answer is then copied once, not again at every doubling of
+    // its buffer; the bound on memory stays the same.
+    if (answer->empty())
+      answer->reserve(std::min(AnnouncedAnswerSize(block), max_answer_bytes_));
     if (block.size() > max_answer_bytes_ - std::min(answer->size(), max_answer_bytes_)) {
       // The answer is held whole; a server that never stops must not take
       // all the memory with it.

@@ -38,7 +38,8 @@ std::size_t AnnouncedAnswerSize(std::string_view first_block) {
     std::size_t at = line + kName.size();
     while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) ++at;
     std::size_t length = 0;
-    const auto [end, ec] = std::from_chars(header.data() + at, header.data() + header.size(), length);
+    const auto [end, ec] =
+        std::from_chars(header.data() + at, header.data() + header.size(), length);
     if (ec != std::errc() || end == header.data() + at) return 0;
     if (length > std::numeric_limits<std::size_t>::max() - header_end - 4) return 0;
     return header_end + 4 + length;
@@ -83,8 +84,7 @@ bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
     if (block.empty()) break;
     // A large answer is then copied once, not again at every doubling of
     // its buffer; the bound on memory stays the same.
-    if (answer->empty())
-      answer->reserve(std::min(AnnouncedAnswerSize(block), max_answer_bytes_));
+    if (answer->empty()) answer->reserve(std::min(AnnouncedAnswerSize(block), max_answer_bytes_));
     if (block.size() > max_answer_bytes_ - std::min(answer->size(), max_answer_bytes_)) {
       // The answer is held whole; a server that never stops must not take
       // all the memory with it.

@@ -11,6 +11,10 @@ class EventPump {
   // Runs events as they arrive for up to max_ms milliseconds, sleeping while
   // there are none, then returns.
   virtual void WaitForEvents(int max_ms) = 0;
+  // Called from a handler running inside WaitForEvents: that wait returns as
+  // soon as the handler has returned, before its time is up. Does nothing
+  // when no wait is in progress.
+  virtual void Interrupt() = 0;
 };
 
 }  // namespace vok::platform

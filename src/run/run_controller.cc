@@ -94,6 +94,9 @@ void RunController::RequestStop() {
   // When nothing was waiting, the next network step fails at once instead,
   // so the Stop is seen there rather than lost.
   env_.transport.SetCancelArmed(true);
+  // The Deja News pause looks at the flag; its wait ends now, not at its
+  // next tick.
+  env_.events.Interrupt();
 }
 
 void RunController::RequestSkip() {
@@ -268,7 +271,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   // A Skip that came after the page was in cancelled nothing; it must not
   // take the place of a later link's genuine failure.
   skip_requested_ = false;
-  if (run.entry->has_link_pause) PauseAfterLink(env_.clock, env_.events);
+  if (run.entry->has_link_pause) PauseAfterLink(env_.clock, env_.events, &stop_requested_);
   return LinkOutcome::kNextLink;
 }
 

@@ -353,22 +353,23 @@ TEST_F(CliRunTest, ASecondStopSignalEndsTheProgramAtOnce) {
             Header(Out("fetched.htm"), "Alta Vista", "cats") + IndexEntry(0, PageLink("a.htm")));
 }
 
-// Two interrupts: the second comes while the first waits in the Deja News
-// pause, where nothing is cancelled, and ends the program before the run
-// reaches its next step.
-TEST_F(CliRunTest, ASecondInterruptDuringThePauseEndsTheProgramAtOnce) {
+// An interrupt while the run waits in the Deja News pause ends the pause at
+// once; the next link's connect then fails as stopped.
+TEST_F(CliRunTest, AnInterruptDuringThePauseStopsTheRunAtOnce) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kDejaQuery, "Deja News", {PageLink("a.htm"), PageLink("b.htm")});
 
   CliProcess cli(Args({"-d", "Deja News", "cats"}), home_.path());
   ASSERT_TRUE(cli.WaitForLine("    Page written to file: " + Out("prefix0.htm")));
   cli.Signal(SIGINT);
-  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return !cli.SignalPending(SIGINT); }));
-  cli.Signal(SIGINT);
   ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_TRUE(cli.crashed());
-  EXPECT_EQ(cli.exit_code(), SIGINT);
-  EXPECT_EQ(cli.Lines().back(), "    Page written to file: " + Out("prefix0.htm"));
+  EXPECT_FALSE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), 0);
+  const Lines lines = cli.Lines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(Lines(lines.end() - 6, lines.end()),
+            (Lines{"", "    Connecting with " + PageLink("b.htm"), "    Stop button pressed", "",
+                   "Query finished", "Output is in " + Out("fetched.htm")}));
   EXPECT_EQ(server_.RequestLines().size(), 2u);
 }
 

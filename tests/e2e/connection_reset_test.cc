@@ -1,14 +1,12 @@
 // A server that resets the connection after part of its answer, against one
 // that closes it in order: the socket reads the part in both cases, and only
 // the orderly close counts as the end of the answer.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -15,6 +15,7 @@ class RecordingEventPump : public platform::EventPump {
  public:
   void ProcessPendingEvents() override;
   void WaitForEvents(int max_ms) override;
+  void Interrupt() override { calls_.push_back("interrupt"); }
 
   void set_hook(std::function<void()> hook) { hook_ = std::move(hook); }
   const std::vector<std::string>& calls() const { return calls_; }

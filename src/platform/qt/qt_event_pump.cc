@@ -13,7 +13,14 @@ void QtEventPump::WaitForEvents(int max_ms) {
   // so a wait costs no processor time while nothing happens.
   QEventLoop loop;
   QTimer::singleShot(max_ms, &loop, &QEventLoop::quit);
+  QEventLoop* const outer = loop_;
+  loop_ = &loop;
   loop.exec();
+  loop_ = outer;
+}
+
+void QtEventPump::Interrupt() {
+  if (loop_) loop_->quit();
 }
 
 }  // namespace vok::platform

@@ -2,6 +2,8 @@
 
 #include "platform/event_pump.h"
 
+class QEventLoop;
+
 namespace vok::platform {
 
 // Runs the Qt event loop of the calling thread.
@@ -9,6 +11,10 @@ class QtEventPump : public EventPump {
  public:
   void ProcessPendingEvents() override;
   void WaitForEvents(int max_ms) override;
+  void Interrupt() override;
+
+ private:
+  QEventLoop* loop_ = nullptr;  // the wait in progress, if any
 };
 
 }  // namespace vok::platform

@@ -20,7 +20,9 @@ std::vector<std::string> CliEnvironment(const std::string& home_dir) {
           "PATH=/usr/bin:/bin"};
 }
 
-CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home_dir) {
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home_dir,
+                       const std::function<void()>& child_setup) {
+  if (child_setup) process_.setChildProcessModifier(child_setup);
   QProcessEnvironment env;
   for (const std::string& entry : CliEnvironment(home_dir)) {
     const std::size_t equals = entry.find('=');

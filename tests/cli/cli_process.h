@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ class CliProcess {
  public:
   static constexpr int kDefaultWaitMs = 20000;
 
-  CliProcess(const std::vector<std::string>& args, const std::string& home_dir);
+  // child_setup, when given, runs in the child between fork and exec (only
+  // async-signal-safe calls: setrlimit, signal).
+  CliProcess(const std::vector<std::string>& args, const std::string& home_dir,
+             const std::function<void()>& child_setup = {});
   ~CliProcess();
 
   CliProcess(const CliProcess&) = delete;

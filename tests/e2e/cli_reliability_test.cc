@@ -1,0 +1,220 @@
+// vok-cli as a child process against the small web: every fault mode in one
+// run, a run killed in the middle and started again, and files that cannot be
+// written any more. The child's every host leads to loopback.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "run/result_pages.h"
+#include "web_rig.h"
+
+namespace vok::testing {
+namespace {
+
+constexpr const char* kDateLabel = "# Date/time was     : ";
+constexpr const char* kMaskedDate = "(date)";
+
+// The file's text with the date of every run header replaced by kMaskedDate.
+std::string WithDatesMasked(std::string text) {
+  for (std::size_t at = text.find(kDateLabel); at != std::string::npos;
+       at = text.find(kDateLabel, at + 1)) {
+    const std::size_t begin = at + std::string(kDateLabel).size();
+    text.replace(begin, text.find("<br>", begin) - begin, kMaskedDate);
+  }
+  return text;
+}
+
+bool AllLinesWhole(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+  return true;
+}
+
+class CliReliabilityTest : public ::testing::Test {
+ protected:
+  // The services file leads the service host to the scripted service, or to
+  // the simulator when service_on_simulator.
+  void WriteServices(bool service_on_simulator = false) {
+    std::string text = "[altavista]\nhost=" + std::string(kServiceHost) +
+                       "\nown_domain=" + TestServiceSettings().altavista_own_domain +
+                       "\n[resolve]\n";
+    for (const auto& [name, address] : web_.Names(service_on_simulator))
+      text += name + "=" + address + "\n";
+    WriteFile(services_, text);
+  }
+
+  std::vector<std::string> Args(const std::vector<std::string>& own) const {
+    std::vector<std::string> args{"--services", services_, "--port", std::to_string(web_.port()),
+                                  "-o",         out_dir_,  "-q"};
+    args.insert(args.end(), own.begin(), own.end());
+    return args;
+  }
+
+  std::string Out(const std::string& name) const { return out_dir_ + "/" + name; }
+  std::string Header(const std::string& term = "vok") const {
+    return HeaderBlock("Alta Vista", term, kMaskedDate);
+  }
+  Lines Stored(const std::string& link, int n) const {
+    return {"", "    Connecting with " + link,
+            "    Page written to file: " + Out("prefix" + std::to_string(n) + ".htm")};
+  }
+  Lines Finished() const { return {"", "Query finished", "Output is in " + Out("fetched.htm")}; }
+
+  SmallWeb web_;
+  TempDir home_;
+  const std::string out_dir_ = home_.File("out");
+  const std::string services_ = home_.File("services.ini");
+};
+
+TEST_F(CliReliabilityTest, EveryFaultModeInOneRunEachLinkWithWhatTheUserSees) {
+  ASSERT_TRUE(web_.ok());
+  WriteServices(/*service_on_simulator=*/true);
+  CliProcess cli(Args({"-n", "20", "--page-timeout", ".5", "--bytes-per-page", "5000", "faults"}),
+                 home_.path());
+  ASSERT_TRUE(cli.WaitForExit(60000));
+  EXPECT_FALSE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+
+  const auto link = [](const std::string& mode) {
+    return SimLink("fault/" + mode + "/" + mode + ".htm");
+  };
+  const std::string refused = "http://" + std::string(kRefusedHost) + "/fault/refuse/refuse.htm";
+  const std::string reset = "Failed to get page: Connection reset by peer";
+  EXPECT_EQ(cli.Lines(),
+            Concat({RunRig::ResultPage(),
+                    RunRig::Failed(refused, "Failed to connect: Connection refused"),
+                    RunRig::Failed(link("close"), reset),
+                    RunRig::Failed(link("stall"), "Failed to get page: Operation timed out"),
+                    Stored(link("slow"), 2), RunRig::Failed(link("reset"), reset),
+                    Stored(link("endless"), 4), Stored(link("endless-header"), 5),
+                    Stored(link("binary"), 6), Stored(link("cr"), 7), Stored(link("lf"), 8),
+                    RunRig::ResultPage(), Stored(link("huge"), 9), Stored(link("empty"), 10),
+                    Stored(link("cut"), 11), Finished()}));
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))),
+            Header("faults") + "Failed to connect with: " + refused + "<br>\r\n" +
+                "Query failed: " + link("close") + "<br>\r\n" + "Query failed: " + link("stall") +
+                "<br>\r\n" + "Query failed: " + link("reset") + "<br>\r\n");
+  std::string index = Header("faults");
+  for (const auto& [mode, n] : std::vector<std::pair<std::string, int>>{{"slow", 2},
+                                                                        {"endless", 4},
+                                                                        {"endless-header", 5},
+                                                                        {"binary", 6},
+                                                                        {"cr", 7},
+                                                                        {"lf", 8},
+                                                                        {"huge", 9},
+                                                                        {"empty", 10},
+                                                                        {"cut", 11}})
+    index += IndexEntry(n, link(mode));
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))), index + "<BR><BR>\r\n");
+  // The 2 GB page stopped at the byte limit.
+  EXPECT_EQ(ReceivedBody(Out("prefix9.htm"), link("huge")).size(), 5000u);
+  EXPECT_FALSE(FileExists(Out("prefix12.htm")));
+}
+
+TEST_F(CliReliabilityTest, AKilledRunLeavesWholeLinesAndTheNextRunAppendsAfterThem) {
+  ASSERT_TRUE(web_.ok());
+  WriteServices();
+  const std::string ok = SimLink("ok.htm"), stalled = FaultLink("stall");
+  web_.ServeResults({ok, ok, ok, ok, ok, stalled, ok});
+  {
+    CliProcess cli(Args({"vok"}), home_.path());
+    // Killed while it waits for the sixth page, the one in progress.
+    ASSERT_TRUE(LoopbackServer::WaitUntil(
+        [&] { return web_.simulator().request_lines().size() == 6 || cli.exited(); }, 20000));
+    cli.Signal(SIGKILL);
+    ASSERT_TRUE(cli.WaitForExit());
+    EXPECT_TRUE(cli.crashed());
+  }
+  std::string index = Header();
+  for (int n = 0; n < 5; ++n) {
+    index += IndexEntry(n, ok);
+    EXPECT_EQ(ReadFile(Out("prefix" + std::to_string(n) + ".htm")),
+              OkPageBody() + "\r\n" + BottomLink(ok));
+  }
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))), index);
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header());
+  EXPECT_EQ(ReadFile(Out("prefix5.htm")), "");  // in progress: no index line, no link back
+  EXPECT_FALSE(FileExists(Out("prefix6.htm")));
+
+  web_.ServeResults({SimLink("second.htm")});
+  CliProcess again(Args({"vok"}), home_.path());
+  ASSERT_TRUE(again.WaitForExit());
+  EXPECT_EQ(again.exit_code(), 0) << again.err();
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))),
+            index + Header() + IndexEntry(6, SimLink("second.htm")) + "<BR><BR>\r\n");
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header() + Header());
+  for (const char* file : {"fetched.htm", "badlinks.htm"})
+    EXPECT_TRUE(AllLinesWhole(ReadFile(Out(file)))) << file;
+}
+
+constexpr rlim_t kFileSizeLimit = 65536;
+
+TEST_F(CliReliabilityTest, APageBeyondTheFileSizeLimitFailsWithTheSystemsTextAndTheRunGoesOn) {
+  ASSERT_TRUE(web_.ok());
+  WriteServices();
+  const std::string endless = FaultLink("endless"), ok = SimLink("ok.htm");
+  web_.ServeResults({endless, ok});
+  // Every file the child writes may grow to 64 KiB; writing past that fails
+  // with EFBIG instead of killing the child.
+  CliProcess cli(Args({"vok"}), home_.path(), [] {
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+  });
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_FALSE(cli.crashed());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  EXPECT_EQ(cli.Lines(), Concat({RunRig::ResultPage(),
+                                 RunRig::Failed(endless, "Failed to get page: File too large"),
+                                 Stored(ok, 1), Finished()}));
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))),
+            Header() + "Query failed: " + endless + "<br>\r\n");
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))),
+            Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
+  // What reached the disk stays, up to the limit, without its link back.
+  EXPECT_EQ(std::filesystem::file_size(Out("prefix0.htm")), kFileSizeLimit);
+}
+
+TEST_F(CliReliabilityTest, AnIndexThatCannotBeAppendedToIsReportedAndTheRunGoesOn) {
+  ASSERT_TRUE(web_.ok());
+  WriteServices();
+  const std::string ok = SimLink("ok.htm"), second = SimLink("second.htm");
+  const std::string index = Out("fetched.htm");
+  // Once the run has written its header blocks, a directory takes the index
+  // file's place, so that every later append to it cannot open it.
+  web_.service().SetHandler([&](const std::string&) {
+    std::filesystem::remove(index);
+    std::filesystem::create_directory(index);
+    return Reply::Answer(HttpAnswer(ResultPageBody("Alta Vista", {ok, second})));
+  });
+  CliProcess cli(Args({"vok"}), home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  const auto cannot = [&](const std::string& line) {
+    return "Cannot append \"" + line + "\" to " + index;
+  };
+  const auto entry = [](int n, const std::string& url) {
+    const std::string line = IndexEntry(n, url);
+    return line.substr(0, line.size() - 2);
+  };
+  EXPECT_EQ(cli.Lines(),
+            Concat({RunRig::ResultPage(),
+                    Stored(ok, 0),
+                    {cannot(entry(0, ok))},
+                    Stored(second, 1),
+                    {cannot(entry(1, second))},
+                    {"", "Query finished", cannot("<BR><BR>"), "Output is in " + index}}));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")),
+            "<html><body><p>The second vok page.</p></body></html>\n\r\n" + BottomLink(second));
+  EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header());
+}
+
+}  // namespace
+}  // namespace vok::testing

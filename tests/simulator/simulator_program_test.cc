@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "exchange.h"
 #include "support/temp_dir.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(VOK_BINARY_DIR "/src/simulator/vok-simulator");
 
-QStringList Args(std::initializer_list<std::string> args) {
+QStringList Args(const std::vector<std::string>& args) {
   QStringList list;
   for (const std::string& a : args) list << QString::fromLocal8Bit(a.c_str());
   return list;
@@ -88,7 +89,9 @@ TEST(SimulatorProgram, StopsByItselfAfterMaxSeconds) {
 
 TEST(SimulatorProgram, RefusesBadOptionsAndNonLoopbackAddresses) {
   vok::testing::TempDir dir;
-  const std::pair<std::initializer_list<std::string>, int> cases[] = {
+  // Vectors, not initializer lists: the array behind a list in a table dies
+  // with the expression that built the table.
+  const std::pair<std::vector<std::string>, int> cases[] = {
       {{"--corpus", dir.path(), "--address", "192.0.2.1", "--max-seconds", "5"}, 1},
       {{"--corpus", dir.path(), "--port", "70000"}, 2},
       {{"--corpus", dir.path(), "--page-size", "lycos=0"}, 2},

@@ -437,6 +437,7 @@ void MainWindow::ShowPagesFetched(const std::string& text) {
 }
 
 void MainWindow::SetRunning(bool running) {
+  paint_pacer_.SetActive(running);
   for (QGroupBox* frame : input_frames_) frame->setEnabled(!running);
   if (running) {
     stop_button_->show();

@@ -19,6 +19,7 @@
 #include "run/run_view.h"
 #include "run/transport.h"
 #include "services/database_table.h"
+#include "window/paint_pacer.h"
 
 class QAction;
 class QButtonGroup;
@@ -200,6 +201,8 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   QPushButton* stop_button_ = nullptr;
   MessageView* messages_ = nullptr;
   QPointer<help::HelpForm> help_form_;
+  // Paces the repaints while a run is going on.
+  PaintPacer paint_pacer_{this};
 };
 
 }  // namespace vok::window

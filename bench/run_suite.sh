@@ -359,8 +359,8 @@ if wants d; then
         case $p in
           window)
             run_timed "$WORK/window.log" env QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" run \
-              --services "$WORK/services.ini" --resolve "$PAGES_HOST=127.0.0.1" \
-              --resolve "$SEARCH_HOST=127.0.0.1" --port "$PORT_SMALL" -o "$OUT/window" -n 1000
+              "$WORK/services.ini" "$PORT_SMALL" "$OUT/window" 1000 \
+              "$PAGES_HOST=127.0.0.1" "$SEARCH_HOST=127.0.0.1"
             expect_files "$OUT/window" 'prefix*.htm' 1000 "the window" ;;
           cli)
             vok "$WORK/vok.log" "$OUT/cli" "$PORT_SMALL" 1000
@@ -379,7 +379,7 @@ if wants d; then
     echo "  one log line in the window's log, microseconds"
     at100=() at100k=()
     for rep in $(seq "$REPS"); do
-      env QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" log >"$WORK/log.txt"
+      env QT_QPA_PLATFORM=offscreen "$WINDOW_BENCH" log >"$WORK/log.txt" 2>/dev/null
       read -r a b <"$WORK/log.txt"
       at100+=("$a") at100k+=("$b")
     done

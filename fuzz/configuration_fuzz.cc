@@ -13,6 +13,7 @@
 
 #include "platform/leading_number.h"
 #include "platform/message_log.h"
+#include "scratch_file.h"
 #include "window/configuration_file.h"
 
 namespace {
@@ -23,13 +24,8 @@ class DroppedLog : public vok::platform::MessageLog {
 };
 
 const std::string& FileName() {
-  static const std::string name = [] {
-    char pattern[] = "/tmp/vok-fuzz-config-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return name;
+  static const ScratchFile file("config");
+  return file.name();
 }
 
 bool HasLineEnd(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }

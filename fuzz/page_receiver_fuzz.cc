@@ -13,6 +13,7 @@
 
 #include "output/page_receiver.h"
 #include "platform/block_receiver.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -37,14 +38,9 @@ class FedBlocks : public vok::platform::BlockReceiver {
 
 const char* const kLimits[] = {"", "0", "1", "7", "100", "-5", "4096", "99999999999", "abc", "1e3"};
 
-std::string FileName() {
-  static const std::string name = [] {
-    char pattern[] = "/tmp/vok-fuzz-page-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return name;
+const std::string& FileName() {
+  static const ScratchFile file("page");
+  return file.name();
 }
 
 }  // namespace

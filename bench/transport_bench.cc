@@ -1,15 +1,18 @@
-// Times the transport over the Qt socket against a server in the same process
-// on 127.0.0.1: many short exchanges (connect, send the request line, read
-// the answer until the server closes), then a few large answers. Prints the
-// cost per exchange and the throughput; asserts nothing.
+// Times the transport over each socket (QtSocket over QTcpSocket, FdSocket
+// over the system's sockets) against a server in the same process on
+// 127.0.0.1: many short exchanges (connect, send the request line, read the
+// answer until the server closes), then a few large answers. Prints the cost
+// per exchange and the throughput; asserts nothing.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/message_log.h"
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_socket.h"
 #include "run/transport.h"
 
@@ -58,12 +61,7 @@ double Exchanges(vok::run::Transport& transport, int count, std::size_t expected
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  FixedAnswerServer server;
-  vok::platform::QtSocket socket({server.port(), {}});
+bool Measure(const char* name, FixedAnswerServer& server, vok::platform::Socket& socket) {
   NullLog log;
   vok::run::Transport transport(socket, log);
 
@@ -71,16 +69,27 @@ int main(int argc, char** argv) {
   constexpr std::size_t kShortBytes = 2048;
   server.set_answer(kShortBytes);
   const double short_s = Exchanges(transport, kShort, kShortBytes);
-  if (short_s < 0) return 1;
-  std::printf("%d exchanges of %zu bytes: %.1f us each\n", kShort, kShortBytes,
+  if (short_s < 0) return false;
+  std::printf("%s: %d exchanges of %zu bytes: %.1f us each\n", name, kShort, kShortBytes,
               short_s * 1e6 / kShort);
 
   constexpr int kLarge = 10;
   constexpr std::size_t kLargeBytes = 16u * 1024u * 1024u;
   server.set_answer(kLargeBytes);
   const double large_s = Exchanges(transport, kLarge, kLargeBytes);
-  if (large_s < 0) return 1;
-  std::printf("%d answers of %zu MiB: %.0f MiB/s\n", kLarge, kLargeBytes >> 20,
+  if (large_s < 0) return false;
+  std::printf("%s: %d answers of %zu MiB: %.0f MiB/s\n", name, kLarge, kLargeBytes >> 20,
               kLarge * static_cast<double>(kLargeBytes >> 20) / large_s);
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  FixedAnswerServer server;
+  const vok::platform::SocketOptions options{server.port(), {}};
+  vok::platform::QtSocket qt_socket(options);
+  vok::platform::FdSocket fd_socket(options);
+  return Measure("QtSocket", server, qt_socket) && Measure("FdSocket", server, fd_socket) ? 0 : 1;
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QElapsedTimer>
 #include <QHostInfo>
 
+#include "platform/qt/fd_socket.h"
 #include "support/loopback_server.h"
 
 namespace vok::platform {
@@ -18,20 +21,49 @@ using testing::Reply;
 // Long enough that a test which waits for it has plainly failed.
 constexpr int kLongMs = 30000;
 
-QtSocket SocketFor(const LoopbackServer& server) {
+// The error numbers of each socket; the texts are the same for both.
+template <typename S>
+struct Numbers;
+template <>
+struct Numbers<QtSocket> {
+  static constexpr int kTimedOut = QAbstractSocket::SocketTimeoutError;
+  static constexpr int kHostNotFound = QAbstractSocket::HostNotFoundError;
+  static constexpr int kRefused = QAbstractSocket::ConnectionRefusedError;
+};
+template <>
+struct Numbers<FdSocket> {
+  static constexpr int kTimedOut = ETIMEDOUT;
+  static constexpr int kHostNotFound = FdSocket::kHostNotFoundNumber;
+  static constexpr int kRefused = ECONNREFUSED;
+};
+
+// Every test runs against both sockets.
+template <typename S>
+class SocketTest : public ::testing::Test {};
+struct SocketName {
+  template <typename S>
+  static std::string GetName(int) {
+    return std::is_same_v<S, QtSocket> ? "QtSocket" : "FdSocket";
+  }
+};
+using Sockets = ::testing::Types<QtSocket, FdSocket>;
+TYPED_TEST_SUITE(SocketTest, Sockets, SocketName);
+
+template <typename S>
+S SocketFor(const LoopbackServer& server) {
   SocketOptions options;
   options.port = server.port();
-  return QtSocket(options);
+  return S(options);
 }
 
 // Every receive below waits on an open connection with a request sent.
-bool ConnectAndAsk(QtSocket& socket, ErrorRecord* error, int timeout_ms = kLongMs) {
+bool ConnectAndAsk(Socket& socket, ErrorRecord* error, int timeout_ms = kLongMs) {
   return socket.Connect("127.0.0.1", timeout_ms, error) &&
          socket.Send("GET / HTTP/1.0\r\n\r\n", timeout_ms, error);
 }
 
 // Receives until the far end closes; the sizes of the blocks go to *sizes.
-bool ReceiveToEnd(QtSocket& socket, std::string* all, std::vector<std::size_t>* sizes,
+bool ReceiveToEnd(Socket& socket, std::string* all, std::vector<std::size_t>* sizes,
                   ErrorRecord* error, int timeout_ms = kLongMs, std::size_t max_bytes = 4096) {
   std::string block;
   for (;;) {
@@ -42,11 +74,11 @@ bool ReceiveToEnd(QtSocket& socket, std::string* all, std::vector<std::size_t>* 
   }
 }
 
-TEST(QtSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
+TYPED_TEST(SocketTest, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   ASSERT_TRUE(server.Listening());
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
 
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
@@ -66,11 +98,11 @@ TEST(QtSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   EXPECT_EQ(server.received(0), "GET /a HTTP/1.0\r\n\r\n");
 }
 
-TEST(QtSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
+TYPED_TEST(SocketTest, DataSentBeforeTheFarEndClosedStaysReadable) {
   const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   server.SetAcceptReply(Reply::Answer(answer));
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
   // The client's side has seen the close before anything is read.
@@ -83,9 +115,9 @@ TEST(QtSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
   for (std::size_t size : sizes) EXPECT_LE(size, 1000u);
 }
 
-TEST(QtSocket, CloseWithoutDataIsAnEmptyBlock) {
+TYPED_TEST(SocketTest, CloseWithoutDataIsAnEmptyBlock) {
   LoopbackServer server(Reply::Close());
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   std::string block = "old";
@@ -93,9 +125,9 @@ TEST(QtSocket, CloseWithoutDataIsAnEmptyBlock) {
   EXPECT_EQ(block, "");
 }
 
-TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
+TYPED_TEST(SocketTest, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   LoopbackServer stalling(Reply::Stall());
-  QtSocket socket = SocketFor(stalling);
+  TypeParam socket = SocketFor<TypeParam>(stalling);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   std::string block;
@@ -103,8 +135,8 @@ TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   clock.start();
   EXPECT_FALSE(socket.Receive(&block, 4096, 300, &error));
   EXPECT_GE(clock.elapsed(), 250);
-  EXPECT_EQ(error.text, QtSocket::kTimedOutText);
-  EXPECT_EQ(error.number, QAbstractSocket::SocketTimeoutError);
+  EXPECT_EQ(error.text, kSocketTimedOutText);
+  EXPECT_EQ(error.number, Numbers<TypeParam>::kTimedOut);
   socket.Close();
 
   // One block every 60 ms against a 300 ms timeout: the whole answer takes
@@ -121,7 +153,7 @@ TEST(QtSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   EXPECT_GT(clock.elapsed(), 300);
 }
 
-TEST(QtSocket, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
+TYPED_TEST(SocketTest, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   const struct {
     Reply reply;
     std::string before;
@@ -131,7 +163,7 @@ TEST(QtSocket, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   };
   for (const auto& c : cases) {
     LoopbackServer server(c.reply);
-    QtSocket socket = SocketFor(server);
+    TypeParam socket = SocketFor<TypeParam>(server);
     ErrorRecord error;
     ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
     std::string all;
@@ -143,9 +175,9 @@ TEST(QtSocket, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   }
 }
 
-TEST(QtSocket, ZeroTimeoutWaitsWithoutLimit) {
+TYPED_TEST(SocketTest, ZeroTimeoutWaitsWithoutLimit) {
   LoopbackServer server(Reply::Drip("late", 4, 200));
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error, 0)) << error.text;
   std::string block;
@@ -153,7 +185,7 @@ TEST(QtSocket, ZeroTimeoutWaitsWithoutLimit) {
   EXPECT_EQ(block, "late");
 }
 
-TEST(QtSocket, UnresolvedNameGivesTheResolversText) {
+TYPED_TEST(SocketTest, UnresolvedNameGivesTheResolversText) {
   const std::string name = "no-such-host.invalid";
   bool looked_up = false;
   QString expected;
@@ -163,27 +195,27 @@ TEST(QtSocket, UnresolvedNameGivesTheResolversText) {
   });
   ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return looked_up; }, kLongMs));
 
-  QtSocket socket;
+  TypeParam socket;
   ErrorRecord error;
   EXPECT_FALSE(socket.Connect(name, kLongMs, &error));
   EXPECT_EQ(error.text, expected.toStdString());
   EXPECT_FALSE(error.text.empty());
-  EXPECT_EQ(error.number, QAbstractSocket::HostNotFoundError);
+  EXPECT_EQ(error.number, Numbers<TypeParam>::kHostNotFound);
   EXPECT_FALSE(socket.Connected());
 }
 
-TEST(QtSocket, RefusedConnectionGivesTheSocketLayersText) {
+TYPED_TEST(SocketTest, RefusedConnectionGivesTheSocketLayersText) {
   SocketOptions options;
   options.port = LoopbackServer::ClosedPort();
-  QtSocket socket(options);
+  TypeParam socket(options);
   ErrorRecord error;
   EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
   EXPECT_EQ(error.text, "Connection refused");
-  EXPECT_EQ(error.number, QAbstractSocket::ConnectionRefusedError);
+  EXPECT_EQ(error.number, Numbers<TypeParam>::kRefused);
   EXPECT_FALSE(socket.Connected());
 }
 
-TEST(QtSocket, ResolveTableRoutesNamesBeforeTheResolver) {
+TYPED_TEST(SocketTest, ResolveTableRoutesNamesBeforeTheResolver) {
   LoopbackServer first(Reply::Answer("one"));
   LoopbackServer second(Reply::Answer("two"), LoopbackServer::kDefaultDeadlineMs,
                         QHostAddress(QStringLiteral("127.0.0.2")));
@@ -203,7 +235,7 @@ TEST(QtSocket, ResolveTableRoutesNamesBeforeTheResolver) {
     options.port = c.server.port();
     options.resolve = {{"service.example.invalid", "127.0.0.1"},
                        {"xp2.example.invalid", "127.0.0.2"}};
-    QtSocket socket(options);
+    TypeParam socket(options);
     ErrorRecord error;
     ASSERT_TRUE(socket.Connect(c.host, kLongMs, &error)) << c.host << ": " << error.text;
     ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
@@ -214,18 +246,18 @@ TEST(QtSocket, ResolveTableRoutesNamesBeforeTheResolver) {
   }
 }
 
-TEST(QtSocket, CancelEndsAPendingConnectAtOnce) {
+TYPED_TEST(SocketTest, CancelEndsAPendingConnectAtOnce) {
   FullBacklogListener listener;
   ASSERT_NE(listener.port(), 0);
   SocketOptions options;
   options.port = listener.port();
-  QtSocket socket(options);
+  TypeParam socket(options);
   ErrorRecord error;
 
   // Without a cancel the connect runs into its timeout: the target really
   // does not answer.
   EXPECT_FALSE(socket.Connect("127.0.0.1", 200, &error));
-  EXPECT_EQ(error.text, QtSocket::kTimedOutText);
+  EXPECT_EQ(error.text, kSocketTimedOutText);
 
   bool was_busy = false;
   QTimer::singleShot(100, [&] {
@@ -237,18 +269,18 @@ TEST(QtSocket, CancelEndsAPendingConnectAtOnce) {
   EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
   EXPECT_LT(clock.elapsed(), kLongMs / 2);
   EXPECT_TRUE(was_busy);
-  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_EQ(error.text, kSocketCancelledText);
   EXPECT_FALSE(socket.Connected());
   EXPECT_FALSE(socket.Busy());
 }
 
-TEST(QtSocket, CancelEndsANameLookup) {
+TYPED_TEST(SocketTest, CancelEndsANameLookup) {
   LoopbackServer server(Reply::Answer("after"));
   SocketOptions options;
   options.port = server.port();
   // The override leads to a name, so the resolver is asked.
   options.resolve = {{"service.example.invalid", "lookup.example.invalid"}};
-  QtSocket socket(options);
+  TypeParam socket(options);
   ErrorRecord error;
   // Posted before the connect starts, so it runs first inside the lookup's
   // wait, ahead of the resolver's answer.
@@ -259,7 +291,7 @@ TEST(QtSocket, CancelEndsANameLookup) {
   });
   EXPECT_FALSE(socket.Connect("service.example.invalid", kLongMs, &error));
   EXPECT_TRUE(was_busy);
-  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_EQ(error.text, kSocketCancelledText);
 
   // The abandoned lookup's late answer does not disturb the next connect.
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
@@ -269,9 +301,9 @@ TEST(QtSocket, CancelEndsANameLookup) {
   EXPECT_EQ(all, "after");
 }
 
-TEST(QtSocket, CancelEndsAPendingReceiveAtOnce) {
+TYPED_TEST(SocketTest, CancelEndsAPendingReceiveAtOnce) {
   LoopbackServer server(Reply::Stall());
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
 
@@ -288,26 +320,26 @@ TEST(QtSocket, CancelEndsAPendingReceiveAtOnce) {
   clock.start();
   EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
   EXPECT_LT(clock.elapsed(), kLongMs / 2);
-  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_EQ(error.text, kSocketCancelledText);
   EXPECT_FALSE(nested_result);
-  EXPECT_EQ(nested_error.text, QtSocket::kBusyText);
+  EXPECT_EQ(nested_error.text, kSocketBusyText);
 }
 
-TEST(QtSocket, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
+TYPED_TEST(SocketTest, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
   LoopbackServer server(Reply::Stall());
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   QTimer::singleShot(100, [&] { socket.Close(); });
   std::string block;
   EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
-  EXPECT_EQ(error.text, QtSocket::kCancelledText);
+  EXPECT_EQ(error.text, kSocketCancelledText);
   EXPECT_FALSE(socket.Connected());
 }
 
-TEST(QtSocket, CancelWithNothingInProgressChangesNothing) {
+TYPED_TEST(SocketTest, CancelWithNothingInProgressChangesNothing) {
   LoopbackServer server(Reply::Answer("fine"));
-  QtSocket socket = SocketFor(server);
+  TypeParam socket = SocketFor<TypeParam>(server);
   socket.Cancel();
   ErrorRecord error;
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
@@ -321,15 +353,15 @@ TEST(QtSocket, CancelWithNothingInProgressChangesNothing) {
   EXPECT_EQ(error.text, "");
 }
 
-TEST(QtSocket, OperationsWithoutAConnectionFail) {
-  QtSocket socket;
+TYPED_TEST(SocketTest, OperationsWithoutAConnectionFail) {
+  TypeParam socket;
   ErrorRecord error;
   std::string block;
   EXPECT_FALSE(socket.Send("x", kLongMs, &error));
-  EXPECT_EQ(error.text, QtSocket::kNotConnectedText);
+  EXPECT_EQ(error.text, kSocketNotConnectedText);
   error = {};
   EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
-  EXPECT_EQ(error.text, QtSocket::kNotConnectedText);
+  EXPECT_EQ(error.text, kSocketNotConnectedText);
   socket.Close();  // harmless
   EXPECT_FALSE(socket.Connected());
 }

@@ -1,13 +1,9 @@
 #include "platform/qt/qt_socket.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QHostInfo>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 
 namespace vok::platform {
 namespace {
@@ -17,10 +13,6 @@ constexpr int kTimedOutNumber = QAbstractSocket::SocketTimeoutError;
 
 std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-QString FromBytes(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // What the far end closing looks like to the socket layer: not an error for
 // a reader, whose receive then reports the end of the data.
 bool IsPeerClose(QAbstractSocket::SocketError error) {
@@ -29,29 +21,9 @@ bool IsPeerClose(QAbstractSocket::SocketError error) {
 
 }  // namespace
 
-// Takes the resolver's answers for one QtSocket.
-class LookupReceiver : public QObject {
-  Q_OBJECT
-
- public:
-  explicit LookupReceiver(std::function<void(const QHostInfo&)> on_result)
-      : on_result_(std::move(on_result)) {}
-
- public Q_SLOTS:
-  void Result(const QHostInfo& info) { on_result_(info); }
-
- private:
-  std::function<void(const QHostInfo&)> on_result_;
-};
-
 QtSocket::QtSocket(SocketOptions options)
     : options_(std::move(options)),
-      lookup_receiver_(std::make_unique<LookupReceiver>([this](const QHostInfo& result) {
-        if (result.lookupId() != lookup_id_) return;
-        lookup_ = result;
-        lookup_done_ = true;
-        Wake();
-      })) {
+      lookup_([this] { Wake(); }) {
   timer_.setSingleShot(true);
   // The socket layer would otherwise take in everything the far end sends
   // while the reader is busy writing a page: memory would grow with the
@@ -116,56 +88,16 @@ bool QtSocket::CheckIdle(ErrorRecord* error) const {
   return false;
 }
 
-const std::string& QtSocket::Override(const std::string& host) const {
-  const auto exact = options_.resolve.find(host);
-  if (exact != options_.resolve.end()) return exact->second;
-  // Host names do not depend on letter case.
-  const auto same = [&](const std::string& name) {
-    return std::equal(name.begin(), name.end(), host.begin(), host.end(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) ==
-             std::tolower(static_cast<unsigned char>(b));
-    });
-  };
-  for (const auto& [name, target] : options_.resolve)
-    if (same(name)) return target;
-  return host;
-}
-
 bool QtSocket::Resolve(const std::string& host, int timeout_ms,
                        std::vector<QHostAddress>* addresses, ErrorRecord* error) {
-  const QString name = FromBytes(Override(host));
-
-  QHostAddress literal;
-  if (literal.setAddress(name)) {
-    addresses->assign(1, literal);
-    return true;
-  }
-
-  // The lookup runs on Qt's resolver threads (which also cache answers for a
-  // while); the wait can be cancelled or time out while it is going on. An
-  // abandoned lookup is left to finish on its thread and its late answer is
-  // ignored by its id. The answer comes to a named slot: a functor would be
-  // leaked by Qt when the lookup is abandoned.
-  lookup_done_ = false;
-  lookup_id_ = QHostInfo::lookupHost(name, lookup_receiver_.get(), SLOT(Result(QHostInfo)));
-  const Outcome outcome = Wait(timeout_ms, [this] { return lookup_done_; });
+  if (lookup_.Start(options_, host, addresses)) return true;
+  const Outcome outcome = Wait(timeout_ms, [this] { return lookup_.done(); });
   if (outcome != Outcome::kDone) {
-    lookup_id_ = -1;
+    lookup_.Abandon();
     SetWaitError(outcome, error);
     return false;
   }
-  lookup_id_ = -1;
-  const QHostInfo info = std::move(lookup_);
-  lookup_ = QHostInfo();
-  if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-    error->Set(ToBytes(info.errorString()), QAbstractSocket::HostNotFoundError);
-    return false;
-  }
-  addresses->assign(info.addresses().begin(), info.addresses().end());
-  std::stable_partition(addresses->begin(), addresses->end(), [](const QHostAddress& a) {
-    return a.protocol() == QAbstractSocket::IPv4Protocol;
-  });
-  return true;
+  return lookup_.Take(addresses, error, QAbstractSocket::HostNotFoundError);
 }
 
 bool QtSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error) {
@@ -186,26 +118,21 @@ bool QtSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecor
 bool QtSocket::Connect(const std::string& host, int timeout_ms, ErrorRecord* error) {
   if (!CheckIdle(error)) return false;
   Close();
-  // One time budget for the lookup and every address tried.
-  QElapsedTimer clock;
-  clock.start();
-  const auto remaining = [&] {
-    if (timeout_ms <= 0) return 0;
-    return std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
-  };
-
-  std::vector<QHostAddress> addresses;
-  if (!Resolve(host, timeout_ms, &addresses, error)) return false;
-  for (const QHostAddress& address : addresses) {
-    if (ConnectTo(address, remaining(), error)) {
-      open_ = true;
-      end_.Watch(socket_.socketDescriptor());
-      return true;
-    }
-    // A time-out or a cancel ends the attempt; a refusal tries the next address.
-    if (error->number == kCancelledNumber || error->number == kTimedOutNumber) break;
-  }
-  return false;
+  const bool connected = ConnectInTurn(
+      timeout_ms, error,
+      [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
+        return Resolve(host, budget_ms, addresses, failure);
+      },
+      [this](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+        return ConnectTo(address, budget_ms, failure);
+      },
+      [](const ErrorRecord& failure) {
+        return failure.number == kCancelledNumber || failure.number == kTimedOutNumber;
+      });
+  if (!connected) return false;
+  open_ = true;
+  end_.Watch(socket_.socketDescriptor());
+  return true;
 }
 
 bool QtSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) {
@@ -298,4 +225,3 @@ bool QtSocket::Connected() const {
 
 }  // namespace vok::platform
 
-#include "qt_socket.moc"

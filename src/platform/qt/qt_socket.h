@@ -1,33 +1,20 @@
 #pragma once
 
 #include <QHostAddress>
-#include <QHostInfo>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/qt/connection_end.h"
+#include "platform/qt/host_lookup.h"
+#include "platform/qt/socket_options.h"
 #include "platform/socket.h"
 
 class QEventLoop;
 
 namespace vok::platform {
-
-class LookupReceiver;
-
-// Settings that apply to every connection of a QtSocket.
-struct SocketOptions {
-  // Remote TCP port of every connection.
-  int port = 80;
-  // Host name -> address (or another name) used instead of asking the
-  // resolver for that host, like a hosts-file entry private to the program.
-  // Names are matched without regard to letter case.
-  std::map<std::string, std::string> resolve;
-};
 
 // The socket over QtNetwork. Every operation runs one local QEventLoop until
 // it is done, so the calling thread keeps dispatching its events (the
@@ -47,10 +34,10 @@ struct SocketOptions {
 // Must live and be used on one thread, which must run a Qt event dispatcher.
 class QtSocket : public Socket {
  public:
-  static constexpr const char* kCancelledText = "Operation cancelled";
-  static constexpr const char* kTimedOutText = "Operation timed out";
-  static constexpr const char* kNotConnectedText = "Socket is not connected";
-  static constexpr const char* kBusyText = "Another operation is in progress";
+  static constexpr const char* kCancelledText = kSocketCancelledText;
+  static constexpr const char* kTimedOutText = kSocketTimedOutText;
+  static constexpr const char* kNotConnectedText = kSocketNotConnectedText;
+  static constexpr const char* kBusyText = kSocketBusyText;
   // The most the socket layer holds of an answer that has not been read.
   static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
@@ -82,8 +69,6 @@ class QtSocket : public Socket {
   // Quits the running wait so that it looks at its condition again.
   void Wake();
 
-  // The override table's entry for host (letter case ignored), else host.
-  const std::string& Override(const std::string& host) const;
   // The addresses to try for host: the override table first, then a literal
   // address, then the resolver (asynchronously, inside a wait). IPv4 first.
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
@@ -102,11 +87,7 @@ class QtSocket : public Socket {
   bool timed_out_ = false;
   bool open_ = false;  // a connection was made and not yet closed
   ConnectionEnd end_;  // tells a reset of the open connection from its close
-  // The name lookup in progress, if any.
-  int lookup_id_ = -1;
-  bool lookup_done_ = false;
-  QHostInfo lookup_;
-  std::unique_ptr<LookupReceiver> lookup_receiver_;
+  HostLookup lookup_;  // the name lookup in progress, if any
 };
 
 }  // namespace vok::platform

@@ -1,0 +1,327 @@
+#include "platform/qt/fd_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vok::platform {
+namespace {
+
+constexpr int kCancelledNumber = ECANCELED;
+constexpr int kTimedOutNumber = ETIMEDOUT;
+
+void SetSystemError(int number, ErrorRecord* error) { error->Set(std::strerror(number), number); }
+
+// A descriptor that blocks in no call and is not inherited by programs
+// started later (the browser).
+int OpenStream(int family) {
+#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+  return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#else
+  const int fd = ::socket(family, SOCK_STREAM, 0);
+  if (fd >= 0 && (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
+                  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+#endif
+}
+
+// The address and the port as the system takes them; false for an address
+// of neither family.
+bool ToSockAddr(const QHostAddress& address, int port, sockaddr_storage* storage,
+                socklen_t* length) {
+  *storage = {};
+  if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+    auto* in = reinterpret_cast<sockaddr_in*>(storage);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(static_cast<std::uint16_t>(port));
+    in->sin_addr.s_addr = htonl(address.toIPv4Address());
+    *length = sizeof(sockaddr_in);
+    return true;
+  }
+  if (address.protocol() == QAbstractSocket::IPv6Protocol) {
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(storage);
+    in6->sin6_family = AF_INET6;
+    in6->sin6_port = htons(static_cast<std::uint16_t>(port));
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    std::memcpy(&in6->sin6_addr, bytes.c, sizeof bytes.c);
+    *length = sizeof(sockaddr_in6);
+    return true;
+  }
+  return false;
+}
+
+#if !defined(MSG_NOSIGNAL)
+#define MSG_NOSIGNAL 0  // where it is missing, SO_NOSIGPIPE is set on the socket
+#endif
+
+}  // namespace
+
+FdSocket::FdSocket(SocketOptions options)
+    : options_(std::move(options)),
+      readable_(QSocketNotifier::Read),
+      writable_(QSocketNotifier::Write),
+      lookup_([this] { Wake(true); }) {
+  readable_.setEnabled(false);
+  writable_.setEnabled(false);
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, &context_, [this] {
+    timed_out_ = true;
+    Wake(false);
+  });
+  // The notifiers and the timer are made once and stay connected for the
+  // socket's lifetime, so that a connection costs no set-up of its own.
+  QObject::connect(&readable_, &QSocketNotifier::activated, &context_, [this] { Wake(true); });
+  QObject::connect(&writable_, &QSocketNotifier::activated, &context_, [this] { Wake(true); });
+}
+
+FdSocket::~FdSocket() { Release(); }
+
+void FdSocket::Wake(bool ready) {
+  if (!loop_) return;
+  ready_ = ready_ || ready;
+  loop_->quit();
+}
+
+template <typename Attempt>
+FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Attempt attempt) {
+  cancelled_ = false;
+  timed_out_ = false;
+  if (attempt()) return Outcome::kDone;
+  QEventLoop loop;
+  loop_ = &loop;
+  ready_ = false;
+  if (notifier) notifier->setEnabled(true);
+  if (timeout_ms > 0) timer_.start(timeout_ms);
+  Outcome outcome = Outcome::kTimedOut;
+  for (;;) {
+    // exec() returns at once with a non-zero code while the application is
+    // quitting; treat that as a cancel rather than spinning.
+    if (loop.exec() != 0) cancelled_ = true;
+    // A cancel wins over whatever else happened in the same turn of the
+    // loop: a Stop must never be taken for a clean end of the data. A Close
+    // inside the wait is a cancel too, and has taken the descriptor away.
+    if (cancelled_) {
+      outcome = Outcome::kCancelled;
+      break;
+    }
+    if (ready_) {
+      ready_ = false;
+      if (attempt()) {
+        outcome = Outcome::kDone;
+        break;
+      }
+    }
+    if (timed_out_) break;
+  }
+  timer_.stop();
+  if (notifier && fd_ >= 0) notifier->setEnabled(false);
+  loop_ = nullptr;
+  return outcome;
+}
+
+void FdSocket::SetWaitError(Outcome outcome, ErrorRecord* error) {
+  if (outcome == Outcome::kCancelled)
+    error->Set(kSocketCancelledText, kCancelledNumber);
+  else
+    error->Set(kSocketTimedOutText, kTimedOutNumber);
+}
+
+bool FdSocket::CheckIdle(ErrorRecord* error) const {
+  if (!Busy()) return true;
+  // A handler running inside a wait tried to start a second operation.
+  error->Set(kSocketBusyText, EALREADY);
+  return false;
+}
+
+bool FdSocket::CheckOpen(ErrorRecord* error) const {
+  if (fd_ >= 0) return true;
+  error->Set(kSocketNotConnectedText, ENOTCONN);
+  return false;
+}
+
+bool FdSocket::Resolve(const std::string& host, int timeout_ms,
+                       std::vector<QHostAddress>* addresses, ErrorRecord* error) {
+  if (lookup_.Start(options_, host, addresses)) return true;
+  const Outcome outcome = Wait(nullptr, timeout_ms, [this] { return lookup_.done(); });
+  if (outcome != Outcome::kDone) {
+    lookup_.Abandon();
+    SetWaitError(outcome, error);
+    return false;
+  }
+  return lookup_.Take(addresses, error, kHostNotFoundNumber);
+}
+
+bool FdSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error) {
+  sockaddr_storage storage;
+  socklen_t length = 0;
+  if (!ToSockAddr(address, options_.port, &storage, &length)) {
+    SetSystemError(EAFNOSUPPORT, error);
+    return false;
+  }
+  fd_ = OpenStream(storage.ss_family);
+  if (fd_ < 0) {
+    SetSystemError(errno, error);
+    return false;
+  }
+#if defined(SO_NOSIGPIPE)
+  const int on = 1;
+  ::setsockopt(fd_, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+  readable_.setSocket(fd_);
+  writable_.setSocket(fd_);
+
+  int failure = 0;
+  bool started = false;
+  const Outcome outcome = Wait(&writable_, timeout_ms, [&] {
+    if (!started) {
+      started = true;
+      if (::connect(fd_, reinterpret_cast<const sockaddr*>(&storage), length) == 0) return true;
+      if (errno == EINPROGRESS || errno == EINTR) return false;
+      failure = errno;
+      return true;
+    }
+    // Writable: the connection stands or has failed, as SO_ERROR tells.
+    socklen_t size = sizeof failure;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &failure, &size) != 0) failure = errno;
+    return true;
+  });
+  if (outcome == Outcome::kDone && failure == 0) return true;
+  if (outcome == Outcome::kDone)
+    SetSystemError(failure, error);
+  else
+    SetWaitError(outcome, error);
+  Release();
+  return false;
+}
+
+bool FdSocket::Connect(const std::string& host, int timeout_ms, ErrorRecord* error) {
+  if (!CheckIdle(error)) return false;
+  Close();
+  return ConnectInTurn(
+      timeout_ms, error,
+      [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
+        return Resolve(host, budget_ms, addresses, failure);
+      },
+      [this](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+        return ConnectTo(address, budget_ms, failure);
+      },
+      [](const ErrorRecord& failure) {
+        return failure.number == kCancelledNumber || failure.number == kTimedOutNumber;
+      });
+}
+
+bool FdSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) {
+  if (!CheckIdle(error) || !CheckOpen(error)) return false;
+  std::size_t sent = 0;
+  int failure = 0;
+  const Outcome outcome = Wait(&writable_, timeout_ms, [&] {
+    while (sent < bytes.size()) {
+      const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n >= 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+      failure = errno;
+      return true;
+    }
+    return true;
+  });
+  if (outcome != Outcome::kDone) {
+    SetWaitError(outcome, error);
+    return false;
+  }
+  if (failure != 0) {
+    SetSystemError(failure, error);
+    return false;
+  }
+  return true;
+}
+
+bool FdSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
+                       ErrorRecord* error) {
+  block->clear();
+  if (!CheckIdle(error) || !CheckOpen(error)) return false;
+  // The data goes straight into the caller's block.
+  block->resize(max_bytes);
+  ssize_t got = 0;
+  int failure = 0;
+  const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
+    for (;;) {
+      got = ::recv(fd_, block->data(), max_bytes, 0);
+      if (got >= 0) return true;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+      failure = errno;
+      return true;
+    }
+  });
+  if (outcome != Outcome::kDone || failure != 0) {
+    block->clear();
+    if (outcome != Outcome::kDone)
+      SetWaitError(outcome, error);
+    else
+      SetSystemError(failure, error);  // a reset is "Connection reset by peer"
+    return false;
+  }
+  // Data the far end sent before closing is read before its close.
+  block->resize(static_cast<std::size_t>(got));
+  return true;
+}
+
+void FdSocket::Release() {
+  if (fd_ < 0) return;
+  // Off first: the dispatcher must not watch a descriptor number that is
+  // closed, and soon someone else's.
+  readable_.setEnabled(false);
+  writable_.setEnabled(false);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+void FdSocket::Close() {
+  // A close from inside a wait ends that wait as a cancel, so that the
+  // closed connection is not taken for the far end's clean close.
+  if (loop_) {
+    cancelled_ = true;
+    Wake(false);
+  }
+  Release();
+}
+
+void FdSocket::Cancel() {
+  if (!loop_) return;
+  cancelled_ = true;
+  Wake(false);
+}
+
+bool FdSocket::Busy() const { return loop_ != nullptr; }
+
+bool FdSocket::Connected() const {
+  if (fd_ < 0) return false;
+#if defined(POLLRDHUP)
+  // Open until the far end has closed or reset it; what it sent before that
+  // stays readable all the same.
+  pollfd state{fd_, POLLRDHUP, 0};
+  if (::poll(&state, 1, 0) < 0) return true;
+  return (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0;
+#else
+  return true;
+#endif
+}
+
+}  // namespace vok::platform

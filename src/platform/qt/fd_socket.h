@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/qt/host_lookup.h"
+#include "platform/qt/socket_options.h"
+#include "platform/socket.h"
+
+class QEventLoop;
+
+namespace vok::platform {
+
+// The socket over the system's own non-blocking TCP sockets. Every call
+// first tries its operation at once, which is how most of them end: a
+// connect on the same machine is often made at once, a request line fits
+// the send buffer, and a receive finds data or the close waiting. Only a
+// call that would block runs a local QEventLoop, woken by a QSocketNotifier
+// on the descriptor, until it can go on; the calling thread then keeps
+// dispatching its events (the window's clicks, timers, in-process servers)
+// while the run's code sees a plain blocking call.
+//
+// Timeouts: each operation is bounded by its own timeout_ms, which for
+// Connect covers the name lookup and the connection set-up together. A
+// timeout of 0 or less means no limit.
+//
+// Error texts are the system's (strerror) and numbers are errno values; a
+// name the resolver does not know gets the resolver's text, and a time-out,
+// a cancel, a busy socket and a missing connection get the shared socket
+// texts.
+//
+// Must live and be used on one thread, which must run a Qt event dispatcher.
+class FdSocket : public Socket {
+ public:
+  // errno has no number for a name that does not resolve.
+  static constexpr int kHostNotFoundNumber = EHOSTUNREACH;
+
+  explicit FdSocket(SocketOptions options = {});
+  ~FdSocket() override;
+
+  FdSocket(const FdSocket&) = delete;
+  FdSocket& operator=(const FdSocket&) = delete;
+
+  const SocketOptions& options() const { return options_; }
+  void set_options(SocketOptions options) { options_ = std::move(options); }
+
+  bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) override;
+  bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) override;
+  bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
+               ErrorRecord* error) override;
+  void Close() override;
+  void Cancel() override;
+  bool Busy() const override;
+  bool Connected() const override;
+
+ private:
+  enum class Outcome { kDone, kTimedOut, kCancelled };
+
+  // Calls attempt() once; while it returns false (the operation would
+  // block), runs a local event loop with notifier enabled until the
+  // notifier fires, then calls attempt() again. Ends early on a time-out or
+  // Cancel(). A null notifier waits for the name lookup instead.
+  template <typename Attempt>
+  Outcome Wait(QSocketNotifier* notifier, int timeout_ms, Attempt attempt);
+  // Quits the running wait; ready says that its event has come.
+  void Wake(bool ready);
+
+  bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
+               ErrorRecord* error);
+  bool ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error);
+  // Fills *error for a wait that did not end by its condition.
+  static void SetWaitError(Outcome outcome, ErrorRecord* error);
+  bool CheckIdle(ErrorRecord* error) const;
+  bool CheckOpen(ErrorRecord* error) const;
+  // Closes the descriptor, with its notifiers turned off first.
+  void Release();
+
+  SocketOptions options_;
+  QObject context_;  // receiver of the notifiers' and the timer's signals
+  int fd_ = -1;
+  QSocketNotifier readable_;
+  QSocketNotifier writable_;
+  QTimer timer_;
+  QEventLoop* loop_ = nullptr;  // the wait in progress, if any
+  bool ready_ = false;
+  bool cancelled_ = false;
+  bool timed_out_ = false;
+  HostLookup lookup_;  // the name lookup in progress, if any
+};
+
+}  // namespace vok::platform

@@ -1,0 +1,99 @@
+#include "platform/qt/host_lookup.h"
+
+#include <QObject>
+#include <algorithm>
+#include <cctype>
+
+namespace vok::platform {
+namespace {
+
+std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QString FromBytes(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// Takes the resolver's answers for one HostLookup. The answer comes to a
+// named slot: a functor would be leaked by Qt when the lookup is abandoned.
+class LookupReceiver : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit LookupReceiver(std::function<void(const QHostInfo&)> on_result)
+      : on_result_(std::move(on_result)) {}
+
+ public Q_SLOTS:
+  void Result(const QHostInfo& info) { on_result_(info); }
+
+ private:
+  std::function<void(const QHostInfo&)> on_result_;
+};
+
+HostLookup::HostLookup(std::function<void()> on_answer)
+    : on_answer_(std::move(on_answer)),
+      receiver_(std::make_unique<LookupReceiver>([this](const QHostInfo& result) {
+        // An abandoned lookup finishes on its thread; its answer is not ours.
+        if (result.lookupId() != id_) return;
+        answer_ = result;
+        done_ = true;
+        on_answer_();
+      })) {}
+
+HostLookup::~HostLookup() = default;
+
+const std::string& HostLookup::Override(const SocketOptions& options, const std::string& host) {
+  const auto exact = options.resolve.find(host);
+  if (exact != options.resolve.end()) return exact->second;
+  // Host names do not depend on letter case.
+  const auto same = [&](const std::string& name) {
+    return std::equal(name.begin(), name.end(), host.begin(), host.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) ==
+             std::tolower(static_cast<unsigned char>(b));
+    });
+  };
+  for (const auto& [name, target] : options.resolve)
+    if (same(name)) return target;
+  return host;
+}
+
+bool HostLookup::Start(const SocketOptions& options, const std::string& host,
+                       std::vector<QHostAddress>* addresses) {
+  const QString name = FromBytes(Override(options, host));
+  QHostAddress literal;
+  if (literal.setAddress(name)) {
+    addresses->assign(1, literal);
+    return true;
+  }
+  done_ = false;
+  id_ = QHostInfo::lookupHost(name, receiver_.get(), SLOT(Result(QHostInfo)));
+  return false;
+}
+
+bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error,
+                      int not_found_number) {
+  id_ = -1;
+  done_ = false;
+  const QHostInfo info = std::move(answer_);
+  answer_ = QHostInfo();
+  if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+    error->Set(ToBytes(info.errorString()), not_found_number);
+    return false;
+  }
+  addresses->assign(info.addresses().begin(), info.addresses().end());
+  std::stable_partition(addresses->begin(), addresses->end(), [](const QHostAddress& a) {
+    return a.protocol() == QAbstractSocket::IPv4Protocol;
+  });
+  return true;
+}
+
+void HostLookup::Abandon() {
+  id_ = -1;
+  done_ = false;
+  answer_ = QHostInfo();
+}
+
+}  // namespace vok::platform
+
+#include "host_lookup.moc"

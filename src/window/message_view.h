@@ -1,31 +1,75 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/message_log.h"
 
+class QTextLayout;
+
 namespace vok::window {
 
-// The message log of the window: a display-only multi-line box that only
-// ever grows at its end. Appending inserts one block at the end of the
-// document, so line 100,000 costs what line 100 did, and keeps the caret and
-// the view at the last line.
-class MessageView : public QPlainTextEdit, public platform::MessageLog {
+// The message log of the window: a display-only box of lines that only ever
+// grows at its end, with a vertical scroll bar. The lines are kept as the
+// bytes they were logged with, one after the other, each followed by CR LF,
+// plus where each starts; nothing is laid out when a line arrives. Painting
+// lays out only the lines in view, wrapped at the box's width, so line
+// 100,000 costs what line 100 did, and a run's hundreds of lines a second
+// cost no more than the repaints the window is allowed.
+//
+// The scroll bar counts lines: its value is the line shown at the bottom of
+// the box, so following the end is setting it to the last line. Near the top
+// the first lines are shown from the top of the box, as a text box would.
+class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   Q_OBJECT
 
  public:
   explicit MessageView(QWidget* parent = nullptr);
+  ~MessageView() override;
 
-  // MessageLog: the bytes of text shown in the local 8-bit encoding.
+  // MessageLog: appends the bytes of text as a line and brings the newest
+  // line into view. The bytes are shown in the local 8-bit encoding.
   void LogMessage(const std::string& text) override;
 
+  // The log's text: every line followed by CR LF, oldest first, byte for byte.
+  const std::string& Text() const { return text_; }
   // Lines logged so far (an empty log has none, a log of one empty line one).
-  long long line_count() const { return lines_; }
+  long long line_count() const { return static_cast<long long>(starts_.size()); }
+  // The bytes of one line, without its CR LF; index must be below line_count().
+  std::string_view Line(long long index) const;
+  // The lines the box shows whole at its present size and scroll position,
+  // top to bottom.
+  std::vector<long long> WholeLinesShown() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
-  long long lines_ = 0;
+  // One line laid out for the box, its top in viewport coordinates.
+  struct Placed {
+    long long line;
+    int top;
+    int height;
+  };
+
+  // Lays out the lines in view for the scroll bar's value; layouts, when
+  // given, receives each one's layout in the order of the result.
+  std::vector<Placed> Arrange(std::vector<std::unique_ptr<QTextLayout>>* layouts) const;
+  // Wraps one line at the box's width and returns its height in pixels.
+  int LayOut(long long line, QTextLayout& layout) const;
+  // Keeps the scroll bar's range and page step in step with the lines.
+  void UpdateScrollBar();
+
+  std::string text_;
+  std::vector<std::size_t> starts_;  // where each line begins in text_
 };
 
 }  // namespace vok::window

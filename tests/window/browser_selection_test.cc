@@ -54,7 +54,7 @@ TEST(SelectBrowser, TheMenuItemSetsTheWindowsBrowserPath) {
   EXPECT_EQ(rig.window->browser_path(), "/usr/bin/browser");
   item->trigger();  // cancelled
   EXPECT_EQ(rig.window->browser_path(), "/usr/bin/browser");
-  EXPECT_EQ(rig.LogText(), "Browser set to \"/usr/bin/browser\"\nBrowser not set");
+  EXPECT_EQ(rig.LogText(), "Browser set to \"/usr/bin/browser\"\r\nBrowser not set\r\n");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(ConfigurationWindowTest, FirstSaveAsksAndNoLeavesNoFile) {
   EXPECT_EQ(asked.buttons, platform::MessageButtons::kYesNo);
   EXPECT_EQ(asked.icon, platform::MessageIcon::kQuestion);
   EXPECT_FALSE(testing::FileExists(DefaultFile()));
-  EXPECT_EQ(rig.LogText(), "Configuration info not saved");
+  EXPECT_EQ(rig.LogText(), "Configuration info not saved\r\n");
 }
 
 TEST_F(ConfigurationWindowTest, YesCreatesTheDefaultFileAndASecondSaveAsksNothing) {
@@ -75,7 +75,7 @@ TEST_F(ConfigurationWindowTest, YesCreatesTheDefaultFileAndASecondSaveAsksNothin
   EXPECT_EQ(ReadConfigurationRecord(*rig.window).search_text, "second");
   EXPECT_EQ(ReadFile(DefaultFile()), FormatConfiguration(ReadConfigurationRecord(*rig.window)));
   const std::string saved = "Configuration info saved in file \"" + DefaultFile() + "\"";
-  EXPECT_EQ(rig.LogText(), saved + "\n" + saved);
+  EXPECT_EQ(rig.LogText(), saved + "\r\n" + saved + "\r\n");
 }
 
 TEST_F(ConfigurationWindowTest, LoadRestoresTheOuterRectangle) {
@@ -117,7 +117,7 @@ TEST_F(ConfigurationWindowTest, LoadShowsTheSavedSettings) {
   EXPECT_EQ(BackgroundOf(rig.Find("SearchFrame")), platform::kGreen);
   EXPECT_EQ(BackgroundOf(rig.Find("DatabaseFrame")), platform::kBlue);
   EXPECT_EQ(rig.LogText(),
-            "Loaded configuration info from file \"" + dir_.File("saved.ini") + "\"");
+            "Loaded configuration info from file \"" + dir_.File("saved.ini") + "\"\r\n");
   // Saved again, the window writes back what it loaded (the rectangle is
   // checked above).
   ConfigurationRecord reread = ReadConfigurationRecord(w);
@@ -147,7 +147,7 @@ TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
   LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
   EXPECT_EQ(ReadConfigurationRecord(*rig.window), before);
   EXPECT_EQ(rig.LogText(),
-            "Could not open configuration file \"" + dir_.File("missing.ini") + "\"");
+            "Could not open configuration file \"" + dir_.File("missing.ini") + "\"\r\n");
 }
 
 TEST_F(ConfigurationWindowTest, BrowserButtonOpensTheIndexTheFieldsNameNow) {

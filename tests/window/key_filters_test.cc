@@ -1,5 +1,4 @@
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QTest>
 
 #include <cstring>
@@ -102,7 +101,7 @@ TEST(KeyFilters, EnterInTheSearchFieldStartsARun) {
   // The search field is empty: the run refuses at its first check, which
   // shows that Enter reached it.
   QTest::keyClick(rig.Box("SearchTextBox"), Qt::Key_Return);
-  EXPECT_EQ(rig.LogText(), "No search string entered");
+  EXPECT_EQ(rig.LogText(), "No search string entered\r\n");
 }
 
 TEST(KeyFilters, ServiceListRefusesLettersAndSendsTheFocusToTheSearchField) {
@@ -124,12 +123,12 @@ TEST(KeyFilters, ServiceListRefusesLettersAndSendsTheFocusToTheSearchField) {
 TEST(KeyFilters, TypingIntoTheLogChangesNothing) {
   WindowRig rig;
   rig.window->LogMessage("line");
-  QPlainTextEdit* log = rig.window->message_view();
+  window::MessageView* log = rig.window->message_view();
   log->setFocus();
   QTest::keyClicks(log, QStringLiteral("xyz"));
   QTest::keyClick(log, Qt::Key_Backspace);
   QTest::keyClick(log, Qt::Key_Return);
-  EXPECT_EQ(rig.LogText(), "line");
+  EXPECT_EQ(rig.LogText(), "line\r\n");
 }
 
 TEST(TimeoutCap, CapsTwoCharacterTextsAboveSixtyTypedOrSet) {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -291,9 +291,13 @@ TEST(MainWindow, LogAppendsLinesAtTheEndKeepingLeadingEmptyLines) {
   rig.window->LogMessage("");
   rig.window->LogMessage("Connecting with host");
   rig.window->LogMessage("");
-  EXPECT_EQ(rig.LogText(), "\nConnecting with host\n");
-  QPlainTextEdit* log = rig.window->message_view();
-  EXPECT_EQ(log->textCursor().position(), log->document()->characterCount() - 1);
+  EXPECT_EQ(rig.LogText(), "\r\nConnecting with host\r\n\r\n");
+  window::MessageView* log = rig.window->message_view();
+  EXPECT_EQ(log->line_count(), 3);
+  EXPECT_EQ(log->Line(1), "Connecting with host");
+  const std::vector<long long> shown = log->WholeLinesShown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), 2);
 }
 
 TEST(MainWindow, StateLightReportsClicksOnlyWhileClickable) {

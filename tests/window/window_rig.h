@@ -42,7 +42,8 @@ struct WindowRig {
   T* Find(const char* name) const {
     return window->findChild<T*>(QLatin1String(name));
   }
-  std::string LogText() const { return window->message_view()->toPlainText().toStdString(); }
+  // The log as the window holds it: every line followed by CR LF.
+  std::string LogText() const { return window->message_view()->Text(); }
 
   window::ForwardingLog transport_log;
   platform::QtSocket socket;

@@ -146,9 +146,9 @@ TEST(WindowRun, ClicksDriveARunWithSkipAndStopWhileTheLightShowsEachStep) {
   EXPECT_FALSE(r.server.deadline_passed());
 
   const std::string log = r.rig.LogText();
-  EXPECT_NE(log.find("    Skip button pressed\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("    Stop button pressed\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("\nQuery finished\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("    Skip button pressed\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("    Stop button pressed\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nQuery finished\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Output is in "), std::string::npos) << log;
   EXPECT_EQ(log.find("p4.htm"), std::string::npos) << log;
 
@@ -183,7 +183,7 @@ TEST(WindowRun, EnterInTheSearchFieldRunsToTheEnd) {
   EXPECT_EQ(r.rig.window->FieldText("LinksFollowedBox"), "2");
   EXPECT_EQ(r.rig.window->page_counter().value(), 2);
   const std::string log = r.rig.LogText();
-  EXPECT_NE(log.find("\nQuery finished\nOutput is in "), std::string::npos) << log;
+  EXPECT_NE(log.find("\nQuery finished\r\nOutput is in "), std::string::npos) << log;
 }
 
 // Exit chosen while a page is arriving ends the process at once: the page

@@ -186,22 +186,41 @@ TYPED_TEST(SocketTest, ZeroTimeoutWaitsWithoutLimit) {
 }
 
 TYPED_TEST(SocketTest, UnresolvedNameGivesTheResolversText) {
-  const std::string name = "no-such-host.invalid";
-  bool looked_up = false;
-  QString expected;
-  QHostInfo::lookupHost(QString::fromLatin1(name.c_str()), [&](const QHostInfo& info) {
-    expected = info.errorString();
-    looked_up = true;
-  });
-  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return looked_up; }, kLongMs));
-
-  TypeParam socket;
+  // A stand-in resolver answers, so that no query leaves the machine.
+  SocketOptions options;
+  std::string asked;
+  options.resolver = [&](const std::string& name, std::vector<std::string>*, std::string* text) {
+    asked = name;
+    *text = "Host not found";
+    return false;
+  };
+  options.resolver_delay_ms = 10;
+  TypeParam socket(options);
   ErrorRecord error;
-  EXPECT_FALSE(socket.Connect(name, kLongMs, &error));
-  EXPECT_EQ(error.text, expected.toStdString());
-  EXPECT_FALSE(error.text.empty());
+  EXPECT_FALSE(socket.Connect("no-such-host.invalid", kLongMs, &error));
+  EXPECT_EQ(asked, "no-such-host.invalid");
+  EXPECT_EQ(error.text, "Host not found");
   EXPECT_EQ(error.number, Numbers<TypeParam>::kHostNotFound);
   EXPECT_FALSE(socket.Connected());
+}
+
+TYPED_TEST(SocketTest, ResolvedNameIsConnectedToItsAddress) {
+  LoopbackServer server(Reply::Answer("found"));
+  SocketOptions options;
+  options.port = server.port();
+  options.resolver = [](const std::string&, std::vector<std::string>* addresses, std::string*) {
+    addresses->push_back("127.0.0.1");
+    return true;
+  };
+  options.resolver_delay_ms = 10;
+  TypeParam socket(options);
+  ErrorRecord error;
+  ASSERT_TRUE(socket.Connect("service.example.invalid", kLongMs, &error)) << error.text;
+  ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
+  std::string all;
+  std::vector<std::size_t> sizes;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+  EXPECT_EQ(all, "found");
 }
 
 TYPED_TEST(SocketTest, RefusedConnectionGivesTheSocketLayersText) {
@@ -280,6 +299,13 @@ TYPED_TEST(SocketTest, CancelEndsANameLookup) {
   options.port = server.port();
   // The override leads to a name, so the resolver is asked.
   options.resolve = {{"service.example.invalid", "lookup.example.invalid"}};
+  // The stand-in resolver answers late, after the cancel, so that the next
+  // connect meets its answer; no query leaves the machine.
+  options.resolver = [](const std::string&, std::vector<std::string>* addresses, std::string*) {
+    addresses->push_back("127.0.0.2");
+    return true;
+  };
+  options.resolver_delay_ms = 30;
   TypeParam socket(options);
   ErrorRecord error;
   // Posted before the connect starts, so it runs first inside the lookup's

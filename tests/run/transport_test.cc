@@ -14,6 +14,7 @@ namespace vok::run {
 namespace {
 
 using platform::QtSocket;
+using platform::SocketOptions;
 using testing::AllByteValues;
 using testing::HttpAnswer;
 using testing::LoopbackServer;
@@ -127,7 +128,14 @@ TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {
       {"127.0.0.1", LoopbackServer::ClosedPort(), QAbstractSocket::ConnectionRefusedError},
   };
   for (const auto& c : cases) {
-    socket_.set_options({c.port, {}});
+    SocketOptions options;
+    options.port = c.port;
+    // The name is answered by a stand-in resolver: no query leaves the machine.
+    options.resolver = [](const std::string&, std::vector<std::string>*, std::string* text) {
+      *text = "Host not found";
+      return false;
+    };
+    socket_.set_options(options);
     transport_.LastError() = {};
     EXPECT_FALSE(transport_.ConnectHost(c.host, kLongMs)) << c.host;
     EXPECT_EQ(transport_.LastError().number, c.number) << c.host;

@@ -1,6 +1,7 @@
 #include "platform/qt/host_lookup.h"
 
 #include <QObject>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 
@@ -67,8 +68,31 @@ bool HostLookup::Start(const SocketOptions& options, const std::string& host,
     return true;
   }
   done_ = false;
+  if (options.resolver) {
+    StartStandIn(options, ToBytes(name));
+    return false;
+  }
   id_ = QHostInfo::lookupHost(name, receiver_.get(), SLOT(Result(QHostInfo)));
   return false;
+}
+
+void HostLookup::StartStandIn(const SocketOptions& options, const std::string& name) {
+  id_ = --stand_in_id_;
+  QHostInfo info(id_);
+  std::vector<std::string> found;
+  std::string error_text;
+  if (options.resolver(name, &found, &error_text)) {
+    QList<QHostAddress> addresses;
+    for (const std::string& text : found) addresses.append(QHostAddress(FromBytes(text)));
+    info.setAddresses(addresses);
+  } else {
+    info.setError(QHostInfo::HostNotFound);
+    info.setErrorString(FromBytes(error_text));
+  }
+  if (options.resolver_delay_ms < 0) return;
+  LookupReceiver* receiver = receiver_.get();
+  QTimer::singleShot(options.resolver_delay_ms, receiver,
+                     [receiver, info] { receiver->Result(info); });
 }
 
 bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error,
@@ -77,11 +101,13 @@ bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error,
   done_ = false;
   const QHostInfo info = std::move(answer_);
   answer_ = QHostInfo();
-  if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+  // addresses() gives a new list at every call: take it once.
+  const QList<QHostAddress> found = info.addresses();
+  if (info.error() != QHostInfo::NoError || found.isEmpty()) {
     error->Set(ToBytes(info.errorString()), not_found_number);
     return false;
   }
-  addresses->assign(info.addresses().begin(), info.addresses().end());
+  addresses->assign(found.begin(), found.end());
   std::stable_partition(addresses->begin(), addresses->end(), [](const QHostAddress& a) {
     return a.protocol() == QAbstractSocket::IPv4Protocol;
   });

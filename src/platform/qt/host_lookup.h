@@ -54,7 +54,11 @@ class HostLookup {
 
  private:
   std::function<void()> on_answer_;
+  // Answers of the stand-in resolver carry ids below -1, Qt's are positive.
+  void StartStandIn(const SocketOptions& options, const std::string& name);
+
   int id_ = -1;
+  int stand_in_id_ = -1;
   bool done_ = false;
   QHostInfo answer_;
   std::unique_ptr<LookupReceiver> receiver_;

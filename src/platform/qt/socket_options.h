@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vok::platform {
 
@@ -13,6 +15,17 @@ struct SocketOptions {
   // resolver for that host, like a hosts-file entry private to the program.
   // Names are matched without regard to letter case.
   std::map<std::string, std::string> resolve;
+
+  // Stands in for the system resolver when set, so that a test can meet a
+  // name that does not resolve, or resolves late, without any query leaving
+  // the machine. Given a name it fills in the addresses (as literal texts)
+  // and returns true, or fills in the resolver's error text and returns
+  // false. Its answer arrives through the event loop resolver_delay_ms
+  // later, or never when that is negative.
+  using Resolver = std::function<bool(const std::string& name, std::vector<std::string>* addresses,
+                                      std::string* error_text)>;
+  Resolver resolver;
+  int resolver_delay_ms = 0;
 };
 
 // The texts every socket implementation gives for the failures that are its

@@ -135,6 +135,9 @@ MainWindow::MainWindow(WindowEnvironment environment, QWidget* parent)
 
   // Start-up steps 1 to 6; the socket was prepared by whoever made the
   // transport.
+  counter_timer_.setSingleShot(true);
+  counter_timer_.setInterval(PaintPacer::kIntervalMs);
+  connect(&counter_timer_, &QTimer::timeout, this, &MainWindow::ShowDueCounters);
   BuildControls();
   BuildMenus();
   SetTabOrder();
@@ -261,8 +264,8 @@ void MainWindow::BuildControls() {
 
   QGroupBox* bytes = MakeFrame(database, "Frame2", QStringLiteral("Bytes per page"),
                                TwipsRect(4680, 3720, 1575, 1095), kLightGrey);
-  MakeBox(bytes, "MaxDownText", QStringLiteral("1000000"), 10, TwipsRect(120, 480, 1215, 285),
-          kWhite);
+  byte_limit_box_ = MakeBox(bytes, "MaxDownText", QStringLiteral("1000000"), 10,
+                            TwipsRect(120, 480, 1215, 285), kWhite);
 
   start_button_ =
       MakeButton(database, "StartButton", QStringLiteral("Start"), TwipsRect(6360, 3840, 1095, 975));
@@ -421,7 +424,8 @@ run::RunFields MainWindow::ReadFields() {
   return fields;
 }
 
-std::string MainWindow::ByteLimitText() { return FieldText("MaxDownText"); }
+// Read for every page: the box is kept at hand rather than looked up by name.
+std::string MainWindow::ByteLimitText() { return ToBytes(byte_limit_box_->text()); }
 
 void MainWindow::SetStateLight(platform::Colour colour, bool clickable) {
   light_->SetClickable(clickable);
@@ -429,14 +433,41 @@ void MainWindow::SetStateLight(platform::Colour colour, bool clickable) {
 }
 
 void MainWindow::ShowLinksFollowed(const std::string& text) {
-  links_followed_box_->setText(FromBytes(text));
+  ShowCounter(links_followed_, text);
 }
 
 void MainWindow::ShowPagesFetched(const std::string& text) {
-  pages_fetched_box_->setText(FromBytes(text));
+  ShowCounter(pages_fetched_, text);
+}
+
+void MainWindow::ShowCounter(CounterText& counter, const std::string& text) {
+  counter.text = text;
+  counter.due = true;
+  if (!running_) {
+    ShowDueCounters();
+    return;
+  }
+  // A text box lays its text out again at every change, which the profile of
+  // a run showed among the largest costs per link. During a run the window is
+  // repainted at most once per interval anyway, so the boxes take the newest
+  // texts once per interval; between two, no picture could show the others.
+  if (!counter_timer_.isActive()) counter_timer_.start();
+}
+
+void MainWindow::ShowDueCounters() {
+  counter_timer_.stop();
+  for (auto [box, counter] : {std::pair{links_followed_box_, &links_followed_},
+                              std::pair{pages_fetched_box_, &pages_fetched_}}) {
+    if (!counter->due) continue;
+    counter->due = false;
+    box->setText(FromBytes(counter->text));
+  }
 }
 
 void MainWindow::SetRunning(bool running) {
+  running_ = running;
+  // The counters' last values are shown when the run ends.
+  if (!running) ShowDueCounters();
   paint_pacer_.SetActive(running);
   for (QGroupBox* frame : input_frames_) frame->setEnabled(!running);
   if (running) {
@@ -524,6 +555,9 @@ void MainWindow::SetDatabasePosition(int position) {
 
 std::string MainWindow::FieldText(const char* name) const {
   const QLineEdit* box = LineEdit(name);
+  // A counter's newest text may still wait for the next interval.
+  if (box == links_followed_box_ && links_followed_.due) return links_followed_.text;
+  if (box == pages_fetched_box_ && pages_fetched_.due) return pages_fetched_.text;
   return box != nullptr ? ToBytes(box->text()) : std::string();
 }
 

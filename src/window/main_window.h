@@ -171,6 +171,15 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void PlaceOnScreen();
   QLineEdit* LineEdit(const char* name) const;
 
+  // A counter's newest text, and whether its box has yet to show it.
+  struct CounterText {
+    std::string text;
+    bool due = false;
+  };
+  void ShowCounter(CounterText& counter, const std::string& text);
+  // Puts the counters' newest texts into their boxes.
+  void ShowDueCounters();
+
   WindowEnvironment env_;
   output::PageCounter page_counter_;
   std::unique_ptr<run::RunController> controller_;
@@ -183,6 +192,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   int link_placement_ = 1;
   QSize natural_size_;
   bool busy_pointer_ = false;
+  bool running_ = false;
   bool shutting_down_ = false;
 
   QWidget* client_ = nullptr;
@@ -191,6 +201,11 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   QLineEdit* search_box_ = nullptr;
   QLineEdit* links_followed_box_ = nullptr;
   QLineEdit* pages_fetched_box_ = nullptr;
+  QLineEdit* byte_limit_box_ = nullptr;
+  CounterText links_followed_;
+  CounterText pages_fetched_;
+  // Shows the counters' newest texts once per repaint interval during a run.
+  QTimer counter_timer_;
   QRadioButton* max_links_options_[7] = {};
   QRadioButton* placement_options_[2] = {};
   QButtonGroup* max_links_group_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -39,10 +40,15 @@ void MessageView::LogMessage(const std::string& text) {
   text_.append(text);
   text_.append(kLineEnd);
   // The newest line at the bottom of the box; what is shown is laid out at
-  // the next repaint.
+  // the next repaint. The bar's signals would have the scroll area lay its
+  // bars out again at every line (the profile of a run showed it), and the
+  // bar is always shown, so the box repaints itself instead.
   QScrollBar* bar = verticalScrollBar();
-  bar->setMaximum(static_cast<int>(std::min<long long>(line_count() - 1, INT_MAX)));
-  bar->setValue(bar->maximum());
+  {
+    const QSignalBlocker quiet(bar);
+    bar->setMaximum(static_cast<int>(std::min<long long>(line_count() - 1, INT_MAX)));
+    bar->setValue(bar->maximum());
+  }
   viewport()->update();
 }
 

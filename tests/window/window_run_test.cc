@@ -181,6 +181,9 @@ TEST(WindowRun, EnterInTheSearchFieldRunsToTheEnd) {
   EXPECT_EQ(r.seen.size(), 3u);
   EXPECT_EQ(r.rig.window->FieldText("PagesFetchedBox"), "2");
   EXPECT_EQ(r.rig.window->FieldText("LinksFollowedBox"), "2");
+  // The boxes themselves show the last values once the run is over.
+  EXPECT_EQ(r.rig.Box("PagesFetchedBox")->text(), QStringLiteral("2"));
+  EXPECT_EQ(r.rig.Box("LinksFollowedBox")->text(), QStringLiteral("2"));
   EXPECT_EQ(r.rig.window->page_counter().value(), 2);
   const std::string log = r.rig.LogText();
   EXPECT_NE(log.find("\nQuery finished\r\nOutput is in "), std::string::npos) << log;

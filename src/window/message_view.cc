@@ -28,6 +28,11 @@ MessageView::MessageView(QWidget* parent) : QAbstractScrollArea(parent) {
   setFocusPolicy(Qt::StrongFocus);
   // Long lines wrap at the box's width: it scrolls only up and down.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The box fills its own rectangle with the colour of what is behind it, so
+  // that a repaint of its scroll bar or frame stops here instead of painting
+  // the frame around it again (the profile of one log line showed that frame
+  // taking a sixth of the time).
+  setAutoFillBackground(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(1);
   UpdateScrollBar();
@@ -62,89 +67,95 @@ std::string_view MessageView::Line(long long index) const {
 std::vector<long long> MessageView::WholeLinesShown() const {
   std::vector<long long> shown;
   const int bottom = viewport()->height();
-  for (const Placed& placed : Arrange(nullptr)) {
-    if (placed.top >= 0 && placed.top + placed.height <= bottom) shown.push_back(placed.line);
+  for (const Placed& placed : Arrange()) {
+    if (placed.top >= 0 && placed.top + placed.laid.height <= bottom)
+      shown.push_back(placed.laid.line);
   }
   return shown;
 }
 
-int MessageView::LayOut(long long line, QTextLayout& layout) const {
+MessageView::Laid MessageView::LayOut(long long line) const {
+  for (const Laid& laid : laid_) {
+    if (laid.line == line) return laid;
+  }
   const std::string_view bytes = Line(line);
-  layout.setText(QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  layout.setFont(font());
+  auto layout = std::make_shared<QTextLayout>(
+      QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())), font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
+  layout->setTextOption(option);
+  // Kept whole after endLayout, so that drawing does not shape it again.
+  layout->setCacheEnabled(true);
   // Rows at whole multiples of the line spacing, so heights add up exactly.
   const int spacing = fontMetrics().lineSpacing();
   const qreal width = std::max(1, viewport()->width() - 2 * kMargin);
   int rows = 0;
-  layout.beginLayout();
-  for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+  layout->beginLayout();
+  for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
     row.setLineWidth(width);
     row.setPosition(QPointF(0, rows * spacing));
     ++rows;
   }
-  layout.endLayout();
-  return std::max(rows, 1) * spacing;
+  layout->endLayout();
+  return Laid{line, std::max(rows, 1) * spacing, std::move(layout)};
 }
 
-std::vector<MessageView::Placed> MessageView::Arrange(
-    std::vector<std::unique_ptr<QTextLayout>>* layouts) const {
+std::vector<MessageView::Placed> MessageView::Arrange() const {
   std::vector<Placed> placed;
   const long long count = line_count();
-  if (count == 0) return placed;
+  if (count == 0) {
+    laid_.clear();
+    return placed;
+  }
   const int top = kMargin;
   const int bottom = viewport()->height() - kMargin;
-  auto lay_out = [&](long long line) {
-    auto layout = std::make_unique<QTextLayout>();
-    const int height = LayOut(line, *layout);
-    if (layouts != nullptr) layouts->push_back(std::move(layout));
-    return height;
-  };
 
   // Upwards from the line at the bottom until the top is covered.
   const long long anchor = std::clamp<long long>(verticalScrollBar()->value(), 0, count - 1);
   int y = bottom;
   for (long long line = anchor; line >= 0 && y > top; --line) {
-    const int height = lay_out(line);
-    y -= height;
-    placed.push_back({line, y, height});
+    Laid laid = LayOut(line);
+    y -= laid.height;
+    placed.push_back({std::move(laid), y});
   }
   std::reverse(placed.begin(), placed.end());
-  if (layouts != nullptr) std::reverse(layouts->begin(), layouts->end());
-  if (y <= top) return placed;
-
-  // The first line was reached with room to spare: show the log from the
-  // top, and the lines after the anchor below it.
-  const int shift = top - y;
-  for (Placed& p : placed) p.top += shift;
-  y = bottom + shift;
-  for (long long line = anchor + 1; line < count && y < bottom; ++line) {
-    const int height = lay_out(line);
-    placed.push_back({line, y, height});
-    y += height;
+  if (y > top && !placed.empty()) {
+    // The first line was reached with room to spare: show the log from the
+    // top, and the lines after the anchor below it.
+    const int shift = top - y;
+    for (Placed& p : placed) p.top += shift;
+    y = bottom + shift;
+    for (long long line = anchor + 1; line < count && y < bottom; ++line) {
+      Laid laid = LayOut(line);
+      const int height = laid.height;
+      placed.push_back({std::move(laid), y});
+      y += height;
+    }
   }
+  laid_.clear();
+  for (const Placed& p : placed) laid_.push_back(p.laid);
   return placed;
 }
 
+void MessageView::ForgetLayouts() { laid_.clear(); }
+
 void MessageView::paintEvent(QPaintEvent*) {
-  std::vector<std::unique_ptr<QTextLayout>> layouts;
-  const std::vector<Placed> placed = Arrange(&layouts);
+  const std::vector<Placed> placed = Arrange();
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Text));
-  for (std::size_t i = 0; i < placed.size(); ++i)
-    layouts[i]->draw(&painter, QPointF(kMargin, placed[i].top));
+  for (const Placed& p : placed) p.laid.layout->draw(&painter, QPointF(kMargin, p.top));
 }
 
 void MessageView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  ForgetLayouts();
   UpdateScrollBar();
 }
 
 void MessageView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
+    ForgetLayouts();
     UpdateScrollBar();
     viewport()->update();
   }

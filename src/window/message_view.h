@@ -53,23 +53,33 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  // One line laid out for the box, its top in viewport coordinates.
-  struct Placed {
+  // One line wrapped at the box's width.
+  struct Laid {
     long long line;
+    int height;  // in pixels
+    std::shared_ptr<QTextLayout> layout;
+  };
+  // A laid-out line placed in the box, its top in viewport coordinates.
+  struct Placed {
+    Laid laid;
     int top;
-    int height;
   };
 
-  // Lays out the lines in view for the scroll bar's value; layouts, when
-  // given, receives each one's layout in the order of the result.
-  std::vector<Placed> Arrange(std::vector<std::unique_ptr<QTextLayout>>* layouts) const;
-  // Wraps one line at the box's width and returns its height in pixels.
-  int LayOut(long long line, QTextLayout& layout) const;
+  // Places the lines in view for the scroll bar's value.
+  std::vector<Placed> Arrange() const;
+  // The line wrapped at the box's width, from the last arrangement if it
+  // was in view then.
+  Laid LayOut(long long line) const;
+  // Forgets the laid-out lines: the width or the font changed.
+  void ForgetLayouts();
   // Keeps the scroll bar's range and page step in step with the lines.
   void UpdateScrollBar();
 
   std::string text_;
   std::vector<std::size_t> starts_;  // where each line begins in text_
+  // The lines of the last arrangement: the next repaint, one line later,
+  // shows mostly the same lines, and a line never changes once logged.
+  mutable std::vector<Laid> laid_;
 };
 
 }  // namespace vok::window

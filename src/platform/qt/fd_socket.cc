@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <algorithm>
 #include <cerrno>
@@ -90,9 +91,15 @@ FdSocket::FdSocket(SocketOptions options)
 FdSocket::~FdSocket() { Release(); }
 
 void FdSocket::Wake(bool ready) {
-  if (!loop_) return;
+  if (!waiting_) return;
   ready_ = ready_ || ready;
-  loop_->quit();
+}
+
+bool FdSocket::ReadyNow(const QSocketNotifier& notifier) const {
+  pollfd state{fd_, static_cast<short>(notifier.type() == QSocketNotifier::Read ? POLLIN : POLLOUT),
+               0};
+  // An error or a hang-up counts as ready: the next attempt reports it.
+  return ::poll(&state, 1, 0) > 0 && state.revents != 0;
 }
 
 template <typename Attempt>
@@ -100,19 +107,24 @@ FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Atte
   cancelled_ = false;
   timed_out_ = false;
   if (attempt()) return Outcome::kDone;
-  QEventLoop loop;
-  loop_ = &loop;
+  // On the same machine a connect is mostly made by the time the call has
+  // returned EINPROGRESS; then there is nothing to wait for.
+  if (notifier && ReadyNow(*notifier) && attempt()) return Outcome::kDone;
+  QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+  // Without a dispatcher nothing could ever end the wait.
+  if (!dispatcher) return Outcome::kCancelled;
+  waiting_ = true;
   ready_ = false;
   if (notifier) notifier->setEnabled(true);
   if (timeout_ms > 0) timer_.start(timeout_ms);
   Outcome outcome = Outcome::kTimedOut;
   for (;;) {
-    // exec() returns at once with a non-zero code while the application is
-    // quitting; treat that as a cancel rather than spinning.
-    if (loop.exec() != 0) cancelled_ = true;
-    // A cancel wins over whatever else happened in the same turn of the
-    // loop: a Stop must never be taken for a clean end of the data. A Close
-    // inside the wait is a cancel too, and has taken the descriptor away.
+    // Returns after each round of events; whatever ends the wait (the
+    // notifier, the timer, a Stop handler's Cancel) is one of them.
+    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+    // A cancel wins over whatever else happened in the same round: a Stop
+    // must never be taken for a clean end of the data. A Close inside the
+    // wait is a cancel too, and has taken the descriptor away.
     if (cancelled_) {
       outcome = Outcome::kCancelled;
       break;
@@ -128,7 +140,7 @@ FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Atte
   }
   timer_.stop();
   if (notifier && fd_ >= 0) notifier->setEnabled(false);
-  loop_ = nullptr;
+  waiting_ = false;
   return outcome;
 }
 
@@ -256,30 +268,36 @@ bool FdSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms
                        ErrorRecord* error) {
   block->clear();
   if (!CheckIdle(error) || !CheckOpen(error)) return false;
-  // The data goes straight into the caller's block.
-  block->resize(max_bytes);
-  ssize_t got = 0;
-  int failure = 0;
-  const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
-    for (;;) {
-      got = ::recv(fd_, block->data(), max_bytes, 0);
-      if (got >= 0) return true;
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
-      failure = errno;
-      return true;
-    }
-  });
-  if (outcome != Outcome::kDone || failure != 0) {
-    block->clear();
-    if (outcome != Outcome::kDone)
+  if (taken_ == filled_) {
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kReadSize);
+    taken_ = filled_ = 0;
+    ssize_t got = 0;
+    int failure = 0;
+    const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
+      for (;;) {
+        got = ::recv(fd_, buffer_.get(), kReadSize, 0);
+        if (got >= 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+        failure = errno;
+        return true;
+      }
+    });
+    if (outcome != Outcome::kDone) {
       SetWaitError(outcome, error);
-    else
+      return false;
+    }
+    if (failure != 0) {
       SetSystemError(failure, error);  // a reset is "Connection reset by peer"
-    return false;
+      return false;
+    }
+    // Data the far end sent before closing is read before its close, which
+    // is a read of nothing.
+    filled_ = static_cast<std::size_t>(got);
   }
-  // Data the far end sent before closing is read before its close.
-  block->resize(static_cast<std::size_t>(got));
+  const std::size_t size = std::min(max_bytes, filled_ - taken_);
+  block->assign(buffer_.get() + taken_, size);
+  taken_ += size;
   return true;
 }
 
@@ -291,25 +309,21 @@ void FdSocket::Release() {
   writable_.setEnabled(false);
   ::close(fd_);
   fd_ = -1;
+  taken_ = filled_ = 0;
 }
 
 void FdSocket::Close() {
   // A close from inside a wait ends that wait as a cancel, so that the
   // closed connection is not taken for the far end's clean close.
-  if (loop_) {
-    cancelled_ = true;
-    Wake(false);
-  }
+  if (waiting_) cancelled_ = true;
   Release();
 }
 
 void FdSocket::Cancel() {
-  if (!loop_) return;
-  cancelled_ = true;
-  Wake(false);
+  if (waiting_) cancelled_ = true;
 }
 
-bool FdSocket::Busy() const { return loop_ != nullptr; }
+bool FdSocket::Busy() const { return waiting_; }
 
 bool FdSocket::Connected() const {
   if (fd_ < 0) return false;

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,18 +13,25 @@
 #include "platform/qt/socket_options.h"
 #include "platform/socket.h"
 
-class QEventLoop;
-
 namespace vok::platform {
 
 // The socket over the system's own non-blocking TCP sockets. Every call
 // first tries its operation at once, which is how most of them end: a
-// connect on the same machine is often made at once, a request line fits
-// the send buffer, and a receive finds data or the close waiting. Only a
-// call that would block runs a local QEventLoop, woken by a QSocketNotifier
-// on the descriptor, until it can go on; the calling thread then keeps
-// dispatching its events (the window's clicks, timers, in-process servers)
-// while the run's code sees a plain blocking call.
+// connect on the same machine is made within the call or a moment after it
+// (a poll with no timeout tells), a request line fits the send buffer, and a
+// receive finds data or the close waiting. Only a call that would block
+// waits: it has the thread's event dispatcher process events, a
+// QSocketNotifier on the descriptor among them, until it can go on; the
+// calling thread then keeps dispatching its events (the window's clicks,
+// timers, in-process servers) while the run's code sees a plain blocking
+// call. The wait ends by looking at its flags after each round of events,
+// not by quitting an event loop, so that ending it costs no wake-up of the
+// dispatcher.
+//
+// Receives read up to kReadSize bytes from the system at a time into a
+// buffer of the socket's own and hand out at most max_bytes of it per call,
+// so that a long page costs one system call per kReadSize bytes rather than
+// per block, with memory that stays the same whatever the page's size.
 //
 // Timeouts: each operation is bounded by its own timeout_ms, which for
 // Connect covers the name lookup and the connection set-up together. A
@@ -39,6 +47,8 @@ class FdSocket : public Socket {
  public:
   // errno has no number for a name that does not resolve.
   static constexpr int kHostNotFoundNumber = EHOSTUNREACH;
+  // The most bytes read from the system in one receive.
+  static constexpr std::size_t kReadSize = 65536;
 
   explicit FdSocket(SocketOptions options = {});
   ~FdSocket() override;
@@ -61,14 +71,19 @@ class FdSocket : public Socket {
  private:
   enum class Outcome { kDone, kTimedOut, kCancelled };
 
-  // Calls attempt() once; while it returns false (the operation would
-  // block), runs a local event loop with notifier enabled until the
+  // Calls attempt() once; when it returns false (the operation would
+  // block), asks the system without waiting whether notifier's event has
+  // come and if so calls attempt() again. While attempt() still returns
+  // false, processes the thread's events with notifier enabled until the
   // notifier fires, then calls attempt() again. Ends early on a time-out or
   // Cancel(). A null notifier waits for the name lookup instead.
   template <typename Attempt>
   Outcome Wait(QSocketNotifier* notifier, int timeout_ms, Attempt attempt);
-  // Quits the running wait; ready says that its event has come.
+  // Ends the running wait after the current round of events; ready says
+  // that its event has come.
   void Wake(bool ready);
+  // True when notifier's event is there now (a poll with no timeout).
+  bool ReadyNow(const QSocketNotifier& notifier) const;
 
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
                ErrorRecord* error);
@@ -86,11 +101,16 @@ class FdSocket : public Socket {
   QSocketNotifier readable_;
   QSocketNotifier writable_;
   QTimer timer_;
-  QEventLoop* loop_ = nullptr;  // the wait in progress, if any
+  bool waiting_ = false;  // a wait is in progress
   bool ready_ = false;
   bool cancelled_ = false;
   bool timed_out_ = false;
   HostLookup lookup_;  // the name lookup in progress, if any
+  // Bytes read from the system and not yet handed out: buffer_[taken_,
+  // filled_). Emptied by Release().
+  std::unique_ptr<char[]> buffer_;
+  std::size_t taken_ = 0;
+  std::size_t filled_ = 0;
 };
 
 }  // namespace vok::platform

@@ -88,7 +88,7 @@ bool Measure(const char* name, FixedAnswerServer& server, vok::platform::Socket&
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   FixedAnswerServer server;
-  const vok::platform::SocketOptions options{server.port(), {}};
+  const vok::platform::SocketOptions options{server.port(), {}, {}};
   vok::platform::QtSocket qt_socket(options);
   vok::platform::FdSocket fd_socket(options);
   return Measure("QtSocket", server, qt_socket) && Measure("FdSocket", server, fd_socket) ? 0 : 1;

@@ -35,7 +35,8 @@ using vok::window::MainWindow;
 // The window with what the program gives it, minus the configuration file.
 struct Program {
   explicit Program(const vok::run::NetworkSettings& network)
-      : socket(vok::platform::MakeSocket(vok::platform::SocketOptions{network.port, network.resolve})),
+      : socket(vok::platform::MakeSocket(
+            vok::platform::SocketOptions{network.port, network.resolve, {}})),
         transport(*socket, transport_log),
         table(vok::services::MakeDatabaseTable(network.services)),
         window(vok::window::WindowEnvironment{transport, table, clock, events, dialogs}) {

@@ -24,7 +24,7 @@ struct SocketOptions {
   // later, or never when that is negative.
   using Resolver = std::function<bool(const std::string& name, std::vector<std::string>* addresses,
                                       std::string* error_text)>;
-  Resolver resolver;
+  Resolver resolver = nullptr;
   int resolver_delay_ms = 0;
 };
 

@@ -7,6 +7,14 @@
 
 namespace vok::platform {
 
+// The texts every socket implementation gives for the failures that are its
+// own rather than the system's, so that the run's messages read the same
+// whichever socket carries them.
+inline constexpr const char* kSocketCancelledText = "Operation cancelled";
+inline constexpr const char* kSocketTimedOutText = "Operation timed out";
+inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";
+inline constexpr const char* kSocketBusyText = "Another operation is in progress";
+
 // A single TCP stream connection, one blocking operation at a time.
 // Every call returns when it has succeeded, failed, timed out or been
 // cancelled; while it waits, the caller's event loop keeps running, so a

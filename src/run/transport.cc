@@ -13,9 +13,8 @@ namespace {
 // ends the (here absent) header.
 constexpr char kRequestEnd[] = "\r\n\r\n";
 
-// The error of an operation refused because a cancel is armed; it reads like
-// the socket's own cancel, which is what it stands for.
-constexpr char kCancelledText[] = "Operation cancelled";
+// The error of an operation refused because a cancel is armed reads like the
+// socket's own cancel, which is what it stands for.
 constexpr int kCancelledNumber = -1;
 constexpr int kAnswerTooLargeNumber = -2;
 
@@ -54,7 +53,7 @@ Transport::Transport(platform::Socket& socket, platform::MessageLog& log)
 
 bool Transport::FailIfArmed(platform::ErrorRecord* error) {
   if (!cancel_armed_) return false;
-  error->Set(kCancelledText, kCancelledNumber);
+  error->Set(platform::kSocketCancelledText, kCancelledNumber);
   return true;
 }
 

@@ -20,7 +20,7 @@ namespace vok::testing {
 // RequestStop/RequestSkip) makes that call fail with kCancelledText.
 class ScriptedSocket : public platform::Socket {
  public:
-  static constexpr const char* kCancelledText = "Operation cancelled";
+  static constexpr const char* kCancelledText = platform::kSocketCancelledText;
   static constexpr const char* kRefusedText = "Connection refused";
   static constexpr const char* kNotConnectedText = "Socket is not connected";
 

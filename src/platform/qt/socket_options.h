@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/socket.h"
+
 namespace vok::platform {
 
 // Settings that apply to every connection of a socket.
@@ -27,13 +29,5 @@ struct SocketOptions {
   Resolver resolver = nullptr;
   int resolver_delay_ms = 0;
 };
-
-// The texts every socket implementation gives for the failures that are its
-// own rather than the system's, so that the run's messages read the same
-// whichever socket carries them.
-inline constexpr const char* kSocketCancelledText = "Operation cancelled";
-inline constexpr const char* kSocketTimedOutText = "Operation timed out";
-inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";
-inline constexpr const char* kSocketBusyText = "Another operation is in progress";
 
 }  // namespace vok::platform

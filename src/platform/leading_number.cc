@@ -1,5 +1,6 @@
 #include "platform/leading_number.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -48,13 +49,20 @@ double ReadLeadingNumber(std::string_view text) {
     while (j < text.size() && IsDigit(text[j])) ++j;
     if (j > exp_digits) i = j;
   }
-  // The number is read in the classic locale: the decimal point is "." on
-  // every machine, whatever the user's locale (which a Qt application adopts).
-  // A magnitude beyond the range of double reads as the largest double of its
-  // sign, so that every whole-number conversion reports it as out of range.
+  // The number is read as the C locale spells it: the decimal point is "."
+  // on every machine, whatever the user's locale (which a Qt application
+  // adopts). from_chars takes no "+"; the sign has been checked already.
+  std::string_view number = text.substr(start, i - start);
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (status == std::errc() && end == number.data() + number.size()) return value;
+  // Out of range. A magnitude beyond the range of double reads as the
+  // largest double of its sign, so that every whole-number conversion
+  // reports it as out of range; one too small to hold reads as the nearest
+  // value the stream gives (0 or a denormal).
   std::istringstream stream{std::string(text.substr(start, i - start))};
   stream.imbue(std::locale::classic());
-  double value = 0.0;
   stream >> value;
   return value;
 }

@@ -61,9 +61,16 @@ const std::string& HostLookup::Override(const SocketOptions& options, const std:
 
 bool HostLookup::Start(const SocketOptions& options, const std::string& host,
                        std::vector<QHostAddress>* addresses) {
-  const QString name = FromBytes(Override(options, host));
+  const std::string& target = Override(options, host);
+  if (!literal_text_.empty() && target == literal_text_) {
+    addresses->assign(1, literal_);
+    return true;
+  }
+  const QString name = FromBytes(target);
   QHostAddress literal;
   if (literal.setAddress(name)) {
+    literal_text_ = target;
+    literal_ = literal;
     addresses->assign(1, literal);
     return true;
   }

@@ -62,6 +62,10 @@ class HostLookup {
   bool done_ = false;
   QHostInfo answer_;
   std::unique_ptr<LookupReceiver> receiver_;
+  // The literal address read last: a run connects to the same host link
+  // after link, and reading the text again each time is wasted.
+  std::string literal_text_;
+  QHostAddress literal_;
 };
 
 // Connects to one address of a host within one time budget for the lookup

@@ -107,8 +107,8 @@ FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Atte
   cancelled_ = false;
   timed_out_ = false;
   if (attempt()) return Outcome::kDone;
-  // On the same machine a connect is mostly made by the time the call has
-  // returned EINPROGRESS; then there is nothing to wait for.
+  // What was not ready a moment ago may be by now (an answer on the same
+  // machine); a look costs less than a round of the dispatcher.
   if (notifier && ReadyNow(*notifier) && attempt()) return Outcome::kDone;
   QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
   // Without a dispatcher nothing could ever end the wait.
@@ -198,10 +198,20 @@ bool FdSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecor
   int failure = 0;
   bool started = false;
   const Outcome outcome = Wait(&writable_, timeout_ms, [&] {
+    const auto* to = reinterpret_cast<const sockaddr*>(&storage);
     if (!started) {
       started = true;
-      if (::connect(fd_, reinterpret_cast<const sockaddr*>(&storage), length) == 0) return true;
-      if (errno == EINPROGRESS || errno == EINTR) return false;
+      if (::connect(fd_, to, length) == 0) return true;
+      if (errno != EINPROGRESS && errno != EINTR) {
+        failure = errno;
+        return true;
+      }
+      // On the same machine the connection is mostly made by the time the
+      // call has returned. A second connect tells in one call whether it
+      // stands (0, or EISCONN on some systems), is still on its way, or has
+      // failed (with the reason).
+      if (::connect(fd_, to, length) == 0 || errno == EISCONN) return true;
+      if (errno == EALREADY || errno == EINPROGRESS || errno == EINTR) return false;
       failure = errno;
       return true;
     }

@@ -1,7 +1,6 @@
 #include "output/page_counter.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/file_system.h"
 
 namespace vok::output {
 
@@ -11,8 +10,7 @@ namespace vok::output {
 std::string PageCounter::GetPageFileName(const std::string& stem) {
   for (;;) {
     std::string name = stem + std::to_string(value_) + ".htm";
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(name), error)) return name;
+    if (!platform::PathExists(name)) return name;
     ++value_;
   }
 }

@@ -21,18 +21,29 @@ bool PathExists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::path(path), error);
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes) {
+bool AppendingFile::Open(const std::string& path) {
+  Close();
   std::FILE* out = std::fopen(path.c_str(), "ab");
   if (out == nullptr) return false;
   std::setvbuf(out, nullptr, _IONBF, 0);
-  std::fwrite(bytes.data(), 1, bytes.size(), out);
-  std::fclose(out);
+  stream_ = out;
   return true;
+}
+
+bool AppendingFile::is_open() const { return stream_ != nullptr; }
+
+void AppendingFile::Write(std::string_view bytes) {
+  if (stream_ != nullptr) std::fwrite(bytes.data(), 1, bytes.size(), static_cast<std::FILE*>(stream_));
+}
+
+void AppendingFile::Close() {
+  if (stream_ != nullptr) std::fclose(static_cast<std::FILE*>(stream_));
+  stream_ = nullptr;
 }
 
 #else
 
-// Straight to the system: a run calls both for every link, and a stream or
+// Straight to the system: a run calls these for every link, and a stream or
 // a path object around one call only adds allocations and, for a stream
 // opened to append, a seek to the end that O_APPEND makes needless.
 
@@ -41,22 +52,38 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-bool AppendToFile(const std::string& path, std::string_view bytes) {
-  int fd;
+bool AppendingFile::Open(const std::string& path) {
+  Close();
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  return fd_ >= 0;
+}
+
+bool AppendingFile::is_open() const { return fd_ >= 0; }
+
+void AppendingFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  return true;
+}
+
+void AppendingFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 #endif
+
+bool AppendToFile(const std::string& path, std::string_view bytes) {
+  AppendingFile file;
+  if (!file.Open(path)) return false;
+  file.Write(bytes);
+  return true;
+}
 
 }  // namespace vok::platform

@@ -15,4 +15,31 @@ bool PathExists(const std::string& path);
 // close is not reported.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 
+// A file held open to append to, for a writer that appends many times in a
+// row. Each Write is handed to the system at once (one write where the system
+// allows it), so whatever was written is in the file even if the program
+// ends without closing it. Not copyable; closes the file when destroyed.
+class AppendingFile {
+ public:
+  AppendingFile() = default;
+  ~AppendingFile() { Close(); }
+  AppendingFile(const AppendingFile&) = delete;
+  AppendingFile& operator=(const AppendingFile&) = delete;
+
+  // Opens the file at path to append, creating it if needed; false when it
+  // cannot be opened. A file already open is closed first.
+  bool Open(const std::string& path);
+  bool is_open() const;
+  // Appends bytes; a failing write is not reported.
+  void Write(std::string_view bytes);
+  void Close();
+
+ private:
+#if defined(_WIN32)
+  void* stream_ = nullptr;  // a std::FILE*
+#else
+  int fd_ = -1;
+#endif
+};
+
 }  // namespace vok::platform

@@ -11,4 +11,12 @@ void AppendLine(const std::string& path, const std::string& text, platform::Mess
     log.LogMessage("Cannot append \"" + text + "\" to " + path);
 }
 
+void LineFile::Append(const std::string& text, platform::MessageLog& log) {
+  if (!file_.is_open() && !file_.Open(path_)) {
+    log.LogMessage("Cannot append \"" + text + "\" to " + path_);
+    return;
+  }
+  file_.Write(text + "\r\n");
+}
+
 }  // namespace vok::run

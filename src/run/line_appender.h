@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/message_log.h"
 
 namespace vok::run {
@@ -12,5 +13,25 @@ namespace vok::run {
 //   Cannot append "TEXT" to PATH
 // and the line is not written later. A failing write or close is dropped.
 void AppendLine(const std::string& path, const std::string& text, platform::MessageLog& log);
+
+// A file a run appends many lines to (the index): held open from the first
+// line to Close(), so that a run pays for one open and not one per link.
+// Each line is still one write of the text and CR LF, on disk (as far as the
+// system is concerned) when Append returns, so a run cut short leaves every
+// line whole. A line that cannot be appended because the file cannot be
+// opened is logged the way AppendLine logs it, and the next line tries to
+// open the file again.
+class LineFile {
+ public:
+  explicit LineFile(std::string path) : path_(std::move(path)) {}
+
+  const std::string& path() const { return path_; }
+  void Append(const std::string& text, platform::MessageLog& log);
+  void Close() { file_.Close(); }
+
+ private:
+  std::string path_;
+  platform::AppendingFile file_;
+};
 
 }  // namespace vok::run

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -66,6 +67,8 @@ struct RunController::Run {
   std::int32_t query_errors = 0;
   bool page_stored = false;
   std::string current_request;
+  // The index, held open from its first entry to the end of the run.
+  std::optional<LineFile> index;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -138,6 +141,7 @@ bool RunController::StartUp(Run& run) {
                                       settings.page_prefix, env_.path_style);
   settings.index_path = run.paths.index_path;
   settings.bad_links_path = run.paths.bad_links_path;
+  run.index.emplace(settings.index_path);
   for (const std::string* path : {&settings.index_path, &settings.bad_links_path}) {
     if (!output::WriteRunHeader(*path, settings.search_term, settings.database_name,
                                 env_.clock.DateTimeText(), env_.log))
@@ -297,9 +301,8 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     return LinkFailed(run, link, false);
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
-  AppendLine(settings.index_path,
-             output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
-             env_.log);
+  run.index->Append(output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
+                    env_.log);
   // The placement is read again: a switch during the reception applies now.
   if (env_.view.LinkPlacement() == 1)
     AppendLine(page.file_name, output::BottomLinkLine(link), env_.log);
@@ -334,16 +337,17 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   return LinkOutcome::kNextLink;
 }
 
-void RunController::Finish(const Run& run) {
+void RunController::Finish(Run& run) {
   Log("");
   Log("Query finished");
   if (run.query_errors >= kMaxQueryErrors) Log("Too many errors");
   if (run.page_stored) {
-    AppendLine(run.settings.index_path, output::kIndexEndLine, env_.log);
+    run.index->Append(output::kIndexEndLine, env_.log);
     Log("Output is in " + run.settings.index_path);
   } else {
     Log("Nothing found");
   }
+  run.index->Close();
   SetLight(kIdleColour, false);
   env_.view.SetBusyPointer(false);
   env_.view.SetRunning(false);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/recording_log.h"
 #include "support/temp_dir.h"
@@ -46,6 +48,38 @@ TEST(AppendLine, MissingDirectoryLogsAndCreatesNothing) {
                              "Cannot append \"Skipped: http://a.example/<br>\" to " + file});
   EXPECT_FALSE(FileExists(file));
   EXPECT_FALSE(FileExists(dir.File("missing")));
+}
+
+TEST(LineFile, EachLineIsInTheFileWhenAppendReturnsAndOthersMayAppendBetween) {
+  TempDir dir;
+  RecordingLog log;
+  const std::string file = dir.File("fetched.htm");
+  WriteFile(file, "header\r\n");
+  LineFile index(file);
+  index.Append("first", log);
+  EXPECT_EQ(ReadFile(file), "header\r\nfirst\r\n");
+  // Another writer (the run's end block, a second window) appends after it,
+  // and the held file goes on at the new end.
+  AppendLine(file, "between", log);
+  index.Append("second", log);
+  EXPECT_EQ(ReadFile(file), "header\r\nfirst\r\nbetween\r\nsecond\r\n");
+  index.Close();
+  index.Append("after a close", log);
+  EXPECT_EQ(ReadFile(file), "header\r\nfirst\r\nbetween\r\nsecond\r\nafter a close\r\n");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(LineFile, AFileThatCannotBeOpenedIsLoggedPerLineAndTriedAgain) {
+  TempDir dir;
+  RecordingLog log;
+  const std::string file = dir.File("later/fetched.htm");
+  LineFile index(file);
+  index.Append("lost", log);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"Cannot append \"lost\" to " + file});
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("later")));
+  index.Append("kept", log);
+  EXPECT_EQ(ReadFile(file), "kept\r\n");
+  EXPECT_EQ(log.lines().size(), 1u);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "output/entry_lines.h"
+#include "platform/file_system.h"
 #include "platform/leading_number.h"
 
 namespace vok::output {
@@ -30,34 +30,26 @@ platform::ErrorRecord ErrnoRecord(int number) {
 // the receiver asks for it. Whatever was written stays on disk.
 class PageFile {
  public:
-  PageFile() = default;
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-  ~PageFile() {
-    if (out_ != nullptr) std::fclose(out_);
-  }
-
   // Creates the file, or truncates an existing one. On failure returns false
   // with the reason in *error.
   bool Create(const std::string& name, platform::ErrorRecord* error) {
-    errno = 0;
-    out_ = std::fopen(name.c_str(), "wb");
-    // Room for a whole piece and its CR LF, so that each line reaches the
-    // system in one write.
-    if (out_ != nullptr) std::setvbuf(out_, buffer_, _IOFBF, sizeof buffer_);
-    if (out_ != nullptr) return true;
-    *error = ErrnoRecord(errno);
+    const int failure = file_.Open(name, platform::OutputFile::Mode::kCreate);
+    if (failure == 0) return true;
+    *error = ErrnoRecord(failure);
     return false;
   }
 
-  // Writes bytes followed by CR LF. Nothing more is written after an error.
+  // Writes bytes followed by CR LF in one call. Nothing more is written
+  // after an error.
   void WriteLine(std::string_view bytes) {
     if (failed_) return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() ||
-        std::fwrite("\r\n", 1, 2, out_) != 2 || std::fflush(out_) != 0) {
-      Fail(ErrnoRecord(errno));
-    }
+    if (const int failure = file_.Write(bytes, "\r\n"); failure != 0) Fail(ErrnoRecord(failure));
+  }
+
+  // Writes a line whose loss does not fail the page (the link back at the
+  // bottom, added once the page is complete).
+  void WriteLineQuietly(std::string_view bytes) {
+    if (!failed_) file_.Write(bytes, "\r\n");
   }
 
   // Records an error met elsewhere in the reception; the latest one is the
@@ -73,17 +65,14 @@ class PageFile {
   // Closes the file. False, with the reason in *error, when any error was
   // recorded or the close itself failed.
   bool Close(platform::ErrorRecord* error) {
-    errno = 0;
-    const bool closed = std::fclose(out_) == 0;
-    out_ = nullptr;
-    if (!closed && !failed_) Fail(ErrnoRecord(errno));
+    const int failure = file_.Close();
+    if (failure != 0 && !failed_) Fail(ErrnoRecord(failure));
     if (failed_) *error = error_;
     return !failed_;
   }
 
  private:
-  char buffer_[8192];
-  std::FILE* out_ = nullptr;
+  platform::OutputFile file_;
   bool failed_ = false;
   platform::ErrorRecord error_;
 };
@@ -180,6 +169,11 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
     }
     break;
   }
+  // The link back at the bottom follows the placement as it stands now that
+  // the page is complete: a switch during the reception applies to it.
+  const int placement = request.link_placement_now ? request.link_placement_now()
+                                                   : request.link_placement;
+  if (placement == 1) file.WriteLineQuietly(BottomLinkLine(request.url));
   // Unlike the checks after each receive, this one also catches a write
   // error of the last piece, so a page that did not reach the disk is
   // never counted as stored.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/block_receiver.h"
@@ -14,14 +15,18 @@ struct PageRequest {
   std::string url;             // the link as extracted
   std::string byte_limit_text; // the "Bytes per page" text as it stands now
   int link_placement = 1;      // 0: top link written at creation
+  // The placement once the page is complete (1: the link back is added at
+  // the bottom); link_placement when not given.
+  std::function<int()> link_placement_now;
 };
 
 // Streams one response from connection into its page file: writes the top
 // link line when placed at the top, drops the HTTP header (the header ends at
 // the first CR LF CR LF, else LF LF, found inside one block), writes every
-// piece of body followed by CR LF, and stops at the byte allowance. Holds at
-// most one block at a time. On success closes the file and the connection and
-// returns true. On failure closes the file, leaves it on disk as written so
+// piece of body followed by CR LF, and stops at the byte allowance; then adds
+// the link back at the bottom when placed there (a failure to write that line
+// alone does not fail the page). Holds at most one block at a time. On
+// success closes the file and the connection and returns true. On failure closes the file, leaves it on disk as written so
 // far, leaves the connection to the caller and puts the reason in *last_error.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
                        platform::ErrorRecord* last_error);

@@ -15,24 +15,30 @@ bool PathExists(const std::string& path);
 // close is not reported.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 
-// A file held open to append to, for a writer that appends many times in a
-// row. Each Write is handed to the system at once (one write where the system
-// allows it), so whatever was written is in the file even if the program
-// ends without closing it. Not copyable; closes the file when destroyed.
-class AppendingFile {
+// A file a writer hands bytes to many times in a row: the index a run
+// appends to, a page file as it is received. Each Write goes to the system at
+// once (one write call where the system allows it), so whatever was written
+// is in the file even if the program ends without closing it. Errors are the
+// system's error numbers, 0 for none. Closes the file when destroyed.
+class OutputFile {
  public:
-  AppendingFile() = default;
-  ~AppendingFile() { Close(); }
-  AppendingFile(const AppendingFile&) = delete;
-  AppendingFile& operator=(const AppendingFile&) = delete;
+  enum class Mode {
+    kAppend,  // created if needed, every write at the end
+    kCreate,  // created, or emptied if it exists
+  };
 
-  // Opens the file at path to append, creating it if needed; false when it
-  // cannot be opened. A file already open is closed first.
-  bool Open(const std::string& path);
+  OutputFile() = default;
+  ~OutputFile() { Close(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens the file at path; a file already open is closed first.
+  int Open(const std::string& path, Mode mode);
   bool is_open() const;
-  // Appends bytes; a failing write is not reported.
-  void Write(std::string_view bytes);
-  void Close();
+  // Writes first and then second, e.g. a line and its CR LF.
+  int Write(std::string_view first, std::string_view second = {});
+  // Closes the file; the error is that of the close itself.
+  int Close();
 
  private:
 #if defined(_WIN32)

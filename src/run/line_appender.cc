@@ -12,11 +12,11 @@ void AppendLine(const std::string& path, const std::string& text, platform::Mess
 }
 
 void LineFile::Append(const std::string& text, platform::MessageLog& log) {
-  if (!file_.is_open() && !file_.Open(path_)) {
+  if (!file_.is_open() && file_.Open(path_, platform::OutputFile::Mode::kAppend) != 0) {
     log.LogMessage("Cannot append \"" + text + "\" to " + path_);
     return;
   }
-  file_.Write(text + "\r\n");
+  file_.Write(text, "\r\n");
 }
 
 }  // namespace vok::run

@@ -31,7 +31,7 @@ class LineFile {
 
  private:
   std::string path_;
-  platform::AppendingFile file_;
+  platform::OutputFile file_;
 };
 
 }  // namespace vok::run

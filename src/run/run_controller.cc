@@ -297,15 +297,15 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   page.url = link;
   page.byte_limit_text = env_.view.ByteLimitText();
   page.link_placement = env_.view.LinkPlacement();
+  // Read again at the end: a switch during the reception applies to this
+  // page's link back.
+  page.link_placement_now = [this] { return env_.view.LinkPlacement(); };
   if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
     return LinkFailed(run, link, false);
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
   run.index->Append(output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
                     env_.log);
-  // The placement is read again: a switch during the reception applies now.
-  if (env_.view.LinkPlacement() == 1)
-    AppendLine(page.file_name, output::BottomLinkLine(link), env_.log);
   run.page_stored = true;
   ++run.fetched_count;
   env_.view.ShowPagesFetched(std::to_string(run.fetched_count));

@@ -22,6 +22,7 @@ using testing::WriteFile;
 
 const std::string kUrl = "http://www.example.com/page.html";
 const std::string kTop = "<A HREF=\"" + kUrl + "\"><b>Original File</b></A><br><br>\r\n";
+const std::string kBottom = "<br><br><A HREF=\"" + kUrl + "\"><b>Original File</b></A>\r\n";
 const std::string kHeader = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
 constexpr int kTimeout = 1234;
 
@@ -33,8 +34,9 @@ struct Reception {
   platform::ErrorRecord error;
   bool ok = false;
 
+  // Placement 2 (no link line) unless a case is about the link lines.
   explicit Reception(std::vector<std::string> blocks, std::string limit = "1000000",
-                     int placement = 1)
+                     int placement = 2)
       : connection(std::move(blocks)) {
     request.file_name = dir.File("prefix0.htm");
     request.timeout_ms = kTimeout;
@@ -86,17 +88,38 @@ TEST(ReceivePageToFile, CutsTheHeaderPerBlock) {
   }
 }
 
-TEST(ReceivePageToFile, TopLinkOnlyWhenPlacedAtTheTop) {
-  const std::pair<int, std::string> cases[] = {
-      {0, kTop + "body\r\n"},
-      {1, "body\r\n"},
-      {2, "body\r\n"},
+TEST(ReceivePageToFile, LinkLineAtTheTopOrBottomAsPlaced) {
+  struct Case {
+    int at_start;
+    int at_end;  // the placement once the page is complete
+    std::string stored;
   };
-  for (const auto& [placement, stored] : cases) {
-    Reception r({kHeader + "body"}, "1000000", placement);
-    EXPECT_TRUE(r.Run()) << placement;
-    EXPECT_EQ(r.Stored(), stored) << placement;
+  const Case cases[] = {
+      {0, 0, kTop + "body\r\n"},
+      {1, 1, "body\r\n" + kBottom},
+      {2, 2, "body\r\n"},
+      // A switch during the reception: the top line was written at the
+      // start, the bottom one follows the placement at the end.
+      {0, 1, kTop + "body\r\n" + kBottom},
+      {1, 2, "body\r\n"},
+  };
+  for (const auto& c : cases) {
+    Reception r({kHeader + "body"}, "1000000", c.at_start);
+    r.request.link_placement_now = [&c] { return c.at_end; };
+    EXPECT_TRUE(r.Run()) << c.at_start << c.at_end;
+    EXPECT_EQ(r.Stored(), c.stored) << c.at_start << c.at_end;
   }
+  // Without a reading at the end, the placement at the start holds.
+  Reception r({kHeader + "body"}, "1000000", 1);
+  EXPECT_TRUE(r.Run());
+  EXPECT_EQ(r.Stored(), "body\r\n" + kBottom);
+}
+
+TEST(ReceivePageToFile, NoLinkBackOnAFailedPage) {
+  Reception r({kHeader + "body", "more"}, "1000000", 1);
+  r.connection.FailAfterBlocks("Connection reset by peer", 104);
+  EXPECT_FALSE(r.Run());
+  EXPECT_EQ(r.Stored().find("Original File"), std::string::npos);
 }
 
 TEST(ReceivePageToFile, TruncatesAnExistingFile) {

@@ -35,13 +35,18 @@ int OutputFile::Open(const std::string& path, Mode mode) {
 
 bool OutputFile::is_open() const { return stream_ != nullptr; }
 
-int OutputFile::Write(std::string_view first, std::string_view second) {
+int OutputFile::Write(std::string_view first, std::string_view second, std::size_t* written) {
+  std::size_t done = 0;
+  if (written != nullptr) *written = 0;
   auto* out = static_cast<std::FILE*>(stream_);
   if (out == nullptr) return EBADF;
   errno = 0;
-  if (std::fwrite(first.data(), 1, first.size(), out) != first.size() ||
-      std::fwrite(second.data(), 1, second.size(), out) != second.size())
-    return errno != 0 ? errno : EIO;
+  for (const std::string_view part : {first, second}) {
+    const std::size_t n = std::fwrite(part.data(), 1, part.size(), out);
+    done += n;
+    if (written != nullptr) *written = done;
+    if (n != part.size()) return errno != 0 ? errno : EIO;
+  }
   return 0;
 }
 
@@ -77,7 +82,8 @@ int OutputFile::Open(const std::string& path, Mode mode) {
 
 bool OutputFile::is_open() const { return fd_ >= 0; }
 
-int OutputFile::Write(std::string_view first, std::string_view second) {
+int OutputFile::Write(std::string_view first, std::string_view second, std::size_t* written) {
+  if (written != nullptr) *written = 0;
   if (fd_ < 0) return EBADF;
   iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
                     {const_cast<char*>(second.data()), second.size()}};
@@ -97,6 +103,7 @@ int OutputFile::Write(std::string_view first, std::string_view second) {
     // A short write (a file size limit, a full disk) goes on from where it
     // stopped; the next call reports why it stopped.
     auto done = static_cast<std::size_t>(n);
+    if (written != nullptr) *written += done;
     while (done > 0) {
       const std::size_t step = std::min(done, next->iov_len);
       next->iov_base = static_cast<char*>(next->iov_base) + step;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,8 +36,10 @@ class OutputFile {
   // Opens the file at path; a file already open is closed first.
   int Open(const std::string& path, Mode mode);
   bool is_open() const;
-  // Writes first and then second, e.g. a line and its CR LF.
-  int Write(std::string_view first, std::string_view second = {});
+  // Writes first and then second, e.g. a line and its CR LF. When written is
+  // given, it tells how many bytes went into the file, also on an error.
+  int Write(std::string_view first, std::string_view second = {},
+            std::size_t* written = nullptr);
   // Closes the file; the error is that of the close itself.
   int Close();
 

@@ -24,12 +24,22 @@ platform::ErrorRecord ErrnoRecord(int number) {
   return record;
 }
 
-// The page file as one reception writes it. Every line is handed to the
-// system as soon as it is written, so that a write error (a full disk, a file
-// size limit) is known by the next receive; the first error is kept until
-// the receiver asks for it. Whatever was written stays on disk.
+// The page file as one reception writes it. Lines are gathered and handed to
+// the system together whenever the reception is about to wait for the
+// network (and at most kGatherBytes at a time): a big page then costs one
+// write per read of the connection, not one per 4 KB piece, and the file
+// holds everything received whenever the program waits. A write error (a
+// full disk, a file size limit) is known by the next receive and at the
+// latest when the file is closed, so a page that did not reach the disk
+// never counts as stored; the first error is kept until the receiver asks
+// for it. Whatever was received before an error of the reception is in the
+// file once it is closed.
 class PageFile {
  public:
+  // Room for one whole read of the connection (64 KB) cut into pieces, each
+  // with its CR LF.
+  static constexpr std::size_t kGatherBytes = 128 * 1024;
+
   // Creates the file, or truncates an existing one. On failure returns false
   // with the reason in *error.
   bool Create(const std::string& name, platform::ErrorRecord* error) {
@@ -39,17 +49,19 @@ class PageFile {
     return false;
   }
 
-  // Writes bytes followed by CR LF in one call. Nothing more is written
-  // after an error.
+  // Adds bytes followed by CR LF. Nothing more is written after an error.
   void WriteLine(std::string_view bytes) {
     if (failed_) return;
-    if (const int failure = file_.Write(bytes, "\r\n"); failure != 0) Fail(ErrnoRecord(failure));
+    if (gathered_.size() + bytes.size() + 2 > kGatherBytes) HandOver();
+    if (failed_) return;
+    gathered_.append(bytes).append("\r\n");
   }
 
-  // Writes a line whose loss does not fail the page (the link back at the
-  // bottom, added once the page is complete).
-  void WriteLineQuietly(std::string_view bytes) {
-    if (!failed_) file_.Write(bytes, "\r\n");
+  // Hands what is gathered to the system.
+  void HandOver() {
+    if (failed_ || gathered_.empty()) return;
+    if (const int failure = file_.Write(gathered_); failure != 0) FailWrite(failure);
+    gathered_.clear();
   }
 
   // Records an error met elsewhere in the reception; the latest one is the
@@ -62,9 +74,20 @@ class PageFile {
   bool failed() const { return failed_; }
   const platform::ErrorRecord& error() const { return error_; }
 
-  // Closes the file. False, with the reason in *error, when any error was
-  // recorded or the close itself failed.
-  bool Close(platform::ErrorRecord* error) {
+  // Hands over what is gathered and closes the file; a page without an
+  // error gets last_line (the link back at the bottom) and its CR LF too,
+  // a line whose loss alone does not fail the page. False, with the reason
+  // in *error, when any error was recorded or the last writes or the close
+  // failed.
+  bool Close(platform::ErrorRecord* error, std::string_view last_line = {}) {
+    if (!write_failed_) {
+      std::string tail;
+      if (!failed_ && !last_line.empty()) tail.append(last_line).append("\r\n");
+      std::size_t written = 0;
+      const int failure = file_.Write(gathered_, tail, &written);
+      if (failure != 0 && written < gathered_.size()) FailWrite(failure);
+      gathered_.clear();
+    }
     const int failure = file_.Close();
     if (failure != 0 && !failed_) Fail(ErrnoRecord(failure));
     if (failed_) *error = error_;
@@ -72,8 +95,15 @@ class PageFile {
   }
 
  private:
+  void FailWrite(int number) {
+    write_failed_ = true;
+    Fail(ErrnoRecord(number));
+  }
+
   platform::OutputFile file_;
+  std::string gathered_;
   bool failed_ = false;
+  bool write_failed_ = false;
   platform::ErrorRecord error_;
 };
 
@@ -132,6 +162,7 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   bool header_passed = false;
   std::string block;
   for (;;) {
+    if (!connection.BlockAtHand()) file.HandOver();
     platform::ErrorRecord receive_error;
     if (!connection.ReceiveBlock(&block, &receive_error)) file.Fail(std::move(receive_error));
     if (file.failed()) {
@@ -173,11 +204,10 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   // the page is complete: a switch during the reception applies to it.
   const int placement = request.link_placement_now ? request.link_placement_now()
                                                    : request.link_placement;
-  if (placement == 1) file.WriteLineQuietly(BottomLinkLine(request.url));
-  // Unlike the checks after each receive, this one also catches a write
-  // error of the last piece, so a page that did not reach the disk is
-  // never counted as stored.
-  if (!file.Close(last_error)) return false;
+  const std::string link_back = placement == 1 ? BottomLinkLine(request.url) : std::string();
+  // The close hands over what is still gathered and catches its errors, so
+  // a page that did not reach the disk is never counted as stored.
+  if (!file.Close(last_error, link_back)) return false;
   connection.CloseConnection();
   return true;
 }

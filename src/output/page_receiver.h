@@ -25,9 +25,12 @@ struct PageRequest {
 // the first CR LF CR LF, else LF LF, found inside one block), writes every
 // piece of body followed by CR LF, and stops at the byte allowance; then adds
 // the link back at the bottom when placed there (a failure to write that line
-// alone does not fail the page). Holds at most one block at a time. On
-// success closes the file and the connection and returns true. On failure closes the file, leaves it on disk as written so
-// far, leaves the connection to the caller and puts the reason in *last_error.
+// alone does not fail the page). Holds at most one block and 128 KB of page
+// not yet handed to the system at a time, and hands what it holds to the
+// system before every receive that has to wait. On success closes the file
+// and the connection and returns true. On failure closes the file, leaves it
+// on disk as received so far, leaves the connection to the caller and puts
+// the reason in *last_error.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
                        platform::ErrorRecord* last_error);
 

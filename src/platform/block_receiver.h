@@ -23,6 +23,9 @@ class BlockReceiver {
 
   // Closes the connection; harmless when none is open.
   virtual void CloseConnection() = 0;
+
+  // True when the next ReceiveBlock has data at hand and will not wait.
+  virtual bool BlockAtHand() const { return false; }
 };
 
 }  // namespace vok::platform

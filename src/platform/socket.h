@@ -52,6 +52,10 @@ class Socket {
 
   // True while a connection is open.
   virtual bool Connected() const = 0;
+
+  // True when data already taken from the system waits to be handed out, so
+  // that the next Receive returns at once without asking the system.
+  virtual bool HasBufferedData() const { return false; }
 };
 
 }  // namespace vok::platform

@@ -25,6 +25,8 @@ const std::string kTop = "<A HREF=\"" + kUrl + "\"><b>Original File</b></A><br><
 const std::string kBottom = "<br><br><A HREF=\"" + kUrl + "\"><b>Original File</b></A>\r\n";
 const std::string kHeader = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
 constexpr int kTimeout = 1234;
+// A device on which every write fails as on a full disk.
+const char kFullDevice[] = "/dev/full";
 
 // One reception into a fresh file of a temporary directory.
 struct Reception {
@@ -113,6 +115,31 @@ TEST(ReceivePageToFile, LinkLineAtTheTopOrBottomAsPlaced) {
   Reception r({kHeader + "body"}, "1000000", 1);
   EXPECT_TRUE(r.Run());
   EXPECT_EQ(r.Stored(), "body\r\n" + kBottom);
+}
+
+TEST(ReceivePageToFile, WhatWasReceivedIsInTheFileWheneverAReceiveMustWait) {
+  // Blocks 1 and 2 are the rest of the read that brought block 0; block 3
+  // and the close need the network again.
+  Reception r({kHeader + "a", "b", "c", "d"}, "1000000", 1);
+  r.connection.SetAtHand({false, true, true, false, false});
+  std::vector<std::string> seen;
+  r.connection.OnReceive([&] { seen.push_back(r.Stored()); });
+  EXPECT_TRUE(r.Run());
+  const std::vector<std::string> expected = {
+      "", "", "", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(r.Stored(), "a\r\nb\r\nc\r\nd\r\n" + kBottom);
+}
+
+TEST(ReceivePageToFile, ErrorsWhileGatheringStillFailThePage) {
+  if (!FileExists(kFullDevice)) GTEST_SKIP() << "no full device";
+  // Every block at hand: the pieces reach the system only at the close.
+  Reception r({kHeader + "a", "b"}, "1000000", 1);
+  r.connection.SetAtHand({true, true, true});
+  r.request.file_name = kFullDevice;
+  EXPECT_FALSE(r.Run());
+  EXPECT_EQ(r.error.number, ENOSPC);
+  EXPECT_EQ(r.connection.close_count(), 0);
 }
 
 TEST(ReceivePageToFile, NoLinkBackOnAFailedPage) {
@@ -213,9 +240,6 @@ TEST(ReceivePageToFile, FileThatCannotBeCreatedDoesNothingElse) {
   EXPECT_EQ(r.connection.receive_count(), 0u);
   EXPECT_EQ(r.connection.close_count(), 0);
 }
-
-// A device on which every write fails as on a full disk.
-const char kFullDevice[] = "/dev/full";
 
 TEST(ReceivePageToFile, WriteErrorFailsThePage) {
   if (!FileExists(kFullDevice)) GTEST_SKIP() << "no full device";

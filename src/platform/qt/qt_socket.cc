@@ -161,6 +161,8 @@ bool QtSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error
   return true;
 }
 
+bool QtSocket::HasBufferedData() const { return open_ && socket_.bytesAvailable() > 0; }
+
 bool QtSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                        ErrorRecord* error) {
   block->clear();

@@ -40,6 +40,17 @@ class Socket {
   virtual bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                        ErrorRecord* error) = 0;
 
+  // Receive, with the data appended to *data instead of replacing it; the
+  // far end's close appends nothing. For a reader that keeps everything,
+  // which then needs no block of its own to copy through.
+  virtual bool ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
+                           ErrorRecord* error) {
+    std::string block;
+    if (!Receive(&block, max_bytes, timeout_ms, error)) return false;
+    data->append(block);
+    return true;
+  }
+
   // Closes the connection; harmless when none is open.
   virtual void Close() = 0;
 

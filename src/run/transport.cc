@@ -74,26 +74,29 @@ bool Transport::SendRequest(const std::string& request_line, int timeout_ms) {
 bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
   answer->clear();
   SetTimeout(timeout_ms);
-  std::string block;
   for (;;) {
-    if (!ReceiveBlock(&block, &last_error_)) {
+    const std::size_t before = answer->size();
+    // The answer is held whole; a server that never stops must not take all
+    // the memory with it. One byte beyond the bound is enough to tell.
+    const std::size_t room = max_answer_bytes_ - std::min(before, max_answer_bytes_);
+    const std::size_t wanted = room < kAnswerChunk ? room + 1 : kAnswerChunk;
+    // Straight onto the answer: no block to copy it through.
+    if (FailIfArmed(&last_error_) ||
+        !socket_.ReceiveMore(answer, wanted, receive_timeout_ms_, &last_error_)) {
       answer->clear();
       return false;
     }
-    if (block.empty()) break;
-    // A large answer is then copied once, not again at every doubling of
-    // its buffer; the bound on memory stays the same.
-    if (answer->empty()) answer->reserve(std::min(AnnouncedAnswerSize(block), max_answer_bytes_));
-    if (block.size() > max_answer_bytes_ - std::min(answer->size(), max_answer_bytes_)) {
-      // The answer is held whole; a server that never stops must not take
-      // all the memory with it.
+    if (answer->size() == before) break;  // the server has closed
+    if (answer->size() > max_answer_bytes_) {
       last_error_.Set("Answer larger than " + std::to_string(max_answer_bytes_) + " bytes",
                       kAnswerTooLargeNumber);
       answer->clear();
       CloseConnection();
       return false;
     }
-    answer->append(block);
+    // A large answer is then copied once, not again at every doubling of
+    // its buffer; the bound on memory stays the same.
+    if (before == 0) answer->reserve(std::min(AnnouncedAnswerSize(*answer), max_answer_bytes_));
   }
   CloseConnection();
   return true;

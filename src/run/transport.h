@@ -18,6 +18,8 @@ namespace vok::run {
 class Transport : public platform::BlockReceiver {
  public:
   static constexpr std::size_t kBlockSize = 4096;
+  // The most bytes ReceiveAll takes from the socket at a time.
+  static constexpr std::size_t kAnswerChunk = 65536;
   static constexpr std::size_t kDefaultMaxAnswerBytes = 256u * 1024u * 1024u;
 
   Transport(platform::Socket& socket, platform::MessageLog& log);

@@ -274,39 +274,52 @@ bool FdSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error
   return true;
 }
 
+bool FdSocket::Fill(int timeout_ms, ErrorRecord* error) {
+  if (!CheckIdle(error) || !CheckOpen(error)) return false;
+  if (taken_ < filled_) return true;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadSize);
+  taken_ = filled_ = 0;
+  ssize_t got = 0;
+  int failure = 0;
+  const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
+    for (;;) {
+      got = ::recv(fd_, buffer_.get(), kReadSize, 0);
+      if (got >= 0) return true;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+      failure = errno;
+      return true;
+    }
+  });
+  if (outcome != Outcome::kDone) {
+    SetWaitError(outcome, error);
+    return false;
+  }
+  if (failure != 0) {
+    SetSystemError(failure, error);  // a reset is "Connection reset by peer"
+    return false;
+  }
+  // Data the far end sent before closing is read before its close, which
+  // is a read of nothing.
+  filled_ = static_cast<std::size_t>(got);
+  return true;
+}
+
 bool FdSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                        ErrorRecord* error) {
   block->clear();
-  if (!CheckIdle(error) || !CheckOpen(error)) return false;
-  if (taken_ == filled_) {
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kReadSize);
-    taken_ = filled_ = 0;
-    ssize_t got = 0;
-    int failure = 0;
-    const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
-      for (;;) {
-        got = ::recv(fd_, buffer_.get(), kReadSize, 0);
-        if (got >= 0) return true;
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
-        failure = errno;
-        return true;
-      }
-    });
-    if (outcome != Outcome::kDone) {
-      SetWaitError(outcome, error);
-      return false;
-    }
-    if (failure != 0) {
-      SetSystemError(failure, error);  // a reset is "Connection reset by peer"
-      return false;
-    }
-    // Data the far end sent before closing is read before its close, which
-    // is a read of nothing.
-    filled_ = static_cast<std::size_t>(got);
-  }
+  if (!Fill(timeout_ms, error)) return false;
   const std::size_t size = std::min(max_bytes, filled_ - taken_);
   block->assign(buffer_.get() + taken_, size);
+  taken_ += size;
+  return true;
+}
+
+bool FdSocket::ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
+                           ErrorRecord* error) {
+  if (!Fill(timeout_ms, error)) return false;
+  const std::size_t size = std::min(max_bytes, filled_ - taken_);
+  data->append(buffer_.get() + taken_, size);
   taken_ += size;
   return true;
 }

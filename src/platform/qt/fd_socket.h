@@ -61,6 +61,8 @@ class FdSocket : public Socket {
 
   bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) override;
   bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) override;
+  bool ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
+                   ErrorRecord* error) override;
   bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                ErrorRecord* error) override;
   void Close() override;
@@ -90,6 +92,10 @@ class FdSocket : public Socket {
                ErrorRecord* error);
   bool ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error);
   // Fills *error for a wait that did not end by its condition.
+  // Makes sure the buffer holds data not yet handed out, reading from the
+  // system (and waiting) when it is empty; a read of nothing (the far end's
+  // close) leaves it empty with true.
+  bool Fill(int timeout_ms, ErrorRecord* error);
   static void SetWaitError(Outcome outcome, ErrorRecord* error);
   bool CheckIdle(ErrorRecord* error) const;
   bool CheckOpen(ErrorRecord* error) const;

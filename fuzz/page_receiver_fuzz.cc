@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class FedBlocks : public vok::platform::BlockReceiver {
   explicit FedBlocks(std::vector<std::string> blocks) : blocks_(std::move(blocks)) {}
   void SetTimeout(int) override {}
   bool ReceiveBlock(std::string* block, vok::platform::ErrorRecord*) override {
+    // Every other block arrives after a wait, the rest is at hand.
+    if (before_wait_ && next_ % 2 == 0) before_wait_();
     if (next_ < blocks_.size()) {
       *block = blocks_[next_++];
     } else {
@@ -30,8 +33,10 @@ class FedBlocks : public vok::platform::BlockReceiver {
     return true;
   }
   void CloseConnection() override {}
+  void SetBeforeWait(std::function<void()> hook) override { before_wait_ = std::move(hook); }
 
  private:
+  std::function<void()> before_wait_;
   std::vector<std::string> blocks_;
   std::size_t next_ = 0;
 };

@@ -26,9 +26,10 @@ platform::ErrorRecord ErrnoRecord(int number) {
 
 // The page file as one reception writes it. Lines are gathered and handed to
 // the system together whenever the reception is about to wait for the
-// network (and at most kGatherBytes at a time): a big page then costs one
-// write per read of the connection, not one per 4 KB piece, and the file
-// holds everything received whenever the program waits. A write error (a
+// network, at the close, and at most kGatherBytes at a time: a big page then
+// costs one write per read of the connection, not one per 4 KB piece, a
+// small one a single write, and the file holds everything received whenever
+// the program waits. A write error (a
 // full disk, a file size limit) is known by the next receive and at the
 // latest when the file is closed, so a page that did not reach the disk
 // never counts as stored; the first error is kept until the receiver asks
@@ -143,6 +144,12 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
                        platform::ErrorRecord* last_error) {
   PageFile file;
   if (!file.Create(request.file_name, last_error)) return false;
+  // The file gets what was gathered whenever the reception waits.
+  connection.SetBeforeWait([&file] { file.HandOver(); });
+  const struct Unhook {
+    platform::BlockReceiver& connection;
+    ~Unhook() { connection.SetBeforeWait(nullptr); }
+  } unhook{connection};
   if (request.link_placement == 0) file.WriteLine(TopLinkLine(request.url));
   connection.SetTimeout(request.timeout_ms);
 
@@ -162,7 +169,6 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   bool header_passed = false;
   std::string block;
   for (;;) {
-    if (!connection.BlockAtHand()) file.HandOver();
     platform::ErrorRecord receive_error;
     if (!connection.ReceiveBlock(&block, &receive_error)) file.Fail(std::move(receive_error));
     if (file.failed()) {

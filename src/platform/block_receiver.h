@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/error_record.h"
@@ -24,8 +25,9 @@ class BlockReceiver {
   // Closes the connection; harmless when none is open.
   virtual void CloseConnection() = 0;
 
-  // True when the next ReceiveBlock has data at hand and will not wait.
-  virtual bool BlockAtHand() const { return false; }
+  // A call made each time a following ReceiveBlock is about to wait for the
+  // network (not when its data is already at hand); none when empty.
+  virtual void SetBeforeWait(std::function<void()> hook) = 0;
 };
 
 }  // namespace vok::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/error_record.h"
@@ -64,9 +65,19 @@ class Socket {
   // True while a connection is open.
   virtual bool Connected() const = 0;
 
-  // True when data already taken from the system waits to be handed out, so
-  // that the next Receive returns at once without asking the system.
-  virtual bool HasBufferedData() const { return false; }
+  // A call made each time an operation is about to wait for the network,
+  // never when what it needs is already there; none when empty. For a reader
+  // that hands on what it received in batches: it has then handed on
+  // everything whenever the program waits.
+  void SetBeforeWait(std::function<void()> hook) { before_wait_ = std::move(hook); }
+
+ protected:
+  void BeforeWait() const {
+    if (before_wait_) before_wait_();
+  }
+
+ private:
+  std::function<void()> before_wait_;
 };
 
 }  // namespace vok::platform

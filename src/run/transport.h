@@ -37,7 +37,7 @@ class Transport : public platform::BlockReceiver {
   void SetTimeout(int timeout_ms) override;
   bool ReceiveBlock(std::string* block, platform::ErrorRecord* error) override;
   void CloseConnection() override;
-  bool BlockAtHand() const override { return socket_.HasBufferedData(); }
+  void SetBeforeWait(std::function<void()> hook) override { socket_.SetBeforeWait(std::move(hook)); }
 
   // Makes the operation in progress fail at once; nothing when none is.
   void CancelOperation();

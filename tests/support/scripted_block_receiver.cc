@@ -16,6 +16,7 @@ void ScriptedBlockReceiver::RepeatForEver(std::string filler) { filler_ = std::m
 
 bool ScriptedBlockReceiver::ReceiveBlock(std::string* block, platform::ErrorRecord* error) {
   ++receive_count_;
+  if (before_wait_ && !(next_ < at_hand_.size() && at_hand_[next_])) before_wait_();
   if (on_receive_) on_receive_();
   if (next_ < blocks_.size()) {
     *block = blocks_[next_++];

@@ -23,7 +23,8 @@ class ScriptedBlockReceiver : public platform::BlockReceiver {
   // After the scripted blocks, every receive hands out filler.
   void RepeatForEver(std::string filler);
   // Blocks that count as already at hand, by position (0 for the first), as
-  // the rest of one read of the system would; none unless set.
+  // the rest of one read of the system would; every other receive (the
+  // close and a failure included) waits first. None unless set.
   void SetAtHand(std::vector<bool> at_hand) { at_hand_ = std::move(at_hand); }
   // Called at every receive, before it hands anything out.
   void OnReceive(std::function<void()> hook) { on_receive_ = std::move(hook); }
@@ -31,7 +32,7 @@ class ScriptedBlockReceiver : public platform::BlockReceiver {
   void SetTimeout(int timeout_ms) override { timeouts_.push_back(timeout_ms); }
   bool ReceiveBlock(std::string* block, platform::ErrorRecord* error) override;
   void CloseConnection() override { ++close_count_; }
-  bool BlockAtHand() const override { return next_ < at_hand_.size() && at_hand_[next_]; }
+  void SetBeforeWait(std::function<void()> hook) override { before_wait_ = std::move(hook); }
 
   const std::vector<int>& timeouts() const { return timeouts_; }
   int close_count() const { return close_count_; }
@@ -45,6 +46,7 @@ class ScriptedBlockReceiver : public platform::BlockReceiver {
   std::optional<std::string> filler_;
   std::vector<bool> at_hand_;
   std::function<void()> on_receive_;
+  std::function<void()> before_wait_;
   std::vector<int> timeouts_;
   int close_count_ = 0;
   std::size_t receive_count_ = 0;

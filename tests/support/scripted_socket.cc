@@ -80,6 +80,9 @@ bool ScriptedSocket::Receive(std::string* block, std::size_t max_bytes, int time
         if (current_.during_receive) current_.during_receive(number);
       }))
     return Fail(error, kCancelledText, kCancelledNumber);
+  // Each scripted block stands for one read of the network: the socket
+  // waits for it, and the rest of a block is at hand.
+  if (pending_.empty()) BeforeWait();
   if (pending_.empty() && next_block_ < current_.blocks.size())
     pending_ = current_.blocks[next_block_++];
   if (pending_.empty()) {

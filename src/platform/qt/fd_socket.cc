@@ -113,6 +113,7 @@ FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Atte
   QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
   // Without a dispatcher nothing could ever end the wait.
   if (!dispatcher) return Outcome::kCancelled;
+  BeforeWait();
   waiting_ = true;
   ready_ = false;
   if (notifier) notifier->setEnabled(true);

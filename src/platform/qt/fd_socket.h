@@ -69,7 +69,6 @@ class FdSocket : public Socket {
   void Cancel() override;
   bool Busy() const override;
   bool Connected() const override;
-  bool HasBufferedData() const override { return taken_ < filled_; }
 
  private:
   enum class Outcome { kDone, kTimedOut, kCancelled };

@@ -58,6 +58,7 @@ QtSocket::Outcome QtSocket::Wait(int timeout_ms, Done done) {
   cancelled_ = false;
   timed_out_ = false;
   if (done()) return Outcome::kDone;
+  BeforeWait();
   QEventLoop loop;
   loop_ = &loop;
   if (timeout_ms > 0) timer_.start(timeout_ms);
@@ -160,8 +161,6 @@ bool QtSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error
   }
   return true;
 }
-
-bool QtSocket::HasBufferedData() const { return open_ && socket_.bytesAvailable() > 0; }
 
 bool QtSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                        ErrorRecord* error) {

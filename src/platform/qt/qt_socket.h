@@ -58,7 +58,6 @@ class QtSocket : public Socket {
   void Cancel() override;
   bool Busy() const override;
   bool Connected() const override;
-  bool HasBufferedData() const override;
 
  private:
   enum class Outcome { kDone, kTimedOut, kCancelled };

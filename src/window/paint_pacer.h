@@ -11,8 +11,10 @@ namespace vok::window {
 // Paints a window at most once per kIntervalMs while active. A run updates
 // the log, the counters and the light after every link, and every network
 // wait lets the window repaint: at hundreds of links a second the repaints,
-// not the run, would take the time, and no screen shows more than some 60
-// pictures a second anyway. While active, a repaint asked for sooner than
+// not the run, would take the time. Twenty pictures a second keep the log
+// and the counters moving smoothly; a repaint during a fast run lays out
+// every line in view anew (about 1.5 ms here), so more would cost the run
+// several per cent. While active, a repaint asked for sooner than
 // kIntervalMs after the last one is held back and made when the interval is
 // over, with everything that changed in between; input and every other
 // event go through untouched. Inactive, the window paints as usual.
@@ -20,7 +22,7 @@ namespace vok::window {
 // Must live on the window's thread; the window must outlive the pacer.
 class PaintPacer : public QObject {
  public:
-  static constexpr int kIntervalMs = 20;
+  static constexpr int kIntervalMs = 50;
 
   explicit PaintPacer(QWidget* window);
 

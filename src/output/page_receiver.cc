@@ -29,12 +29,10 @@ platform::ErrorRecord ErrnoRecord(int number) {
 // network, at the close, and at most kGatherBytes at a time: a big page then
 // costs one write per read of the connection, not one per 4 KB piece, a
 // small one a single write, and the file holds everything received whenever
-// the program waits. A write error (a
-// full disk, a file size limit) is known by the next receive and at the
-// latest when the file is closed, so a page that did not reach the disk
-// never counts as stored; the first error is kept until the receiver asks
-// for it. Whatever was received before an error of the reception is in the
-// file once it is closed.
+// the program waits. A write error (a full disk, a file size limit) is known
+// by the next receive and at the latest when the file is closed, so a page
+// that did not reach the disk never counts as stored. Whatever was received
+// before an error of the reception is in the file once it is closed.
 class PageFile {
  public:
   // Room for one whole read of the connection (64 KB) cut into pieces, each
@@ -86,7 +84,13 @@ class PageFile {
       if (!failed_ && !last_line.empty()) tail.append(last_line).append("\r\n");
       std::size_t written = 0;
       const int failure = file_.Write(gathered_, tail, &written);
-      if (failure != 0 && written < gathered_.size()) FailWrite(failure);
+      if (failure != 0 && written < gathered_.size()) {
+        // An error of the reception met before stays the one reported.
+        if (failed_)
+          write_failed_ = true;
+        else
+          FailWrite(failure);
+      }
       gathered_.clear();
     }
     const int failure = file_.Close();

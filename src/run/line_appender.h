@@ -25,7 +25,6 @@ class LineFile {
  public:
   explicit LineFile(std::string path) : path_(std::move(path)) {}
 
-  const std::string& path() const { return path_; }
   void Append(const std::string& text, platform::MessageLog& log);
   void Close() { file_.Close(); }
 

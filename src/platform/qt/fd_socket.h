@@ -90,11 +90,11 @@ class FdSocket : public Socket {
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
                ErrorRecord* error);
   bool ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error);
-  // Fills *error for a wait that did not end by its condition.
   // Makes sure the buffer holds data not yet handed out, reading from the
   // system (and waiting) when it is empty; a read of nothing (the far end's
   // close) leaves it empty with true.
   bool Fill(int timeout_ms, ErrorRecord* error);
+  // Fills *error for a wait that did not end by its condition.
   static void SetWaitError(Outcome outcome, ErrorRecord* error);
   bool CheckIdle(ErrorRecord* error) const;
   bool CheckOpen(ErrorRecord* error) const;

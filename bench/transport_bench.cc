@@ -1,8 +1,8 @@
-// Times the transport over each socket (QtSocket over QTcpSocket, FdSocket
-// over the system's sockets) against a server in the same process on
-// 127.0.0.1: many short exchanges (connect, send the request line, read the
-// answer until the server closes), then a few large answers. Prints the cost
-// per exchange and the throughput; asserts nothing.
+// Times the transport over the programs' socket (FdSocket, over the
+// system's sockets) against a server in the same process on 127.0.0.1:
+// many short exchanges (connect, send the request line, read the answer
+// until the server closes), then a few large answers. Prints the cost per
+// exchange and the throughput; asserts nothing.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,7 +13,6 @@
 
 #include "platform/message_log.h"
 #include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_socket.h"
 #include "run/transport.h"
 
 namespace {
@@ -89,7 +88,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   FixedAnswerServer server;
   const vok::platform::SocketOptions options{server.port(), {}, {}};
-  vok::platform::QtSocket qt_socket(options);
-  vok::platform::FdSocket fd_socket(options);
-  return Measure("QtSocket", server, qt_socket) && Measure("FdSocket", server, fd_socket) ? 0 : 1;
+  vok::platform::FdSocket socket(options);
+  return Measure("FdSocket", server, socket) ? 0 : 1;
 }

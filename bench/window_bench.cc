@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_pump.h"
-#include "platform/qt/make_socket.h"
 #include "run/service_settings_file.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -35,9 +35,8 @@ using vok::window::MainWindow;
 // The window with what the program gives it, minus the configuration file.
 struct Program {
   explicit Program(const vok::run::NetworkSettings& network)
-      : socket(vok::platform::MakeSocket(
-            vok::platform::SocketOptions{network.port, network.resolve, {}})),
-        transport(*socket, transport_log),
+      : socket(vok::platform::SocketOptions{network.port, network.resolve, {}}),
+        transport(socket, transport_log),
         table(vok::services::MakeDatabaseTable(network.services)),
         window(vok::window::WindowEnvironment{transport, table, clock, events, dialogs}) {
     transport.set_max_answer_bytes(network.max_answer_bytes);
@@ -47,7 +46,7 @@ struct Program {
   }
 
   vok::window::ForwardingLog transport_log;
-  std::unique_ptr<vok::platform::Socket> socket;
+  vok::platform::FdSocket socket;
   vok::run::Transport transport;
   vok::services::DatabaseTable table;
   vok::platform::QtClock clock;

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/qt_program_starter.h"
-#include "platform/qt/make_socket.h"
 #include "run/service_settings_file.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
   }
 
   vok::window::ForwardingLog transport_log;
-  const std::unique_ptr<vok::platform::Socket> socket =
-      vok::platform::MakeSocket(vok::platform::SocketOptions{network.port, network.resolve});
-  vok::run::Transport transport(*socket, transport_log);
+  vok::platform::FdSocket socket(vok::platform::SocketOptions{network.port, network.resolve});
+  vok::run::Transport transport(socket, transport_log);
   transport.set_max_answer_bytes(network.max_answer_bytes);
   const vok::services::DatabaseTable table = vok::services::MakeDatabaseTable(network.services);
   vok::platform::QtClock clock;

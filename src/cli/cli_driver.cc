@@ -12,9 +12,9 @@
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
 #include "output/page_counter.h"
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
-#include "platform/qt/make_socket.h"
 #include "run/run_controller.h"
 #include "run/service_settings_file.h"
 #include "run/transport.h"
@@ -73,9 +73,8 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  const std::unique_ptr<platform::Socket> socket =
-      platform::MakeSocket(platform::SocketOptions{network.port, network.resolve});
-  run::Transport transport(*socket, log);
+  platform::FdSocket socket(platform::SocketOptions{network.port, network.resolve});
+  run::Transport transport(socket, log);
   transport.set_max_answer_bytes(network.max_answer_bytes);
   const services::DatabaseTable table = services::MakeDatabaseTable(network.services);
   output::PageCounter page_counter;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,8 +20,9 @@ std::optional<std::int16_t> ToInt16(double value);
 std::optional<std::int32_t> ToInt32(double value);
 
 // The text of the conversion error, as the run and the configuration reader
-// report it.
+// report it, and its number among the errno values every error record
+// carries.
 inline constexpr const char* kOverflowText = "Overflow";
-inline constexpr int kOverflowNumber = 6;
+inline constexpr int kOverflowNumber = EOVERFLOW;
 
 }  // namespace vok::platform

@@ -13,11 +13,6 @@ namespace {
 // ends the (here absent) header.
 constexpr char kRequestEnd[] = "\r\n\r\n";
 
-// The error of an operation refused because a cancel is armed reads like the
-// socket's own cancel, which is what it stands for.
-constexpr int kCancelledNumber = -1;
-constexpr int kAnswerTooLargeNumber = -2;
-
 // The size of the whole answer when the header that begins first_block says
 // how long the body is (Content-Length, RFC 1945 10.4) and ends inside the
 // block; 0 when it does not. Only a hint for the memory to set aside: the
@@ -53,7 +48,8 @@ Transport::Transport(platform::Socket& socket, platform::MessageLog& log)
 
 bool Transport::FailIfArmed(platform::ErrorRecord* error) {
   if (!cancel_armed_) return false;
-  error->Set(platform::kSocketCancelledText, kCancelledNumber);
+  // Reads like the socket's own cancel, which is what it stands for.
+  error->Set(platform::kSocketCancelledText, platform::kCancelledNumber);
   return true;
 }
 
@@ -89,7 +85,7 @@ bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
     if (answer->size() == before) break;  // the server has closed
     if (answer->size() > max_answer_bytes_) {
       last_error_.Set("Answer larger than " + std::to_string(max_answer_bytes_) + " bytes",
-                      kAnswerTooLargeNumber);
+                      platform::kAnswerTooLargeNumber);
       answer->clear();
       CloseConnection();
       return false;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/qt_socket.h"
+#include "platform/qt/fd_socket.h"
 #include "run/transport.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
@@ -61,13 +61,13 @@ class EndingServer {
   std::unique_ptr<QTcpSocket> peer_;
 };
 
-TEST(ConnectionEnd, AResetAfterPartOfTheAnswerFailsWhereAnOrderlyCloseEndsIt) {
+TEST(ConnectionReset, AResetAfterPartOfTheAnswerFailsWhereAnOrderlyCloseEndsIt) {
   for (const bool reset : {true, false}) {
     SCOPED_TRACE(reset ? "reset" : "orderly close");
     EndingServer server(reset);
     ASSERT_NE(server.port(), 0);
     testing::RecordingLog log;
-    QtSocket socket(SocketOptions{server.port(), {}});
+    FdSocket socket(SocketOptions{server.port(), {}});
     run::Transport transport(socket, log);
     ASSERT_TRUE(transport.ConnectHost("127.0.0.1", 5000)) << transport.LastError().text;
     ASSERT_TRUE(transport.SendRequest("GET / HTTP/1.0", 5000));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "output/page_counter.h"
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_socket.h"
 #include "run/run_controller.h"
 #include "run/transport.h"
 #include "running_simulator.h"
@@ -69,7 +69,7 @@ class SmallWeb {
   std::unique_ptr<simulator::testing::RunningSimulator> simulator_;
 };
 
-// The run machinery: a QtSocket with the web's names, the transport, a run
+// The run machinery: the programs' socket with the web's names, the transport, a run
 // controller with a fake view and clock, and an output directory.
 struct RunRig {
   explicit RunRig(SmallWeb& web, bool service_on_simulator = false);
@@ -87,7 +87,7 @@ struct RunRig {
 
   TempDir dir;
   RecordingLog log;
-  platform::QtSocket socket;
+  platform::FdSocket socket;
   run::Transport transport{socket, log};
   FakeRunView view;
   services::DatabaseTable table;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "output/page_counter.h"
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_socket.h"
 #include "result_pages.h"
 #include "run/run_controller.h"
 #include "run/transport.h"
@@ -86,7 +86,7 @@ struct Rig {
 
   testing::TempDir dir;
   testing::RecordingLog log;
-  platform::QtSocket socket;
+  platform::FdSocket socket;
   Transport transport{socket, log};
   testing::FakeRunView view;
   services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
@@ -193,7 +193,7 @@ TEST(RunOverLoopback, FailingLinksKeepTheirReasons) {
   EXPECT_EQ(Lines(lines.begin() + 6, lines.end()),
             Concat({{"", "    Connecting with " + bare, "    Failed to connect: ", "",
                      "    Connecting with " + stalled,
-                     std::string("    Failed to get page: ") + platform::QtSocket::kTimedOutText},
+                     std::string("    Failed to get page: ") + platform::kSocketTimedOutText},
                     rig.Stored(ok, 1),
                     rig.Finished()}));
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header() + "Failed to connect with: " + refused +

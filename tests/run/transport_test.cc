@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractSocket>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cerrno>
 
-#include "platform/qt/qt_socket.h"
+#include "platform/qt/fd_socket.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
 
 namespace vok::run {
 namespace {
 
-using platform::QtSocket;
+using platform::FdSocket;
 using platform::SocketOptions;
 using testing::AllByteValues;
 using testing::HttpAnswer;
@@ -36,7 +36,7 @@ class TransportTest : public ::testing::Test {
   }
 
   testing::RecordingLog log_;
-  QtSocket socket_;
+  FdSocket socket_;
   Transport transport_{socket_, log_};
 };
 
@@ -100,8 +100,8 @@ TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
   std::string answer;
   EXPECT_FALSE(transport_.ReceiveAll(300, &answer));
   EXPECT_EQ(answer, "");
-  EXPECT_EQ(transport_.LastError().text, QtSocket::kTimedOutText);
-  EXPECT_EQ(transport_.LastError().number, QAbstractSocket::SocketTimeoutError);
+  EXPECT_EQ(transport_.LastError().text, platform::kSocketTimedOutText);
+  EXPECT_EQ(transport_.LastError().number, platform::kTimedOutNumber);
   transport_.CloseConnection();
 }
 
@@ -124,8 +124,8 @@ TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {
     int port;
     int number;
   } cases[] = {
-      {"no-such-host.invalid", 80, QAbstractSocket::HostNotFoundError},
-      {"127.0.0.1", LoopbackServer::ClosedPort(), QAbstractSocket::ConnectionRefusedError},
+      {"no-such-host.invalid", 80, platform::kHostNotFoundNumber},
+      {"127.0.0.1", LoopbackServer::ClosedPort(), ECONNREFUSED},
   };
   for (const auto& c : cases) {
     SocketOptions options;
@@ -174,7 +174,7 @@ TEST_F(TransportTest, CancelDuringAReceiveFailsAtOnce) {
   clock.start();
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
   EXPECT_LT(clock.elapsed(), kLongMs / 2);
-  EXPECT_EQ(transport_.LastError().text, QtSocket::kCancelledText);
+  EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
   transport_.CloseConnection();
 }
 
@@ -195,7 +195,9 @@ TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
 
   transport_.SetCancelArmed(true);
   EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
-  EXPECT_EQ(transport_.LastError().text, "Operation cancelled");
+  // The same error as the socket's own cancel, number and all.
+  EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
+  EXPECT_EQ(transport_.LastError().number, platform::kCancelledNumber);
   EXPECT_FALSE(transport_.SendRequest("GET / HTTP/1.0", kLongMs));
   std::string answer;
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
@@ -234,6 +236,7 @@ TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
       EXPECT_EQ(answer, "");
       EXPECT_EQ(transport_.LastError().text,
                 "Answer larger than " + std::to_string(c.bound) + " bytes");
+      EXPECT_EQ(transport_.LastError().number, platform::kAnswerTooLargeNumber);
     }
     EXPECT_FALSE(socket_.Connected());
   }
@@ -246,7 +249,7 @@ TEST_F(TransportTest, ShutDownCancelsTheReceiveAndEverythingAfterIt) {
   QTimer::singleShot(100, [&] { transport_.ShutDown(); });
   std::string answer;
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
-  EXPECT_EQ(transport_.LastError().text, QtSocket::kCancelledText);
+  EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
   EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
   EXPECT_EQ(server.connections(), 1);
 }

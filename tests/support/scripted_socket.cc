@@ -1,13 +1,16 @@
 #include "support/scripted_socket.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vok::testing {
 namespace {
 
 constexpr std::size_t kBlockSize = 4096;
-constexpr int kCancelledNumber = 1001;
-constexpr int kScriptedErrorNumber = 1002;
+using platform::kCancelledNumber;
+// Every scripted failure but a cancel, among the errno values real errors
+// carry.
+constexpr int kScriptedErrorNumber = EIO;
 
 }  // namespace
 

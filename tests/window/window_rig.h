@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
-#include "platform/qt/qt_socket.h"
 #include "run/transport.h"
 #include "services/database_table.h"
 #include "support/scripted_dialogs.h"
@@ -46,7 +46,7 @@ struct WindowRig {
   std::string LogText() const { return window->message_view()->Text(); }
 
   window::ForwardingLog transport_log;
-  platform::QtSocket socket;
+  platform::FdSocket socket;
   run::Transport transport;
   services::DatabaseTable table;
   platform::QtClock clock;

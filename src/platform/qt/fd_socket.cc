@@ -16,9 +16,6 @@
 namespace vok::platform {
 namespace {
 
-constexpr int kCancelledNumber = ECANCELED;
-constexpr int kTimedOutNumber = ETIMEDOUT;
-
 void SetSystemError(int number, ErrorRecord* error) { error->Set(std::strerror(number), number); }
 
 // A descriptor that blocks in no call and is not inherited by programs
@@ -155,13 +152,13 @@ void FdSocket::SetWaitError(Outcome outcome, ErrorRecord* error) {
 bool FdSocket::CheckIdle(ErrorRecord* error) const {
   if (!Busy()) return true;
   // A handler running inside a wait tried to start a second operation.
-  error->Set(kSocketBusyText, EALREADY);
+  error->Set(kSocketBusyText, kBusyNumber);
   return false;
 }
 
 bool FdSocket::CheckOpen(ErrorRecord* error) const {
   if (fd_ >= 0) return true;
-  error->Set(kSocketNotConnectedText, ENOTCONN);
+  error->Set(kSocketNotConnectedText, kNotConnectedNumber);
   return false;
 }
 
@@ -174,7 +171,7 @@ bool FdSocket::Resolve(const std::string& host, int timeout_ms,
     SetWaitError(outcome, error);
     return false;
   }
-  return lookup_.Take(addresses, error, kHostNotFoundNumber);
+  return lookup_.Take(addresses, error);
 }
 
 bool FdSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error) {

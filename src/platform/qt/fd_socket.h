@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,16 +36,14 @@ namespace vok::platform {
 // Connect covers the name lookup and the connection set-up together. A
 // timeout of 0 or less means no limit.
 //
-// Error texts are the system's (strerror) and numbers are errno values; a
+// Error texts are the system's (strerror) and numbers its errno values; a
 // name the resolver does not know gets the resolver's text, and a time-out,
 // a cancel, a busy socket and a missing connection get the shared socket
-// texts.
+// texts, each with its number from error_record.h.
 //
 // Must live and be used on one thread, which must run a Qt event dispatcher.
 class FdSocket : public Socket {
  public:
-  // errno has no number for a name that does not resolve.
-  static constexpr int kHostNotFoundNumber = EHOSTUNREACH;
   // The most bytes read from the system in one receive.
   static constexpr std::size_t kReadSize = 65536;
 

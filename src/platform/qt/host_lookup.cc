@@ -102,8 +102,7 @@ void HostLookup::StartStandIn(const SocketOptions& options, const std::string& n
                      [receiver, info] { receiver->Result(info); });
 }
 
-bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error,
-                      int not_found_number) {
+bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error) {
   id_ = -1;
   done_ = false;
   const QHostInfo info = std::move(answer_);
@@ -111,7 +110,7 @@ bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error,
   // addresses() gives a new list at every call: take it once.
   const QList<QHostAddress> found = info.addresses();
   if (info.error() != QHostInfo::NoError || found.isEmpty()) {
-    error->Set(ToBytes(info.errorString()), not_found_number);
+    error->Set(ToBytes(info.errorString()), kHostNotFoundNumber);
     return false;
   }
   addresses->assign(found.begin(), found.end());

@@ -46,8 +46,8 @@ class HostLookup {
   bool done() const { return done_; }
 
   // Takes the resolver's answer: the addresses, IPv4 first, or false with
-  // the resolver's text and not_found_number in *error.
-  bool Take(std::vector<QHostAddress>* addresses, ErrorRecord* error, int not_found_number);
+  // the resolver's text and kHostNotFoundNumber in *error.
+  bool Take(std::vector<QHostAddress>* addresses, ErrorRecord* error);
 
   // Forgets the lookup in progress; its late answer is then ignored.
   void Abandon();

@@ -1,13 +1,11 @@
-#include "platform/qt/qt_socket.h"
+#include "platform/qt/fd_socket.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cerrno>
 
-#include <QElapsedTimer>
-#include <QHostInfo>
-
-#include "platform/qt/fd_socket.h"
 #include "support/loopback_server.h"
 
 namespace vok::platform {
@@ -21,39 +19,10 @@ using testing::Reply;
 // Long enough that a test which waits for it has plainly failed.
 constexpr int kLongMs = 30000;
 
-// The error numbers of each socket; the texts are the same for both.
-template <typename S>
-struct Numbers;
-template <>
-struct Numbers<QtSocket> {
-  static constexpr int kTimedOut = QAbstractSocket::SocketTimeoutError;
-  static constexpr int kHostNotFound = QAbstractSocket::HostNotFoundError;
-  static constexpr int kRefused = QAbstractSocket::ConnectionRefusedError;
-};
-template <>
-struct Numbers<FdSocket> {
-  static constexpr int kTimedOut = ETIMEDOUT;
-  static constexpr int kHostNotFound = FdSocket::kHostNotFoundNumber;
-  static constexpr int kRefused = ECONNREFUSED;
-};
-
-// Every test runs against both sockets.
-template <typename S>
-class SocketTest : public ::testing::Test {};
-struct SocketName {
-  template <typename S>
-  static std::string GetName(int) {
-    return std::is_same_v<S, QtSocket> ? "QtSocket" : "FdSocket";
-  }
-};
-using Sockets = ::testing::Types<QtSocket, FdSocket>;
-TYPED_TEST_SUITE(SocketTest, Sockets, SocketName);
-
-template <typename S>
-S SocketFor(const LoopbackServer& server) {
+FdSocket SocketFor(const LoopbackServer& server) {
   SocketOptions options;
   options.port = server.port();
-  return S(options);
+  return FdSocket(options);
 }
 
 // Every receive below waits on an open connection with a request sent.
@@ -74,11 +43,11 @@ bool ReceiveToEnd(Socket& socket, std::string* all, std::vector<std::size_t>* si
   }
 }
 
-TYPED_TEST(SocketTest, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
+TEST(FdSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   ASSERT_TRUE(server.Listening());
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
 
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
@@ -98,11 +67,11 @@ TYPED_TEST(SocketTest, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   EXPECT_EQ(server.received(0), "GET /a HTTP/1.0\r\n\r\n");
 }
 
-TYPED_TEST(SocketTest, DataSentBeforeTheFarEndClosedStaysReadable) {
+TEST(FdSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
   const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   server.SetAcceptReply(Reply::Answer(answer));
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
   // The client's side has seen the close before anything is read.
@@ -115,9 +84,9 @@ TYPED_TEST(SocketTest, DataSentBeforeTheFarEndClosedStaysReadable) {
   for (std::size_t size : sizes) EXPECT_LE(size, 1000u);
 }
 
-TYPED_TEST(SocketTest, CloseWithoutDataIsAnEmptyBlock) {
+TEST(FdSocket, CloseWithoutDataIsAnEmptyBlock) {
   LoopbackServer server(Reply::Close());
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   std::string block = "old";
@@ -125,9 +94,9 @@ TYPED_TEST(SocketTest, CloseWithoutDataIsAnEmptyBlock) {
   EXPECT_EQ(block, "");
 }
 
-TYPED_TEST(SocketTest, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
+TEST(FdSocket, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   LoopbackServer stalling(Reply::Stall());
-  TypeParam socket = SocketFor<TypeParam>(stalling);
+  FdSocket socket = SocketFor(stalling);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   std::string block;
@@ -136,7 +105,7 @@ TYPED_TEST(SocketTest, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   EXPECT_FALSE(socket.Receive(&block, 4096, 300, &error));
   EXPECT_GE(clock.elapsed(), 250);
   EXPECT_EQ(error.text, kSocketTimedOutText);
-  EXPECT_EQ(error.number, Numbers<TypeParam>::kTimedOut);
+  EXPECT_EQ(error.number, kTimedOutNumber);
   socket.Close();
 
   // One block every 60 ms against a 300 ms timeout: the whole answer takes
@@ -153,7 +122,7 @@ TYPED_TEST(SocketTest, SilentServerTimesOutAndSlowServerIsReadToTheEnd) {
   EXPECT_GT(clock.elapsed(), 300);
 }
 
-TYPED_TEST(SocketTest, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
+TEST(FdSocket, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   const struct {
     Reply reply;
     std::string before;
@@ -163,7 +132,7 @@ TYPED_TEST(SocketTest, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   };
   for (const auto& c : cases) {
     LoopbackServer server(c.reply);
-    TypeParam socket = SocketFor<TypeParam>(server);
+    FdSocket socket = SocketFor(server);
     ErrorRecord error;
     ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
     std::string all;
@@ -175,9 +144,9 @@ TYPED_TEST(SocketTest, ResetByTheFarEndFailsAfterTheDataSentBeforeIt) {
   }
 }
 
-TYPED_TEST(SocketTest, ZeroTimeoutWaitsWithoutLimit) {
+TEST(FdSocket, ZeroTimeoutWaitsWithoutLimit) {
   LoopbackServer server(Reply::Drip("late", 4, 200));
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error, 0)) << error.text;
   std::string block;
@@ -185,7 +154,7 @@ TYPED_TEST(SocketTest, ZeroTimeoutWaitsWithoutLimit) {
   EXPECT_EQ(block, "late");
 }
 
-TYPED_TEST(SocketTest, UnresolvedNameGivesTheResolversText) {
+TEST(FdSocket, UnresolvedNameGivesTheResolversText) {
   // A stand-in resolver answers, so that no query leaves the machine.
   SocketOptions options;
   std::string asked;
@@ -195,16 +164,16 @@ TYPED_TEST(SocketTest, UnresolvedNameGivesTheResolversText) {
     return false;
   };
   options.resolver_delay_ms = 10;
-  TypeParam socket(options);
+  FdSocket socket(options);
   ErrorRecord error;
   EXPECT_FALSE(socket.Connect("no-such-host.invalid", kLongMs, &error));
   EXPECT_EQ(asked, "no-such-host.invalid");
   EXPECT_EQ(error.text, "Host not found");
-  EXPECT_EQ(error.number, Numbers<TypeParam>::kHostNotFound);
+  EXPECT_EQ(error.number, kHostNotFoundNumber);
   EXPECT_FALSE(socket.Connected());
 }
 
-TYPED_TEST(SocketTest, ResolvedNameIsConnectedToItsAddress) {
+TEST(FdSocket, ResolvedNameIsConnectedToItsAddress) {
   LoopbackServer server(Reply::Answer("found"));
   SocketOptions options;
   options.port = server.port();
@@ -213,7 +182,7 @@ TYPED_TEST(SocketTest, ResolvedNameIsConnectedToItsAddress) {
     return true;
   };
   options.resolver_delay_ms = 10;
-  TypeParam socket(options);
+  FdSocket socket(options);
   ErrorRecord error;
   ASSERT_TRUE(socket.Connect("service.example.invalid", kLongMs, &error)) << error.text;
   ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
@@ -223,18 +192,18 @@ TYPED_TEST(SocketTest, ResolvedNameIsConnectedToItsAddress) {
   EXPECT_EQ(all, "found");
 }
 
-TYPED_TEST(SocketTest, RefusedConnectionGivesTheSocketLayersText) {
+TEST(FdSocket, RefusedConnectionGivesTheSocketLayersText) {
   SocketOptions options;
   options.port = LoopbackServer::ClosedPort();
-  TypeParam socket(options);
+  FdSocket socket(options);
   ErrorRecord error;
   EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
   EXPECT_EQ(error.text, "Connection refused");
-  EXPECT_EQ(error.number, Numbers<TypeParam>::kRefused);
+  EXPECT_EQ(error.number, ECONNREFUSED);
   EXPECT_FALSE(socket.Connected());
 }
 
-TYPED_TEST(SocketTest, ResolveTableRoutesNamesBeforeTheResolver) {
+TEST(FdSocket, ResolveTableRoutesNamesBeforeTheResolver) {
   LoopbackServer first(Reply::Answer("one"));
   LoopbackServer second(Reply::Answer("two"), LoopbackServer::kDefaultDeadlineMs,
                         QHostAddress(QStringLiteral("127.0.0.2")));
@@ -254,7 +223,7 @@ TYPED_TEST(SocketTest, ResolveTableRoutesNamesBeforeTheResolver) {
     options.port = c.server.port();
     options.resolve = {{"service.example.invalid", "127.0.0.1"},
                        {"xp2.example.invalid", "127.0.0.2"}};
-    TypeParam socket(options);
+    FdSocket socket(options);
     ErrorRecord error;
     ASSERT_TRUE(socket.Connect(c.host, kLongMs, &error)) << c.host << ": " << error.text;
     ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
@@ -265,12 +234,12 @@ TYPED_TEST(SocketTest, ResolveTableRoutesNamesBeforeTheResolver) {
   }
 }
 
-TYPED_TEST(SocketTest, CancelEndsAPendingConnectAtOnce) {
+TEST(FdSocket, CancelEndsAPendingConnectAtOnce) {
   FullBacklogListener listener;
   ASSERT_NE(listener.port(), 0);
   SocketOptions options;
   options.port = listener.port();
-  TypeParam socket(options);
+  FdSocket socket(options);
   ErrorRecord error;
 
   // Without a cancel the connect runs into its timeout: the target really
@@ -293,7 +262,7 @@ TYPED_TEST(SocketTest, CancelEndsAPendingConnectAtOnce) {
   EXPECT_FALSE(socket.Busy());
 }
 
-TYPED_TEST(SocketTest, CancelEndsANameLookup) {
+TEST(FdSocket, CancelEndsANameLookup) {
   LoopbackServer server(Reply::Answer("after"));
   SocketOptions options;
   options.port = server.port();
@@ -306,7 +275,7 @@ TYPED_TEST(SocketTest, CancelEndsANameLookup) {
     return true;
   };
   options.resolver_delay_ms = 30;
-  TypeParam socket(options);
+  FdSocket socket(options);
   ErrorRecord error;
   // Posted before the connect starts, so it runs first inside the lookup's
   // wait, ahead of the resolver's answer.
@@ -327,9 +296,9 @@ TYPED_TEST(SocketTest, CancelEndsANameLookup) {
   EXPECT_EQ(all, "after");
 }
 
-TYPED_TEST(SocketTest, CancelEndsAPendingReceiveAtOnce) {
+TEST(FdSocket, CancelEndsAPendingReceiveAtOnce) {
   LoopbackServer server(Reply::Stall());
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
 
@@ -351,9 +320,9 @@ TYPED_TEST(SocketTest, CancelEndsAPendingReceiveAtOnce) {
   EXPECT_EQ(nested_error.text, kSocketBusyText);
 }
 
-TYPED_TEST(SocketTest, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
+TEST(FdSocket, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
   LoopbackServer server(Reply::Stall());
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   ErrorRecord error;
   ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
   QTimer::singleShot(100, [&] { socket.Close(); });
@@ -363,9 +332,9 @@ TYPED_TEST(SocketTest, CloseFromInsideAWaitIsACancelNotAnEndOfData) {
   EXPECT_FALSE(socket.Connected());
 }
 
-TYPED_TEST(SocketTest, CancelWithNothingInProgressChangesNothing) {
+TEST(FdSocket, CancelWithNothingInProgressChangesNothing) {
   LoopbackServer server(Reply::Answer("fine"));
-  TypeParam socket = SocketFor<TypeParam>(server);
+  FdSocket socket = SocketFor(server);
   socket.Cancel();
   ErrorRecord error;
   ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
@@ -379,8 +348,8 @@ TYPED_TEST(SocketTest, CancelWithNothingInProgressChangesNothing) {
   EXPECT_EQ(error.text, "");
 }
 
-TYPED_TEST(SocketTest, OperationsWithoutAConnectionFail) {
-  TypeParam socket;
+TEST(FdSocket, OperationsWithoutAConnectionFail) {
+  FdSocket socket;
   ErrorRecord error;
   std::string block;
   EXPECT_FALSE(socket.Send("x", kLongMs, &error));

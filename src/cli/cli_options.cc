@@ -34,8 +34,7 @@ ParseResult UsageError(const std::string& message) {
 
 // The five names of the service table, in the selector's order.
 const std::vector<std::string>& DatabaseNames() {
-  static const std::vector<std::string> names =
-      services::SortedDatabaseNames(services::MakeDatabaseTable(services::ServiceSettings{}));
+  static const std::vector<std::string> names = services::BuiltInDatabaseNames();
   return names;
 }
 

@@ -39,8 +39,7 @@ int IndexOf(const Range& range, const Value& value, int missing) {
 
 void LoadConfigurationFile(const std::string& path, FieldValues* values,
                            platform::MessageLog& log) {
-  const std::vector<std::string> names =
-      services::SortedDatabaseNames(services::MakeDatabaseTable(services::ServiceSettings{}));
+  const std::vector<std::string> names = services::BuiltInDatabaseNames();
   run::RunFields& f = values->fields;
 
   window::ConfigurationRecord record = window::DefaultConfigurationRecord();

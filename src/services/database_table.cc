@@ -1,6 +1,7 @@
 #include "services/database_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "services/link_extraction.h"
 #include "services/next_page.h"
@@ -8,34 +9,71 @@
 namespace vok::services {
 namespace {
 
+// The built-in rows' names, in the table's order.
+constexpr std::string_view kAltaVista = "Alta Vista";
+constexpr std::string_view kDejaNews = "Deja News";
+constexpr std::string_view kLycos = "Lycos";
+constexpr std::string_view kWebcrawler = "Webcrawler";
+constexpr std::string_view kInfoseek = "Infoseek";
+constexpr std::array kBuiltInNames = {kAltaVista, kDejaNews, kLycos, kWebcrawler, kInfoseek};
+
+constexpr std::string_view kTermField = "{term}";
+constexpr std::string_view kCounterField = "{counter}";
+
+// Deja News answers on five numbered hosts: "xp1" to "xp5" + the suffix.
+constexpr int kDejaNewsHosts = 5;
+
 // Adapts a finder that reads only the page to the common finder shape.
 NextPageFinder PageFinder(std::string (*find)(std::string_view page)) {
   return [find](std::string_view page, int, std::string_view) { return find(page); };
 }
 
-std::string Counter(int link_counter) { return std::to_string(link_counter); }
+std::vector<std::string> DejaNewsHosts(const std::string& suffix) {
+  std::vector<std::string> hosts;
+  for (int n = 1; n <= kDejaNewsHosts; ++n) hosts.push_back("xp" + std::to_string(n) + suffix);
+  return hosts;
+}
+
+DatabaseEntry Row(std::string_view name, std::string query_host, std::string first_query_path,
+                  LinkExtractor extract_links, NextPageFinder find_next) {
+  DatabaseEntry entry;
+  entry.name = std::string(name);
+  entry.query_host = std::move(query_host);
+  entry.first_query_path = std::move(first_query_path);
+  entry.extract_links = std::move(extract_links);
+  entry.find_next = std::move(find_next);
+  return entry;
+}
 
 }  // namespace
 
 DatabaseTable MakeDatabaseTable(const ServiceSettings& settings) {
   DatabaseTable table;
   table.push_back(
-      {"Alta Vista", settings.altavista_host, "",
-       [own_domain = settings.altavista_own_domain](std::string_view page, LinkList* links) {
-         return GetAltaVistaLinks(page, own_domain, links);
-       },
-       PageFinder(GetAltaVistaNext), false});
-  table.push_back({"Deja News", "", settings.dejanews_host_suffix, GetDejaNewsLinks,
-                   PageFinder(GetDejaNewsNext), true});
-  table.push_back(
-      {"Lycos", settings.lycos_host, "", GetLycosLinks, PageFinder(GetLycosNext), false});
-  table.push_back({"Webcrawler", settings.webcrawler_host, "", GetWebcrawlerLinks,
-                   [](std::string_view, int link_counter, std::string_view term) {
-                     return GetWebcrawlerNext(link_counter, term);
-                   },
-                   false});
-  table.push_back({"Infoseek", settings.infoseek_host, "", GetInfoseekLinks,
-                   PageFinder(GetInfoseekNext), false});
+      Row(kAltaVista, settings.altavista_host,
+          "/cgi-bin/query?pg=q&what=web&stq={counter}&fmt=c&q={term}",
+          [own_domain = settings.altavista_own_domain](std::string_view page, LinkList* links) {
+            return GetAltaVistaLinks(page, own_domain, links);
+          },
+          PageFinder(GetAltaVistaNext)));
+  DatabaseEntry& deja_news = table.emplace_back(
+      Row(kDejaNews, "", "/dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30&query={term}",
+          GetDejaNewsLinks, PageFinder(GetDejaNewsNext)));
+  deja_news.probe_hosts = DejaNewsHosts(settings.dejanews_host_suffix);
+  deja_news.has_link_pause = true;
+  table.push_back(Row(kLycos, settings.lycos_host,
+                      "/cgi-bin/pursuit?query={term}&matchmode=and&minscore=.1&maxhits=10"
+                      "&terse=terse",
+                      GetLycosLinks, PageFinder(GetLycosNext)));
+  table.push_back(Row(kWebcrawler, settings.webcrawler_host,
+                      "/cgi-bin/WebQuery?cookie=" + std::string(kWebcrawlerCookie) +
+                          "&mode=compact&maxHits=25&searchText={term}",
+                      GetWebcrawlerLinks,
+                      [](std::string_view, int link_counter, std::string_view term) {
+                        return GetWebcrawlerNext(link_counter, term);
+                      }));
+  table.push_back(Row(kInfoseek, settings.infoseek_host, "/Titles?qt={term}&col=WW&sv=IS&lk=fast",
+                      GetInfoseekLinks, PageFinder(GetInfoseekNext)));
   return table;
 }
 
@@ -54,30 +92,32 @@ std::vector<std::string> SortedDatabaseNames(const DatabaseTable& table) {
   return names;
 }
 
+std::vector<std::string> BuiltInDatabaseNames() {
+  std::vector<std::string> names(kBuiltInNames.begin(), kBuiltInNames.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter) {
-  const std::string term(encoded_term);
-  if (entry.name == "Alta Vista") {
-    return "GET /cgi-bin/query?pg=q&what=web&stq=" + Counter(link_counter) + "&fmt=c&q=" + term +
-           " HTTP/1.0";
-  }
-  if (entry.name == "Deja News") {
-    return "GET /dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30&query=" + term +
-           " HTTP/1.0";
-  }
-  if (entry.name == "Lycos") {
-    return "GET /cgi-bin/pursuit?query=" + term +
-           "&matchmode=and&minscore=.1&maxhits=10&terse=terse HTTP/1.0";
-  }
-  if (entry.name == "Webcrawler") {
-    return "GET /cgi-bin/WebQuery?cookie=" + std::string(kWebcrawlerCookie) +
-           "&mode=compact&maxHits=25&searchText=" + term + " HTTP/1.0";
-  }
-  if (entry.name == "Infoseek") {
-    return "GET /Titles?qt=" + term + "&col=WW&sv=IS&lk=fast HTTP/1.0";
-  }
+  const std::string_view path = entry.first_query_path;
   // A row without a first-page request line; the run reports it.
-  return std::string();
+  if (path.empty()) return std::string();
+  const std::string counter = std::to_string(link_counter);
+  std::string line = "GET ";
+  // One pass: a term that itself holds "{counter}" goes in as it stands.
+  for (std::size_t at = 0; at < path.size();) {
+    if (path.compare(at, kTermField.size(), kTermField) == 0) {
+      line += encoded_term;
+      at += kTermField.size();
+    } else if (path.compare(at, kCounterField.size(), kCounterField) == 0) {
+      line += counter;
+      at += kCounterField.size();
+    } else {
+      line += path[at++];
+    }
+  }
+  return line + " HTTP/1.0";
 }
 
 }  // namespace vok::services

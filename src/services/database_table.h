@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +19,24 @@ using LinkExtractor = std::function<bool(std::string_view page, LinkList* links)
 using NextPageFinder =
     std::function<std::string(std::string_view page, int link_counter, std::string_view term)>;
 
-// One row of the service table.
+// One row of the service table. A row says everything a run needs to know
+// about its service, so a service is added by adding a row: nothing decides
+// anything by a row's name but FindDatabase. Every member but the extractor
+// and the finder is plain data, as a settings file could give it.
 struct DatabaseEntry {
-  std::string name;         // display name; the key a run finds its row by
-  std::string query_host;   // empty for Deja News, whose host is probed
-  std::string host_suffix;  // Deja News only: ".domain" for "xp1" ... "xp5"
+  std::string name;  // display name; the key a run finds its row by
+  // The host of every request of a run; unused when probe_hosts has any.
+  std::string query_host;
+  // The path of the first result page's request. "{term}" stands for the
+  // encoded search term and "{counter}" for the run's link counter in
+  // decimal; the rest is sent as it stands. Empty: the row has no request.
+  std::string first_query_path;
+  // Hosts tried in turn at run start when there are any: the first that
+  // accepts a connection is the run's host (see GetQueryHost).
+  std::vector<std::string> probe_hosts;
   LinkExtractor extract_links;
   NextPageFinder find_next;
-  bool has_link_pause = false;  // Deja News only
+  bool has_link_pause = false;  // a pause after every link
 };
 
 // The five rows in their fixed order: Alta Vista, Deja News, Lycos,
@@ -39,14 +48,18 @@ DatabaseTable MakeDatabaseTable(const ServiceSettings& settings);
 // The row whose name equals name exactly (case-sensitive), or null.
 const DatabaseEntry* FindDatabase(const DatabaseTable& table, std::string_view name);
 
-// The five names sorted alphabetically, as the service selector lists them and
-// the configuration file counts them: "Alta Vista", "Deja News", "Infoseek",
-// "Lycos", "Webcrawler".
+// The names of a table sorted alphabetically, as the service selector lists
+// them and the configuration file counts them.
 std::vector<std::string> SortedDatabaseNames(const DatabaseTable& table);
 
-// The first-page request line of a row, e.g. for Alta Vista
-// "GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=TERM HTTP/1.0"; empty for
-// a row whose name has no request line.
+// SortedDatabaseNames of the built-in table, without building one: "Alta
+// Vista", "Deja News", "Infoseek", "Lycos", "Webcrawler".
+std::vector<std::string> BuiltInDatabaseNames();
+
+// The first-page request line of a row: "GET ", the row's first query path
+// with the term and the counter put in, " HTTP/1.0"; e.g. for Alta Vista
+// "GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=TERM HTTP/1.0". Empty for
+// a row without a first query path.
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter);
 

@@ -486,6 +486,40 @@ TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
   EXPECT_EQ(view.links_followed(), (Lines{"", "1", "", "1"}));
 }
 
+TEST_F(RunControllerTest, ARowOfDataAloneDrivesARun) {
+  // A service no code knows by name: its row gives the request, the hosts
+  // to probe, the links and the pause.
+  services::DatabaseEntry own;
+  own.name = "Own";
+  own.first_query_path = "/s?q={term}&from={counter}";
+  own.probe_hosts = {"a.own.test", "b.own.test"};
+  own.extract_links = [](std::string_view, services::LinkList* links) {
+    links->push_back("http://pages.test/one");
+    return true;
+  };
+  own.find_next = [](std::string_view, int, std::string_view) { return std::string(); };
+  own.has_link_pause = true;
+  table.push_back(own);
+  view.fields.database_name = "Own";
+  socket.Script("b.own.test", {});
+  socket.Script("b.own.test", ScriptedSocket::Answer(HttpAnswer("any page")));
+  ScriptPage("http://pages.test/one", "one");
+  controller.RunSearch();
+  EXPECT_EQ(socket.hosts(),
+            (Lines{"a.own.test", "b.own.test", "b.own.test", testing::kPagesHost}));
+  EXPECT_EQ(socket.sent(),
+            (Lines{"GET /s?q=vok&from=0 HTTP/1.0\r\n\r\n", "GET /one HTTP/1.0\r\n\r\n"}));
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines("b.own.test"), Stored("http://pages.test/one", 0),
+                                 Finished()}));
+  EXPECT_TRUE(controller.finished());
+  EXPECT_EQ(clock.readings(), 3u);  // the pause after the link: 10, 11, 12
+
+  // With no probe host answering, the run ends before it begins.
+  log.Clear();
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Lines{"Could not connect with Own"});
+}
+
 // Deja News: the probe, and the pause after every link.
 class DejaNewsRunTest : public RunControllerTest {
  protected:

@@ -21,33 +21,42 @@ ServiceSettings TestSettings() {
 
 TEST(DatabaseTable, HoldsTheFiveRowsInTheirFixedOrderWithTheirHosts) {
   const DatabaseTable table = MakeDatabaseTable(TestSettings());
+  using Hosts = std::vector<std::string>;
   struct Row {
-    std::string name, host, suffix;
+    std::string name, host;
+    Hosts probe_hosts;
     bool pause;
   };
   const Row expected[] = {
-      {"Alta Vista", "av.test", "", false}, {"Deja News", "", ".dn.test", true},
-      {"Lycos", "ly.test", "", false},      {"Webcrawler", "wc.test", "", false},
-      {"Infoseek", "is.test", "", false},
+      {"Alta Vista", "av.test", {}, false},
+      {"Deja News",
+       "",
+       {"xp1.dn.test", "xp2.dn.test", "xp3.dn.test", "xp4.dn.test", "xp5.dn.test"},
+       true},
+      {"Lycos", "ly.test", {}, false},
+      {"Webcrawler", "wc.test", {}, false},
+      {"Infoseek", "is.test", {}, false},
   };
   ASSERT_EQ(table.size(), std::size(expected));
   for (std::size_t i = 0; i < table.size(); ++i) {
     EXPECT_EQ(table[i].name, expected[i].name) << i;
     EXPECT_EQ(table[i].query_host, expected[i].host) << i;
-    EXPECT_EQ(table[i].host_suffix, expected[i].suffix) << i;
+    EXPECT_EQ(table[i].probe_hosts, expected[i].probe_hosts) << i;
     EXPECT_EQ(table[i].has_link_pause, expected[i].pause) << i;
     EXPECT_TRUE(table[i].extract_links) << i;
     EXPECT_TRUE(table[i].find_next) << i;
   }
 }
 
-TEST(DatabaseTable, DefaultSettingsGiveEveryFixedHostAValue) {
+TEST(DatabaseTable, DefaultSettingsGiveEveryRowAHost) {
   for (const DatabaseEntry& entry : MakeDatabaseTable(ServiceSettings{})) {
     if (entry.name == "Deja News") {
       EXPECT_TRUE(entry.query_host.empty());
-      EXPECT_EQ(entry.host_suffix.front(), '.');
+      ASSERT_EQ(entry.probe_hosts.size(), 5u);
+      EXPECT_EQ(entry.probe_hosts[0], "xp1" + ServiceSettings{}.dejanews_host_suffix);
     } else {
       EXPECT_FALSE(entry.query_host.empty()) << entry.name;
+      EXPECT_TRUE(entry.probe_hosts.empty()) << entry.name;
     }
   }
 }
@@ -61,10 +70,11 @@ TEST(FindDatabase, FindsARowByItsExactCaseSensitiveName) {
   }
 }
 
-TEST(SortedDatabaseNames, ListsTheNamesAlphabetically) {
-  EXPECT_EQ(
-      SortedDatabaseNames(MakeDatabaseTable(TestSettings())),
-      (std::vector<std::string>{"Alta Vista", "Deja News", "Infoseek", "Lycos", "Webcrawler"}));
+TEST(SortedDatabaseNames, ListsTheNamesAlphabeticallyWithOrWithoutATable) {
+  const std::vector<std::string> sorted = {"Alta Vista", "Deja News", "Infoseek", "Lycos",
+                                           "Webcrawler"};
+  EXPECT_EQ(SortedDatabaseNames(MakeDatabaseTable(TestSettings())), sorted);
+  EXPECT_EQ(BuiltInDatabaseNames(), sorted);
 }
 
 TEST(GetFirstQuery, BuildsTheFirstRequestLineOfEachService) {
@@ -102,6 +112,21 @@ TEST(GetFirstQuery, ARowWithoutARequestLineGivesAnEmptyLine) {
   DatabaseEntry unknown;
   unknown.name = "Archie";
   EXPECT_EQ(GetFirstQuery(unknown, "x", 0), "");
+}
+
+TEST(GetFirstQuery, PutsTheTermAndTheCounterIntoAnyRowsPathInOnePass) {
+  // A row made of data alone, as a service of a settings file would be.
+  DatabaseEntry row;
+  row.name = "Own";
+  row.first_query_path = "/find?q={term}&from={counter}&again={term}&{other}";
+  const std::pair<std::string, std::string> cases[] = {
+      {"kiwi", "GET /find?q=kiwi&from=7&again=kiwi&{other} HTTP/1.0"},
+      // Fields that arrive with the term are not filled in again.
+      {"{counter}{term}", "GET /find?q={counter}{term}&from=7&again={counter}{term}&{other} "
+                          "HTTP/1.0"},
+      {"", "GET /find?q=&from=7&again=&{other} HTTP/1.0"},
+  };
+  for (const auto& [term, expected] : cases) EXPECT_EQ(GetFirstQuery(row, term, 7), expected);
 }
 
 TEST(DatabaseTable, RowsUseTheirServicesExtractorsAndFinders) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "config/link_limits.h"
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_dialogs.h"
@@ -69,9 +70,9 @@ int Run(const std::vector<std::string>& args) {
     if (equals == std::string::npos) return 2;
     network.resolve[args[i].substr(0, equals)] = args[i].substr(equals + 1);
   }
-  const auto* limit =
-      std::find(MainWindow::kMaxLinks.begin(), MainWindow::kMaxLinks.end(), std::stoi(args[3]));
-  if (limit == MainWindow::kMaxLinks.end()) {
+  const auto* limit = std::find(vok::config::kLinkLimits.begin(), vok::config::kLinkLimits.end(),
+                                std::stoi(args[3]));
+  if (limit == vok::config::kLinkLimits.end()) {
     std::fputs("window_bench: LINKS must be one of the Max Links buttons\n", stderr);
     return 2;
   }
@@ -81,7 +82,7 @@ int Run(const std::vector<std::string>& args) {
   const std::vector<std::string> names = vok::services::SortedDatabaseNames(program.table);
   window.SetDatabasePosition(
       static_cast<int>(std::find(names.begin(), names.end(), "Alta Vista") - names.begin()));
-  window.SetMaxLinksIndex(static_cast<int>(limit - MainWindow::kMaxLinks.begin()));
+  window.SetMaxLinksIndex(static_cast<int>(limit - vok::config::kLinkLimits.begin()));
   window.SetFieldText("SearchTextBox", "bench");
   window.SetFieldText("PageDirBox", args[2]);
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/configuration_file.h"
 #include "platform/leading_number.h"
 #include "platform/message_log.h"
 #include "scratch_file.h"
-#include "window/configuration_file.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool PastTheCap(const std::string& timeout) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace vok::window;
+  using namespace vok::config;
   std::FILE* out = std::fopen(FileName().c_str(), "wb");
   if (out == nullptr) return 0;
   std::fwrite(data, 1, size, out);

@@ -6,10 +6,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QPixmap>
-
 #include <cstdio>
 #include <string>
 
+#include "config/configuration_file.h"
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_clock.h"
@@ -21,7 +21,6 @@
 #include "services/database_table.h"
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
-#include "window/configuration_file.h"
 #include "window/forwarding_log.h"
 #include "window/main_window.h"
 
@@ -44,7 +43,7 @@ int UsageError(const std::string& text) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vok"));
-  QApplication::setApplicationVersion(QStringLiteral("2.3"));
+  QApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
 
   vok::window::WindowEnvironment environment{transport, table, clock, events, dialogs};
   environment.load_configuration = [](vok::window::MainWindow& window) {
-    vok::window::LoadWindowConfiguration(window, vok::window::CurrentConfigurationFiles());
+    vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
   };
   vok::window::MainWindow window(std::move(environment));
   transport_log.set_target(&window);

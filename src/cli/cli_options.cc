@@ -8,9 +8,9 @@
 #include <charconv>
 #include <tuple>
 
-#include "platform/path_rules.h"
+#include "cli/configuration_values.h"
+#include "config/timeout_cap.h"
 #include "services/database_table.h"
-#include "window/configuration_file.h"
 
 namespace vok::cli {
 namespace {
@@ -24,6 +24,9 @@ QString Wide(const std::string& bytes) {
 std::string Narrow(const QString& text) { return text.toLatin1().toStdString(); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The values of --placement, by the placement they stand for.
+constexpr const char* kPlacementNames[] = {"top", "bottom"};
 
 ParseResult UsageError(const std::string& message) {
   ParseResult result;
@@ -73,20 +76,6 @@ QCommandLineOption Option(const QStringList& names, const char* description,
 
 }  // namespace
 
-FieldValues DefaultFieldValues() {
-  FieldValues values;
-  run::RunFields& f = values.fields;
-  f.database_name = "Alta Vista";
-  f.max_links = 10;
-  f.page_dir_text = platform::DefaultOutputDir();
-  f.page_prefix = "prefix";
-  f.index_name_text = "fetched.htm";
-  f.database_timeout_text = "30";
-  f.page_timeout_text = "30";
-  values.byte_limit_text = "1000000";
-  values.link_placement = 1;
-  return values;
-}
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   QCommandLineParser parser;
@@ -98,30 +87,39 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                QStringLiteral("The search text; several are joined with blanks."),
                                QStringLiteral("TERM..."));
 
-  const QCommandLineOption database = Option({QStringLiteral("d"), QStringLiteral("database")},
-                                             "The service to ask.", "NAME", "Alta Vista");
+  // The defaults shown are the window's initial values.
+  const FieldValues defaults = DefaultFieldValues();
+  const run::RunFields& d = defaults.fields;
+  const std::string default_links = std::to_string(d.max_links);
+  const QCommandLineOption database =
+      Option({QStringLiteral("d"), QStringLiteral("database")}, "The service to ask.", "NAME",
+             d.database_name.c_str());
   const QCommandLineOption max_links =
       Option({QStringLiteral("n"), QStringLiteral("max-links")},
-             "The number of links to handle, from 1 up.", "N", "10");
+             "The number of links to handle, from 1 up.", "N", default_links.c_str());
   const QCommandLineOption skip_from =
       Option({QStringLiteral("skip-from")}, "First link number to skip.", "TEXT");
   const QCommandLineOption skip_to =
       Option({QStringLiteral("skip-to")}, "Last link number to skip.", "TEXT");
+  // The directory as the user would write it, before the home is put in.
   const QCommandLineOption dir = Option({QStringLiteral("o"), QStringLiteral("dir")},
                                         "The output directory.", "TEXT", "~/vokout");
   const QCommandLineOption prefix =
-      Option({QStringLiteral("prefix")}, "The page file prefix.", "TEXT", "prefix");
+      Option({QStringLiteral("prefix")}, "The page file prefix.", "TEXT", d.page_prefix.c_str());
   const QCommandLineOption index =
-      Option({QStringLiteral("index")}, "The index file name.", "TEXT", "fetched.htm");
+      Option({QStringLiteral("index")}, "The index file name.", "TEXT", d.index_name_text.c_str());
   const QCommandLineOption database_timeout =
       Option({QStringLiteral("database-timeout")}, "Seconds to wait for the service, up to 60.",
-             "TEXT", "30");
-  const QCommandLineOption page_timeout = Option(
-      {QStringLiteral("page-timeout")}, "Seconds to wait for a page, up to 60.", "TEXT", "30");
+             "TEXT", d.database_timeout_text.c_str());
+  const QCommandLineOption page_timeout =
+      Option({QStringLiteral("page-timeout")}, "Seconds to wait for a page, up to 60.", "TEXT",
+             d.page_timeout_text.c_str());
   const QCommandLineOption bytes_per_page =
-      Option({QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT", "1000000");
-  const QCommandLineOption placement = Option(
-      {QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom", "bottom");
+      Option({QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT",
+             defaults.byte_limit_text.c_str());
+  const QCommandLineOption placement =
+      Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
+             kPlacementNames[defaults.link_placement]);
   const QCommandLineOption config =
       Option({QStringLiteral("config")}, "Load this configuration file first, as the window does.",
              "FILE");
@@ -194,8 +192,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return UsageError(std::string(name) + " takes at most " + std::to_string(longest) +
                         " characters, not " + Quoted(**target));
   }
-  if (o.database_timeout) o.database_timeout = window::CapTimeoutText(*o.database_timeout);
-  if (o.page_timeout) o.page_timeout = window::CapTimeoutText(*o.page_timeout);
+  if (o.database_timeout) o.database_timeout = config::CapTimeoutText(*o.database_timeout);
+  if (o.page_timeout) o.page_timeout = config::CapTimeoutText(*o.page_timeout);
 
   o.dir = text_of(dir);
   o.prefix = text_of(prefix);
@@ -203,12 +201,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   o.bytes_per_page = text_of(bytes_per_page);
 
   if (const auto where = text_of(placement)) {
-    if (Wide(*where).compare(QStringLiteral("top"), Qt::CaseInsensitive) == 0)
-      o.placement = 0;
-    else if (Wide(*where).compare(QStringLiteral("bottom"), Qt::CaseInsensitive) == 0)
-      o.placement = 1;
-    else
-      return UsageError("--placement is top or bottom, not " + Quoted(*where));
+    for (int i = 0; i < 2; ++i) {
+      if (Wide(*where).compare(QLatin1String(kPlacementNames[i]), Qt::CaseInsensitive) == 0)
+        o.placement = i;
+    }
+    if (!o.placement) return UsageError("--placement is top or bottom, not " + Quoted(*where));
   }
 
   o.config_path = text_of(config);

@@ -11,17 +11,13 @@
 namespace vok::cli {
 
 // What a run reads from its front end: the window's fields at the start of
-// the run and the two settings read anew for every page.
+// the run and the two settings read anew for every page. The window's
+// initial values are DefaultFieldValues().
 struct FieldValues {
   run::RunFields fields;
   std::string byte_limit_text;  // MaxDownText
-  int link_placement = 1;       // 0 top, 1 bottom
+  int link_placement = 0;       // 0 top, 1 bottom
 };
-
-// The window's initial values: "Alta Vista", 10 links, no skip range, the
-// default output directory, "prefix", "fetched.htm", "30" and "30" seconds,
-// "1000000" bytes, the link back at the bottom.
-FieldValues DefaultFieldValues();
 
 // What the command line asks for. Every field left empty was not given, so
 // what the defaults or the configuration file set stays.

@@ -6,7 +6,8 @@ namespace vok::help {
 
 // The three lines of the about box, separated by CR LF.
 inline constexpr const char* kAboutText =
-    "Vok 2.3\r\nTurns a web search into a folder of pages to read offline.\r\n"
+    "Vok " VOK_VERSION
+    "\r\nTurns a web search into a folder of pages to read offline.\r\n"
     "Copyright the Vok developers";
 inline constexpr const char* kAboutTitle = "Vok database client";
 

@@ -9,26 +9,12 @@
 namespace vok::window {
 namespace {
 
-int WholeTwips(double twips) { return static_cast<int>(std::nearbyint(twips)); }
+using config::ConfigLine;
+using config::ConfigurationRecord;
+using config::kTextFieldLines;
+using config::TextFieldLine;
 
-// The text lines: which field each fills and where the record keeps it.
-struct TextLine {
-  ConfigLine line;
-  const char* field;
-  std::string ConfigurationRecord::*text;
-};
-constexpr TextLine kTextLines[] = {
-    {ConfigLine::kSearchText, "SearchTextBox", &ConfigurationRecord::search_text},
-    {ConfigLine::kSkipFromText, "FromBox", &ConfigurationRecord::skip_from_text},
-    {ConfigLine::kSkipToText, "ToBox", &ConfigurationRecord::skip_to_text},
-    {ConfigLine::kPageDirText, "PageDirBox", &ConfigurationRecord::page_dir_text},
-    {ConfigLine::kPagePrefixText, "PagePrefixBox", &ConfigurationRecord::page_prefix_text},
-    {ConfigLine::kDatabaseTimeoutText, "DatabaseTimeoutBox",
-     &ConfigurationRecord::database_timeout_text},
-    {ConfigLine::kPageTimeoutText, "PageTimeoutBox", &ConfigurationRecord::page_timeout_text},
-    {ConfigLine::kIndexNameText, "FetchedHtmText", &ConfigurationRecord::index_name_text},
-    {ConfigLine::kMaxDownText, "MaxDownText", &ConfigurationRecord::max_down_text},
-};
+int WholeTwips(double twips) { return static_cast<int>(std::nearbyint(twips)); }
 
 }  // namespace
 
@@ -40,7 +26,7 @@ ConfigurationRecord ReadConfigurationRecord(MainWindow& window) {
   r.width = rect.width();
   r.height = rect.height();
   r.service_position = window.database_position();
-  for (const TextLine& text_line : kTextLines)
+  for (const TextFieldLine& text_line : kTextFieldLines)
     r.*text_line.text = window.FieldText(text_line.field);
   r.max_links_index = window.max_links_index();
   r.browser_path = window.browser_path();
@@ -52,7 +38,7 @@ ConfigurationRecord ReadConfigurationRecord(MainWindow& window) {
 }
 
 void ApplyConfigurationLine(MainWindow& window, ConfigLine line, const ConfigurationRecord& r) {
-  for (const TextLine& text_line : kTextLines) {
+  for (const TextFieldLine& text_line : kTextFieldLines) {
     if (text_line.line != line) continue;
     window.SetFieldText(text_line.field, r.*text_line.text);
     return;
@@ -98,22 +84,22 @@ void ApplyConfigurationLine(MainWindow& window, ConfigLine line, const Configura
   window.SetRectTwips(rect);
 }
 
-void LoadWindowConfiguration(MainWindow& window, const ConfigurationFiles& files) {
+void LoadWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files) {
   ConfigurationRecord record = ReadConfigurationRecord(window);
-  LoadConfiguration(&record, window, files,
-                    [&window](ConfigLine line, const ConfigurationRecord& loaded) {
-                      ApplyConfigurationLine(window, line, loaded);
-                    });
+  config::LoadConfiguration(&record, window, files,
+                            [&window](ConfigLine line, const ConfigurationRecord& loaded) {
+                              ApplyConfigurationLine(window, line, loaded);
+                            });
 }
 
-void SaveWindowConfiguration(MainWindow& window, const ConfigurationFiles& files,
+void SaveWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files,
                              platform::Dialogs& dialogs) {
-  SaveConfiguration(ReadConfigurationRecord(window), window, files, dialogs);
+  config::SaveConfiguration(ReadConfigurationRecord(window), window, files, dialogs);
 }
 
 void ConnectSaveConfiguration(MainWindow& window, platform::Dialogs& dialogs) {
   QObject::connect(&window, &MainWindow::SaveConfigurationRequested, &window, [&window, &dialogs] {
-    SaveWindowConfiguration(window, CurrentConfigurationFiles(), dialogs);
+    SaveWindowConfiguration(window, config::CurrentConfigurationFiles(), dialogs);
   });
 }
 

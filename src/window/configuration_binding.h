@@ -1,7 +1,7 @@
 #pragma once
 
+#include "config/configuration_file.h"
 #include "platform/dialogs.h"
-#include "window/configuration_file.h"
 
 namespace vok::window {
 
@@ -10,21 +10,22 @@ class MainWindow;
 // The settings of window as the configuration file saves them: its outer
 // rectangle in twips, the selected service, the nine texts and the window
 // state.
-ConfigurationRecord ReadConfigurationRecord(MainWindow& window);
+config::ConfigurationRecord ReadConfigurationRecord(MainWindow& window);
 
 // Applies one line of a loaded record to window: moves or sizes it, selects a
 // service, a "Max Links" or a placement button, fills a field (a timeout
 // field's 60-second cap applies), sets the browser path, or stores and
 // repaints one colour.
-void ApplyConfigurationLine(MainWindow& window, ConfigLine line, const ConfigurationRecord& record);
+void ApplyConfigurationLine(MainWindow& window, config::ConfigLine line,
+                            const config::ConfigurationRecord& record);
 
 // Step 7 of the start-up: loads the file into window line by line and logs
 // the outcome in window's message log.
-void LoadWindowConfiguration(MainWindow& window, const ConfigurationFiles& files);
+void LoadWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files);
 
 // "&Save configuration": writes the window's settings and logs the outcome.
 // The question before the default file is created goes to dialogs.
-void SaveWindowConfiguration(MainWindow& window, const ConfigurationFiles& files,
+void SaveWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files,
                              platform::Dialogs& dialogs);
 
 // Makes "&Save configuration" of window save into the files named at the

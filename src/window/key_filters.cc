@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
-
+#include <string>
 #include <utility>
 
-#include "platform/leading_number.h"
+#include "config/timeout_cap.h"
 
 namespace vok::window {
 
@@ -96,12 +96,12 @@ void InstallKeyFilter(QWidget* field, KeyRule rule, QWidget* search_field,
 }
 
 void ApplyTimeoutCap(QLineEdit* box) {
-  const QString text = box->text();
-  if (text.size() != 2) return;
-  if (platform::ReadLeadingNumber(text.toLocal8Bit().toStdString()) <= 60) return;
+  const std::string text = box->text().toLocal8Bit().toStdString();
+  const std::string capped = config::CapTimeoutText(text);
+  if (capped == text) return;
   // setText changes the text again; the cap then finds "60" and stops.
-  box->setText(QStringLiteral("60"));
-  box->setCursorPosition(2);
+  box->setText(QString::fromLocal8Bit(capped.data(), static_cast<qsizetype>(capped.size())));
+  box->setCursorPosition(static_cast<int>(box->text().size()));
 }
 
 void InstallTimeoutCap(QLineEdit* box) {

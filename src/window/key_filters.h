@@ -46,9 +46,8 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event);
 void InstallKeyFilter(QWidget* field, KeyRule rule, QWidget* search_field,
                       std::function<void()> start = {});
 
-// The 60-second cap of a timeout field: after every change of its text,
-// typed or set, a text of exactly two characters whose leading number is
-// above 60 becomes "60" with the caret after it.
+// The 60-second cap of a timeout field (config::CapTimeoutText) after every
+// change of its text, typed or set; a capped text gets the caret after it.
 void InstallTimeoutCap(QLineEdit* box);
 // The cap applied once to box as it stands.
 void ApplyTimeoutCap(QLineEdit* box);

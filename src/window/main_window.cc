@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "config/link_limits.h"
 #include "help/about_box.h"
 #include "help/help_form.h"
 #include "window/browser_selection.h"
@@ -123,9 +123,22 @@ void EndProgramNow() {
 }
 
 MainWindow::MainWindow(WindowEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), env_(std::move(environment)) {
+    : MainWindow(std::move(environment), config::DefaultConfigurationRecord(), parent) {}
+
+// The controls are created in the default colours, so the colour settings
+// start from them without a repaint.
+MainWindow::MainWindow(WindowEnvironment environment, const config::ConfigurationRecord& defaults,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      env_(std::move(environment)),
+      text_box_color_(defaults.text_box_color),
+      frame_color_(defaults.frame_color),
+      background_color_(defaults.background_color),
+      browser_path_(defaults.browser_path),
+      max_links_index_(defaults.max_links_index),
+      link_placement_(defaults.link_placement) {
   setObjectName(QStringLiteral("Client"));
-  setWindowTitle(QStringLiteral("Vok database client  (version 2.3)"));
+  setWindowTitle(QStringLiteral("Vok database client  (version " VOK_VERSION ")"));
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
 
@@ -142,16 +155,14 @@ MainWindow::MainWindow(WindowEnvironment environment, QWidget* parent)
   BuildMenus();
   SetTabOrder();
   InstallFilters();
-  SetMaxLinksIndex(0);
-  SetDatabasePosition(0);
+  for (const config::TextFieldLine& line : config::kTextFieldLines)
+    SetFieldText(line.field, defaults.*line.text);
+  SetMaxLinksIndex(max_links_index_);
+  SetLinkPlacement(link_placement_);
+  SetDatabasePosition(defaults.service_position);
   stop_button_->hide();
   start_button_->show();
   PlaceOnScreen();
-  // The controls were created in these colours; nothing is repainted.
-  text_box_color_ = platform::kWhite;
-  frame_color_ = platform::kLightGrey;
-  background_color_ = platform::kTeal;
-  browser_path_.clear();
 }
 
 MainWindow::~MainWindow() {
@@ -191,7 +202,7 @@ void MainWindow::BuildControls() {
   constexpr int kOptionWidths[] = {495, 495, 615, 615, 735, 735, 855};
   for (int i = 0; i < 7; ++i) {
     max_links_options_[i] =
-        MakeOption(max_links, "MaxLinksOption", i, QString::number(kMaxLinks[i]),
+        MakeOption(max_links, "MaxLinksOption", i, QString::number(config::kLinkLimits[i]),
                    TwipsRect(120, 240 + 240 * i, kOptionWidths[i], 195));
     max_links_group_->addButton(max_links_options_[i], i);
   }
@@ -208,11 +219,9 @@ void MainWindow::BuildControls() {
   QGroupBox* where = MakeFrame(database, "WhereFrame", QStringLiteral("Where To Put Fetched Pages"),
                                TwipsRect(2160, 1680, 4095, 975), kLightGrey);
   MakeLabel(where, 3, QStringLiteral("Directory:"), TwipsRect(120, 240, 855, 255));
-  MakeBox(where, "PageDirBox", FromBytes(platform::DefaultOutputDir()), 128,
-          TwipsRect(1080, 240, 2775, 300), kWhite);
+  MakeBox(where, "PageDirBox", QString(), 128, TwipsRect(1080, 240, 2775, 300), kWhite);
   MakeLabel(where, 4, QStringLiteral("Prefix:"), TwipsRect(120, 600, 615, 255));
-  MakeBox(where, "PagePrefixBox", QStringLiteral("prefix"), 128, TwipsRect(1080, 600, 2775, 300),
-          kWhite);
+  MakeBox(where, "PagePrefixBox", QString(), 128, TwipsRect(1080, 600, 2775, 300), kWhite);
 
   light_ = new StateLight(database);
   light_->setObjectName(QStringLiteral("StateLight"));
@@ -229,14 +238,12 @@ void MainWindow::BuildControls() {
                                      QStringLiteral("Bottom of page"), TwipsRect(360, 480, 1575, 255));
   placement_group_->addButton(placement_options_[0], 0);
   placement_group_->addButton(placement_options_[1], 1);
-  placement_options_[1]->setChecked(true);
   connect(placement_group_, &QButtonGroup::idClicked, this,
           [this](int id) { link_placement_ = id; });
 
   QGroupBox* index = MakeFrame(database, "Frame1", QStringLiteral("Name of \"fetched.htm\" file"),
                                TwipsRect(3480, 2760, 2775, 855), kLightGrey);
-  MakeBox(index, "FetchedHtmText", QStringLiteral("fetched.htm"), 0,
-          TwipsRect(480, 360, 2055, 285), kWhite);
+  MakeBox(index, "FetchedHtmText", QString(), 0, TwipsRect(480, 360, 2055, 285), kWhite);
 
   browser_button_ =
       MakeButton(database, "BrowserButton", QStringLiteral("Browser"), TwipsRect(6360, 3360, 1095, 375));
@@ -256,16 +263,14 @@ void MainWindow::BuildControls() {
   QGroupBox* timeouts = MakeFrame(database, "TimeoutsFrame", QStringLiteral("Timeouts"),
                                   TwipsRect(2880, 3720, 1695, 1095), kLightGrey);
   MakeLabel(timeouts, 7, QStringLiteral("Database:"), TwipsRect(120, 360, 855, 255));
-  MakeBox(timeouts, "DatabaseTimeoutBox", QStringLiteral("30"), 2, TwipsRect(1080, 360, 495, 285),
-          kWhite);
+  MakeBox(timeouts, "DatabaseTimeoutBox", QString(), 2, TwipsRect(1080, 360, 495, 285), kWhite);
   MakeLabel(timeouts, 8, QStringLiteral("Pages:"), TwipsRect(120, 720, 615, 255));
-  MakeBox(timeouts, "PageTimeoutBox", QStringLiteral("30"), 2, TwipsRect(1080, 720, 495, 285),
-          kWhite);
+  MakeBox(timeouts, "PageTimeoutBox", QString(), 2, TwipsRect(1080, 720, 495, 285), kWhite);
 
   QGroupBox* bytes = MakeFrame(database, "Frame2", QStringLiteral("Bytes per page"),
                                TwipsRect(4680, 3720, 1575, 1095), kLightGrey);
-  byte_limit_box_ = MakeBox(bytes, "MaxDownText", QStringLiteral("1000000"), 10,
-                            TwipsRect(120, 480, 1215, 285), kWhite);
+  byte_limit_box_ =
+      MakeBox(bytes, "MaxDownText", QString(), 10, TwipsRect(120, 480, 1215, 285), kWhite);
 
   start_button_ =
       MakeButton(database, "StartButton", QStringLiteral("Start"), TwipsRect(6360, 3840, 1095, 975));
@@ -420,7 +425,7 @@ run::RunFields MainWindow::ReadFields() {
   fields.index_name_text = FieldText("FetchedHtmText");
   fields.database_timeout_text = FieldText("DatabaseTimeoutBox");
   fields.page_timeout_text = FieldText("PageTimeoutBox");
-  fields.max_links = kMaxLinks[static_cast<std::size_t>(max_links_index_)];
+  fields.max_links = config::kLinkLimits[static_cast<std::size_t>(max_links_index_)];
   return fields;
 }
 
@@ -530,7 +535,7 @@ void MainWindow::SetBackgroundColor(platform::Colour colour) {
 }
 
 void MainWindow::SetMaxLinksIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(kMaxLinks.size())) return;
+  if (index < 0 || index >= static_cast<int>(config::kLinkLimits.size())) return;
   max_links_index_ = index;
   max_links_options_[index]->setChecked(true);
 }

@@ -2,12 +2,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
-
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "config/configuration_record.h"
 #include "output/page_counter.h"
 #include "platform/clock.h"
 #include "platform/colour.h"
@@ -77,8 +77,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   Q_OBJECT
 
  public:
-  static constexpr std::array<int, 7> kMaxLinks = {10, 50, 100, 500, 1000, 5000, 10000};
-
+  // Builds the window with the settings of config::DefaultConfigurationRecord.
   explicit MainWindow(WindowEnvironment environment, QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -164,6 +163,8 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  MainWindow(WindowEnvironment environment, const config::ConfigurationRecord& defaults,
+             QWidget* parent);
   void BuildControls();
   void BuildMenus();
   void SetTabOrder();
@@ -184,12 +185,12 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   output::PageCounter page_counter_;
   std::unique_ptr<run::RunController> controller_;
 
-  platform::Colour text_box_color_ = platform::kWhite;
-  platform::Colour frame_color_ = platform::kLightGrey;
-  platform::Colour background_color_ = platform::kTeal;
+  platform::Colour text_box_color_;
+  platform::Colour frame_color_;
+  platform::Colour background_color_;
   std::string browser_path_;
-  int max_links_index_ = 0;
-  int link_placement_ = 1;
+  int max_links_index_;
+  int link_placement_;
   QSize natural_size_;
   bool busy_pointer_ = false;
   bool running_ = false;

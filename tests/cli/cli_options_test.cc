@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/configuration_values.h"
 #include "platform/path_rules.h"
 
 namespace vok::cli {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/configuration_values.h"
 #include "cli/stdout_log.h"
 #include "support/loopback_server.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "changed_configuration.h"
+#include "config/configuration_file.h"
+#include "support/changed_configuration.h"
 #include "support/recording_dde_client.h"
 #include "support/scoped_env.h"
 #include "support/scripted_program_starter.h"
@@ -16,12 +17,15 @@
 #include "window/browser_button.h"
 #include "window/colours.h"
 #include "window/configuration_binding.h"
-#include "window/configuration_file.h"
 #include "window/message_view.h"
 #include "window_rig.h"
 
 namespace vok::window {
 namespace {
+
+using config::ConfigurationRecord;
+using config::CurrentConfigurationFiles;
+using config::FormatConfiguration;
 
 using platform::MessageAnswer;
 using testing::ReadFile;

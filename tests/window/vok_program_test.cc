@@ -35,6 +35,18 @@ TEST(VokProgram, ScreenshotWritesAPictureOfTheStartedWindowAndExits) {
   EXPECT_GT(image.height(), 400);
 }
 
+TEST(VokProgram, VersionIsTheBuildsOwn) {
+  QProcess vok;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  vok.setProcessEnvironment(environment);
+  vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"), {QStringLiteral("--version")});
+  ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
+      [&] { return vok.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(vok.exitCode(), 0);
+  EXPECT_EQ(vok.readAllStandardOutput().toStdString(), "Vok " VOK_VERSION "\n");
+}
+
 TEST(VokProgram, RefusesABadPort) {
   QProcess vok;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,4 +1,4 @@
-#include "window/configuration_file.h"
+#include "config/configuration_file.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -12,15 +12,16 @@
 #include <system_error>
 #include <vector>
 
+#include "config/link_limits.h"
+#include "config/timeout_cap.h"
 #include "platform/leading_number.h"
 #include "platform/path_rules.h"
 
-namespace vok::window {
+namespace vok::config {
 namespace {
 
 // Positions of the sorted service list: 0 "Alta Vista" to 4 "Webcrawler".
 constexpr int kServiceCount = 5;
-constexpr int kMaxLinksOptionCount = 7;
 constexpr const char* kTitle = "Vok";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -78,7 +79,7 @@ bool SetServicePosition(std::string_view line, int* position) {
 bool SetMaxLinksIndex(std::string_view line, int* index) {
   const std::optional<double> number = WholeLineNumber(line);
   if (!number || *number != std::floor(*number)) return false;
-  if (*number < 0 || *number >= kMaxLinksOptionCount) return false;
+  if (*number < 0 || *number >= static_cast<double>(kLinkLimits.size())) return false;
   *index = static_cast<int>(*number);
   return true;
 }
@@ -188,22 +189,11 @@ std::string NumberLine(double value) { return FormatNumberLine(value) + "\r\n"; 
 
 }  // namespace
 
-ConfigurationRecord DefaultConfigurationRecord() {
-  ConfigurationRecord record;
-  record.page_dir_text = platform::DefaultOutputDir();
-  return record;
-}
-
 ConfigurationFiles CurrentConfigurationFiles() {
   ConfigurationFiles files;
   files.named_file = qgetenv("VOKCONFIG").toStdString();
   files.default_file = platform::DefaultConfigFile();
   return files;
-}
-
-std::string CapTimeoutText(const std::string& text) {
-  if (text.size() == 2 && platform::ReadLeadingNumber(text) > 60) return "60";
-  return text;
 }
 
 bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
@@ -304,4 +294,4 @@ bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& 
   return true;
 }
 
-}  // namespace vok::window
+}  // namespace vok::config

@@ -1,74 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "platform/colour.h"
+#include "config/configuration_record.h"
 #include "platform/dialogs.h"
 #include "platform/message_log.h"
 
-namespace vok::window {
-
-// The settings that survive from one start to the next, one member per line
-// of the twenty-line configuration file, in file order. The window fills it
-// from its fields and state before saving and applies it after loading; the
-// command-line front end applies it to its field values. The defaults are the
-// window's initial values, except the position (which depends on the screen)
-// and the output directory (see DefaultConfigurationRecord).
-struct ConfigurationRecord {
-  double top = 0;                                       // line 1, twips
-  double left = 0;                                      // line 2, twips
-  double width = 7965;                                  // line 3, twips
-  double height = 6135;                                 // line 4, twips
-  int service_position = 0;                             // line 5: 0..4, -1 none
-  std::string search_text;                              // line 6, SearchTextBox
-  std::string skip_from_text;                           // line 7, FromBox
-  std::string skip_to_text;                             // line 8, ToBox
-  std::string page_dir_text;                            // line 9, PageDirBox
-  std::string page_prefix_text = "prefix";              // line 10, PagePrefixBox
-  std::string database_timeout_text = "30";             // line 11, DatabaseTimeoutBox
-  std::string page_timeout_text = "30";                 // line 12, PageTimeoutBox
-  int max_links_index = 0;                              // line 13: 0..6
-  std::string browser_path;                             // line 14, BrowserPath
-  platform::Colour text_box_color = platform::kWhite;   // line 15
-  platform::Colour frame_color = platform::kLightGrey;  // line 16
-  platform::Colour background_color = platform::kTeal;  // line 17
-  std::string index_name_text = "fetched.htm";          // line 18, FetchedHtmText
-  std::string max_down_text = "1000000";                // line 19, MaxDownText
-  std::int16_t link_placement = 1;                      // line 20: 0 top, 1 bottom
-
-  bool operator==(const ConfigurationRecord&) const = default;
-};
-
-// The record of a window just started, with the platform's default output
-// directory in line 9.
-ConfigurationRecord DefaultConfigurationRecord();
-
-// The lines of the file by number; the value is the line number.
-enum class ConfigLine {
-  kTop = 1,
-  kLeft,
-  kWidth,
-  kHeight,
-  kServicePosition,
-  kSearchText,
-  kSkipFromText,
-  kSkipToText,
-  kPageDirText,
-  kPagePrefixText,
-  kDatabaseTimeoutText,
-  kPageTimeoutText,
-  kMaxLinksIndex,
-  kBrowserPath,
-  kTextBoxColor,
-  kFrameColor,
-  kBackgroundColor,
-  kIndexNameText,
-  kMaxDownText,
-  kLinkPlacement,
-};
-inline constexpr int kConfigLineCount = 20;
+namespace vok::config {
 
 // Which file the two operations use.
 struct ConfigurationFiles {
@@ -132,9 +71,4 @@ std::string FormatConfiguration(const ConfigurationRecord& record);
 // fractional part) and a blank after it: " 100 ", "-1 ", " 0.5 ".
 std::string FormatNumberLine(double value);
 
-// The 60-second cap of the two timeout fields: a text of exactly two
-// characters whose leading number is above 60 becomes "60"; every other text
-// stays as it is.
-std::string CapTimeoutText(const std::string& text);
-
-}  // namespace vok::window
+}  // namespace vok::config

@@ -1,4 +1,4 @@
-#include "window/configuration_file.h"
+#include "config/configuration_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "changed_configuration.h"
 #include "platform/path_rules.h"
+#include "support/changed_configuration.h"
 #include "support/recording_log.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
-namespace vok::window {
+namespace vok::config {
 namespace {
 
 using platform::MessageAnswer;
@@ -334,4 +334,4 @@ TEST(FormatNumberLine, BlankBeforeNonNegativeAndAfterEveryValue) {
 }
 
 }  // namespace
-}  // namespace vok::window
+}  // namespace vok::config

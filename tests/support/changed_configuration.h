@@ -1,14 +1,14 @@
 #pragma once
 
+#include "config/configuration_record.h"
 #include "platform/colour.h"
-#include "window/configuration_file.h"
 
 namespace vok::testing {
 
 // A configuration that differs from the window's defaults in every line,
 // with values a window can show exactly.
-inline window::ConfigurationRecord ChangedConfiguration() {
-  window::ConfigurationRecord r;
+inline config::ConfigurationRecord ChangedConfiguration() {
+  config::ConfigurationRecord r;
   r.top = 1500;
   r.left = 1200;
   r.width = 9000;

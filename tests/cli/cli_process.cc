@@ -92,6 +92,17 @@ bool CliProcess::SignalPending(int signal_number) const {
   return false;
 }
 
+bool CliProcess::WaitUntilStopped(int max_ms) {
+  // The state is the first field after the parenthesised program name.
+  const auto stopped = [this] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 3, ") T") == 0;
+  };
+  LoopbackServer::WaitUntil([&] { return stopped() || exited_; }, max_ms);
+  return !exited_ && stopped();
+}
+
 std::vector<std::string> CliProcess::Lines() const {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -51,6 +51,9 @@ class CliProcess {
   // True while signal_number has been sent to the child and its handler has
   // not run yet (read from /proc).
   bool SignalPending(int signal_number) const;
+  // Waits until the child has been stopped (by SIGSTOP); false if it runs
+  // on or has ended.
+  bool WaitUntilStopped(int max_ms = kDefaultWaitMs);
 
   // The path of the vok-cli binary in the build tree.
   static std::string BinaryPath();

@@ -336,14 +336,20 @@ TEST_F(CliRunTest, UserSignalOneWhileTheLightIsRedDoesNothing) {
   EXPECT_EQ(cli.Lines(), expected);
 }
 
-// Two different signals sent one right after the other are both delivered,
-// so the second one finds the first already counted.
+// A second stop signal that comes before the first one has been acted on
+// ends the program. Sent to the stopped child, both signals wait until it
+// goes on, and then the second one is delivered as soon as the first one's
+// handler returns, before the run can see the first and end by itself.
 TEST_F(CliRunTest, ASecondStopSignalEndsTheProgramAtOnce) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm"), PageLink("slow.htm")});
 
-  const auto cli = StartAndSignal({"cats"}, 3, SIGINT);
+  const auto cli = StartAndSignal({"cats"}, 3, SIGSTOP);
+  ASSERT_TRUE(cli->WaitUntilStopped());
+  cli->Signal(SIGINT);
   cli->Signal(SIGTERM);
+  ASSERT_TRUE(cli->SignalPending(SIGINT) && cli->SignalPending(SIGTERM));
+  cli->Signal(SIGCONT);
   ASSERT_TRUE(cli->WaitForExit());
   EXPECT_TRUE(cli->crashed());
   const Lines lines = cli->Lines();

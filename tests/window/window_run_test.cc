@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/loopback_server.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window/state_light.h"
 #include "window_rig.h"
@@ -204,6 +205,9 @@ TEST(WindowRunDeathTest, ExitDuringARunEndsTheProgramWithoutTheClosingLines) {
     named = parent_dir->path().c_str();
   }
   const std::string out = std::string(named) + "/out";
+  // The child ends without running a destructor, so its own temporary
+  // folders go inside that one, which the parent removes.
+  const testing::ScopedEnv child_temp("TMPDIR", std::string(named));
 
   EXPECT_EXIT(
       {

@@ -4,9 +4,13 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
+
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace vok::platform {
 namespace {
@@ -55,22 +59,29 @@ TEST(ReadLeadingNumber, MagnitudesBeyondDoubleStayOutOfEveryWholeRange) {
   EXPECT_EQ(ToInt32(ReadLeadingNumber("1e99999999999999999999")), std::nullopt);
 }
 
+// A locale whose decimal point is a comma, built for the test from a
+// definition of its numbers alone: no locale needs to be installed. localedef
+// warns about the categories the definition leaves out and writes the
+// locale all the same.
 TEST(ReadLeadingNumber, DecimalPointIsAFullStopWhateverTheLocale) {
   // A Qt application adopts the user's locale, where the decimal point may be
   // a comma; field texts are read with a full stop all the same.
+  const testing::TempDir dir;
+  testing::WriteFile(dir.File("comma"),
+                     "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\n"
+                     "END LC_NUMERIC\n");
+  const std::string build =
+      "localedef -i '" + dir.File("comma") + "' '" + dir.File("xx_XX") + "' >/dev/null 2>&1";
+  [[maybe_unused]] const int status = std::system(build.c_str());
+  if (!testing::FileExists(dir.File("xx_XX/LC_NUMERIC")))
+    GTEST_SKIP() << "localedef could not build a locale with a decimal comma";
+
+  const testing::ScopedEnv locale_path("LOCPATH", dir.path());
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma_locales[] = {"de_DE.UTF-8", "de_DE.utf8",  "fr_FR.UTF-8",
-                                 "fr_FR.utf8",  "nl_NL.UTF-8", "ru_RU.UTF-8"};
-  const char* chosen = nullptr;
-  for (const char* name : comma_locales) {
-    if (std::setlocale(LC_NUMERIC, name) != nullptr) {
-      chosen = name;
-      break;
-    }
-  }
-  if (chosen == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_DOUBLE_EQ(ReadLeadingNumber("3.5"), 3.5) << chosen;
-  EXPECT_DOUBLE_EQ(ReadLeadingNumber("3,5"), 3) << chosen;
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "xx_XX"), nullptr);
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+  EXPECT_DOUBLE_EQ(ReadLeadingNumber("3.5"), 3.5);
+  EXPECT_DOUBLE_EQ(ReadLeadingNumber("3,5"), 3);
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

@@ -101,6 +101,36 @@ TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
   EXPECT_FALSE(LoadServiceSettings(dir.path(), &s, &error));
 }
 
+// The README's example is a file that loads, names every key and gives each
+// its built-in value; its resolve line is a comment.
+TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
+  const std::string readme = testing::ReadFile(VOK_SOURCE_DIR "/README.md");
+  const std::string fence = "```ini\n";
+  const std::size_t begin = readme.find(fence);
+  ASSERT_NE(begin, std::string::npos) << "no ini example in the README";
+  const std::size_t end = readme.find("```", begin + fence.size());
+  TempDir dir;
+  WriteFile(dir.File("services.ini"),
+            readme.substr(begin + fence.size(), end - begin - fence.size()));
+
+  NetworkSettings s;
+  s.port = 1;
+  s.max_answer_bytes = 1;
+  s.services = {"", "", "", "", "", ""};
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(dir.File("services.ini"), &s, &error)) << error;
+  const NetworkSettings built_in;
+  EXPECT_EQ(s.port, built_in.port);
+  EXPECT_EQ(s.max_answer_bytes, built_in.max_answer_bytes);
+  EXPECT_EQ(s.services.altavista_host, built_in.services.altavista_host);
+  EXPECT_EQ(s.services.altavista_own_domain, built_in.services.altavista_own_domain);
+  EXPECT_EQ(s.services.dejanews_host_suffix, built_in.services.dejanews_host_suffix);
+  EXPECT_EQ(s.services.lycos_host, built_in.services.lycos_host);
+  EXPECT_EQ(s.services.webcrawler_host, built_in.services.webcrawler_host);
+  EXPECT_EQ(s.services.infoseek_host, built_in.services.infoseek_host);
+  EXPECT_TRUE(s.resolve.empty());
+}
+
 TEST(DefaultServiceSettingsPath, EnvironmentThenBesideTheConfigurationFile) {
   TempDir dir;
   const char* saved_services = std::getenv("VOKSERVICES");

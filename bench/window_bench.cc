@@ -19,13 +19,8 @@
 #include <vector>
 
 #include "config/link_limits.h"
-#include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_clock.h"
+#include "frontend/program_core.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_event_pump.h"
-#include "run/service_settings_file.h"
-#include "run/transport.h"
-#include "services/database_table.h"
 #include "window/forwarding_log.h"
 #include "window/main_window.h"
 
@@ -35,32 +30,26 @@ using vok::window::MainWindow;
 
 // The window with what the program gives it, minus the configuration file.
 struct Program {
-  explicit Program(const vok::run::NetworkSettings& network)
-      : socket(vok::platform::SocketOptions{network.port, network.resolve, {}}),
-        transport(socket, transport_log),
-        table(vok::services::MakeDatabaseTable(network.services)),
-        window(vok::window::WindowEnvironment{transport, table, clock, events, dialogs}) {
-    transport.set_max_answer_bytes(network.max_answer_bytes);
+  explicit Program(const vok::frontend::NetworkSettings& network)
+      : core(network, transport_log),
+        window(vok::window::WindowEnvironment{core.transport, core.table, core.clock, core.events,
+                                              dialogs}) {
     transport_log.set_target(&window);
     dialogs.set_parent(&window);
     window.StartUp();
   }
 
   vok::window::ForwardingLog transport_log;
-  vok::platform::FdSocket socket;
-  vok::run::Transport transport;
-  vok::services::DatabaseTable table;
-  vok::platform::QtClock clock;
-  vok::platform::QtEventPump events;
+  vok::frontend::ProgramCore core;
   vok::platform::QtDialogs dialogs;
   MainWindow window;
 };
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() < 4) return 2;
-  vok::run::NetworkSettings network;
+  vok::frontend::NetworkSettings network;
   std::string error;
-  if (!vok::run::LoadServiceSettings(args[0], &network, &error)) {
+  if (!vok::frontend::LoadServiceSettings(args[0], &network, &error)) {
     std::fprintf(stderr, "window_bench: %s\n", error.c_str());
     return 1;
   }
@@ -79,7 +68,7 @@ int Run(const std::vector<std::string>& args) {
 
   Program program(network);
   MainWindow& window = program.window;
-  const std::vector<std::string> names = vok::services::SortedDatabaseNames(program.table);
+  const std::vector<std::string> names = vok::services::SortedDatabaseNames(program.core.table);
   window.SetDatabasePosition(
       static_cast<int>(std::find(names.begin(), names.end(), "Alta Vista") - names.begin()));
   window.SetMaxLinksIndex(static_cast<int>(limit - vok::config::kLinkLimits.begin()));
@@ -117,7 +106,7 @@ void Fill(MainWindow& window, int lines) {
 }
 
 int Log() {
-  Program program{vok::run::NetworkSettings{}};
+  Program program{vok::frontend::NetworkSettings{}};
   constexpr int kMeasured = 2000;
   Fill(program.window, 100);
   const double at_100 = LineCost(program.window, kMeasured);

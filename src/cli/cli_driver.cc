@@ -11,14 +11,10 @@
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
+#include "frontend/network_options.h"
+#include "frontend/program_core.h"
 #include "output/page_counter.h"
-#include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_clock.h"
-#include "platform/qt/qt_event_pump.h"
 #include "run/run_controller.h"
-#include "run/service_settings_file.h"
-#include "run/transport.h"
-#include "services/database_table.h"
 
 namespace vok::cli {
 namespace {
@@ -50,13 +46,10 @@ int RunCli(const std::vector<std::string>& args) {
   }
   const CliOptions& options = parsed.options;
 
-  run::NetworkSettings network;
-  const std::string services_path =
-      options.services_path ? *options.services_path : run::DefaultServiceSettingsPath();
+  frontend::NetworkSettings network;
   std::string error;
-  if (!services_path.empty() && !run::LoadServiceSettings(services_path, &network, &error))
+  if (!frontend::LoadNetworkSettings(options.network, &network, &error))
     return UsageError(std::string(kProgramName) + ": " + error);
-  ApplyOptions(options, &network);
 
   StdoutLog stdout_log;
   FieldValues values = DefaultFieldValues();
@@ -73,15 +66,11 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  platform::FdSocket socket(platform::SocketOptions{network.port, network.resolve});
-  run::Transport transport(socket, log);
-  transport.set_max_answer_bytes(network.max_answer_bytes);
-  const services::DatabaseTable table = services::MakeDatabaseTable(network.services);
+  frontend::ProgramCore core(network, log);
+  run::Transport& transport = core.transport;
   output::PageCounter page_counter;
-  platform::QtClock clock;
-  platform::QtEventPump events;
-  run::RunController controller(
-      run::RunEnvironment{transport, log, view, table, page_counter, clock, events});
+  run::RunController controller(run::RunEnvironment{transport, log, view, core.table, page_counter,
+                                                    core.clock, core.events});
 
   // The Stop button exists while a run is going on. Before that, during the
   // start-up checks and the Deja News probe, the window could only be

@@ -123,24 +123,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption config =
       Option({QStringLiteral("config")}, "Load this configuration file first, as the window does.",
              "FILE");
-  const QCommandLineOption services_file =
-      Option({QStringLiteral("services")},
-             "The services settings file (default: $VOKSERVICES, else services.ini beside the "
-             "configuration file).",
-             "FILE");
-  const QCommandLineOption port =
-      Option({QStringLiteral("port")}, "Remote TCP port of every connection.", "N", "80");
-  const QCommandLineOption resolve =
-      Option({QStringLiteral("resolve")},
-             "Connect to ADDRESS whenever HOST is to be reached; repeatable.", "HOST=ADDRESS");
   const QCommandLineOption quiet = Option({QStringLiteral("q"), QStringLiteral("quiet")},
                                           "No progress display on standard error.");
   const QCommandLineOption help =
       Option({QStringLiteral("h"), QStringLiteral("help")}, "Show this help.");
   const QCommandLineOption version = Option({QStringLiteral("version")}, "Show the version.");
   parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
-                     page_timeout, bytes_per_page, placement, config, services_file, port, resolve,
-                     quiet, help, version});
+                     page_timeout, bytes_per_page, placement, config});
+  const frontend::NetworkCommandLine network;
+  network.AddTo(parser);
+  parser.addOptions({quiet, help, version});
 
   QStringList wide;
   for (const std::string& arg : args) wide << Wide(arg);
@@ -209,19 +201,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   o.config_path = text_of(config);
-  o.services_path = text_of(services_file);
-  if (const auto number = text_of(port)) {
-    o.port = run::ParsePort(*number);
-    if (!o.port)
-      return UsageError("--port needs a port number from 1 to 65535, not " + Quoted(*number));
-  }
-  for (const QString& entry : parser.values(resolve)) {
-    const std::string pair = Narrow(entry);
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size())
-      return UsageError("--resolve needs HOST=ADDRESS, not " + Quoted(pair));
-    o.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
-  }
+  std::string network_error;
+  if (!network.Read(parser, Narrow, &o.network, &network_error)) return UsageError(network_error);
   o.quiet = parser.isSet(quiet);
 
   result.outcome = ParseResult::Outcome::kRun;
@@ -245,11 +226,6 @@ void ApplyOptions(const CliOptions& options, FieldValues* values) {
   set(options.bytes_per_page, &values->byte_limit_text);
   if (options.max_links) f.max_links = *options.max_links;
   if (options.placement) values->link_placement = *options.placement;
-}
-
-void ApplyOptions(const CliOptions& options, run::NetworkSettings* settings) {
-  if (options.port) settings->port = *options.port;
-  for (const auto& [host, address] : options.resolve) settings->resolve[host] = address;
 }
 
 }  // namespace vok::cli

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/network_options.h"
 #include "run/run_view.h"
-#include "run/service_settings_file.h"
 
 namespace vok::cli {
 
@@ -37,9 +37,7 @@ struct CliOptions {
   std::optional<std::string> bytes_per_page;
   std::optional<int> placement;
   std::optional<std::string> config_path;
-  std::optional<std::string> services_path;
-  std::optional<int> port;
-  std::vector<std::pair<std::string, std::string>> resolve;  // in the order given
+  frontend::NetworkOptions network;  // --services, --port, --resolve
   bool quiet = false;
 };
 
@@ -58,8 +56,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 // Sets what the command line names over what *values holds.
 void ApplyOptions(const CliOptions& options, FieldValues* values);
-// The port and the host overrides of the command line over the file's.
-void ApplyOptions(const CliOptions& options, run::NetworkSettings* settings);
 
 inline constexpr const char* kProgramName = "vok-cli";
 

@@ -124,26 +124,24 @@ TEST(ParseCommandLine, TimeoutsKeepTheFieldsCap) {
   }
 }
 
-TEST(ParseCommandLine, NetworkOptionsOverrideTheFile) {
+TEST(ParseCommandLine, TakesTheFrontEndsNetworkOptions) {
   Args args{"vok-cli",   "--port",      "8080",      "--resolve",           "a.example=127.0.0.2",
             "--resolve", "b=127.0.0.3", "--resolve", "a.example=127.0.0.4", "t"};
   const ParseResult result = ParseCommandLine(args);
   ASSERT_EQ(result.outcome, ParseResult::Outcome::kRun) << result.text;
-  run::NetworkSettings network;
-  network.port = 81;
-  network.resolve = {{"a.example", "10.0.0.1"}, {"c", "127.0.0.9"}};
-  ApplyOptions(result.options, &network);
+  const frontend::NetworkOptions& network = result.options.network;
   EXPECT_EQ(network.port, 8080);
-  EXPECT_EQ(network.resolve,
-            (std::map<std::string, std::string>{
-                {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
+  EXPECT_EQ(network.resolve, (std::vector<std::pair<std::string, std::string>>{
+                                 {"a.example", "127.0.0.2"},
+                                 {"b", "127.0.0.3"},
+                                 {"a.example", "127.0.0.4"}}));
+  EXPECT_FALSE(network.services_path);
 
   const ParseResult plain = ParseCommandLine({"vok-cli", "t"});
-  ApplyOptions(plain.options, &network);
-  EXPECT_EQ(network.port, 8080);
+  EXPECT_FALSE(plain.options.network.port);
   EXPECT_FALSE(plain.options.quiet);
   EXPECT_TRUE(ParseCommandLine({"vok-cli", "-q", "t"}).options.quiet);
-  EXPECT_EQ(ParseCommandLine({"vok-cli", "--services", "s.ini", "t"}).options.services_path,
+  EXPECT_EQ(ParseCommandLine({"vok-cli", "--services", "s.ini", "t"}).options.network.services_path,
             "s.ini");
 }
 

@@ -35,6 +35,15 @@ simulator::testing::PageFiles WebPages() {
           {"second.htm", "<html><body><p>The second vok page.</p></body></html>\n"}};
 }
 
+// The programs' network settings for the small web.
+frontend::NetworkSettings WebNetwork(const SmallWeb& web, bool service_on_simulator) {
+  frontend::NetworkSettings network;
+  network.services = TestServiceSettings();
+  network.port = web.port();
+  network.resolve = web.Names(service_on_simulator);
+  return network;
+}
+
 }  // namespace
 
 SmallWeb::SmallWeb()
@@ -62,10 +71,9 @@ std::map<std::string, std::string> SmallWeb::Names(bool service_on_simulator) co
 }
 
 RunRig::RunRig(SmallWeb& web, bool service_on_simulator)
-    : socket(platform::SocketOptions{web.port(), web.Names(service_on_simulator)}),
-      table(services::MakeDatabaseTable(TestServiceSettings())),
-      controller(run::RunEnvironment{transport, log, view, table, page_counter, clock, events,
-                                     platform::PathStyle::kPosix,
+    : core(WebNetwork(web, service_on_simulator), log),
+      controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
+                                     core.events, platform::PathStyle::kPosix,
                                      platform::PathContext{dir.path(), dir.path()}}) {
   view.fields.search_text = "vok";
   view.fields.page_prefix = "prefix";

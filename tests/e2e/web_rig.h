@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program_core.h"
 #include "output/page_counter.h"
-#include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_event_pump.h"
 #include "run/run_controller.h"
-#include "run/transport.h"
 #include "running_simulator.h"
-#include "services/database_table.h"
 #include "support/fake_clock.h"
 #include "support/fake_run_view.h"
 #include "support/loopback_server.h"
@@ -69,8 +66,9 @@ class SmallWeb {
   std::unique_ptr<simulator::testing::RunningSimulator> simulator_;
 };
 
-// The run machinery: the programs' socket with the web's names, the transport, a run
-// controller with a fake view and clock, and an output directory.
+// The run machinery: the programs' core (socket, transport, service table)
+// with the web's names, a run controller over it with a fake view and
+// clock, and an output directory.
 struct RunRig {
   explicit RunRig(SmallWeb& web, bool service_on_simulator = false);
 
@@ -87,13 +85,13 @@ struct RunRig {
 
   TempDir dir;
   RecordingLog log;
-  platform::FdSocket socket;
-  run::Transport transport{socket, log};
+  frontend::ProgramCore core;
+  // The core's socket and transport, which the tests watch and re-point.
+  platform::FdSocket& socket = core.socket;
+  run::Transport& transport = core.transport;
   FakeRunView view;
-  services::DatabaseTable table;
   output::PageCounter page_counter;
   FakeClock clock;
-  platform::QtEventPump events;
   run::RunController controller;
 };
 

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program_core.h"
 #include "output/page_counter.h"
-#include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_event_pump.h"
 #include "result_pages.h"
 #include "run/run_controller.h"
-#include "run/transport.h"
-#include "services/database_table.h"
 #include "support/fake_clock.h"
 #include "support/fake_run_view.h"
 #include "support/loopback_server.h"
@@ -60,11 +57,20 @@ std::vector<int> AdvancingSeconds() {
   return seconds;
 }
 
-// One program's worth of run machinery over a real socket.
+// The programs' network settings with every name mapped to loopback.
+frontend::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::string> names) {
+  frontend::NetworkSettings network;
+  network.services = testing::TestServiceSettings();
+  network.port = port;
+  network.resolve = std::move(names);
+  return network;
+}
+
+// One program's worth of run machinery over the programs' core.
 struct Rig {
   Rig(const std::string& service, int port,
       std::map<std::string, std::string> names = LoopbackNames())
-      : socket(platform::SocketOptions{port, std::move(names)}) {
+      : core(LoopbackNetwork(port, std::move(names)), log) {
     view.fields.search_text = "vok";
     view.fields.page_prefix = "prefix";
     view.fields.page_dir_text = dir.path();
@@ -86,15 +92,12 @@ struct Rig {
 
   testing::TempDir dir;
   testing::RecordingLog log;
-  platform::FdSocket socket;
-  Transport transport{socket, log};
+  frontend::ProgramCore core;
   testing::FakeRunView view;
-  services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
   output::PageCounter page_counter;
   FakeClock clock{AdvancingSeconds()};
-  platform::QtEventPump events;
-  RunController controller{RunEnvironment{transport, log, view, table, page_counter, clock, events,
-                                          platform::PathStyle::kPosix,
+  RunController controller{RunEnvironment{core.transport, log, view, core.table, page_counter,
+                                          clock, core.events, platform::PathStyle::kPosix,
                                           platform::PathContext{dir.path(), dir.path()}}};
 };
 
@@ -154,7 +157,7 @@ TEST(RunOverLoopback, EveryServiceOverTwoResultPages) {
     const bool webcrawler = std::string(c.service) == "Webcrawler";
     const std::string host = std::string(c.service) == "Deja News"
                                  ? "xp2.news.test"
-                                 : services::FindDatabase(rig.table, c.service)->query_host;
+                                 : services::FindDatabase(rig.core.table, c.service)->query_host;
     const Lines page = {"", "Connecting with " + host, "Connected"};
     EXPECT_EQ(rig.log.lines(),
               Concat({page, rig.Stored(a, 0), rig.Stored(b, 1), page, rig.Stored(d, 2),

@@ -322,7 +322,7 @@ TEST(MainWindow, ExitAndClosingShutTheTransportDownAndEndTheProgram) {
     rig.window->findChild<QAction*>(QStringLiteral("ExitMenu"))->trigger();
     EXPECT_EQ(rig.ended, 1);
     // The transport refuses everything from now on.
-    EXPECT_FALSE(rig.transport.ConnectHost("127.0.0.1", 1000));
+    EXPECT_FALSE(rig.core.transport.ConnectHost("127.0.0.1", 1000));
   }
   {
     WindowRig rig;

@@ -70,22 +70,18 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
 struct RunRig {
   explicit RunRig(LoopbackServer::Handler handler, bool real_end = false)
       : server(std::move(handler)),
-        rig(Services(), Options(server.port()), real_end),
+        rig(Network(server.port()), real_end),
         out(dir.path() + "/out") {
     rig.window->SetFieldText("SearchTextBox", "term");
     rig.window->SetFieldText("PageDirBox", out);
     rig.window->SetFieldText("PageTimeoutBox", "10");
     rig.window->SetFieldText("DatabaseTimeoutBox", "10");
   }
-  static services::ServiceSettings Services() {
-    services::ServiceSettings s;
-    s.altavista_host = "127.0.0.1";
-    return s;
-  }
-  static platform::SocketOptions Options(int port) {
-    platform::SocketOptions o;
-    o.port = port;
-    return o;
+  static frontend::NetworkSettings Network(int port) {
+    frontend::NetworkSettings network;
+    network.services.altavista_host = "127.0.0.1";
+    network.port = port;
+    return network;
   }
   void See(const std::string& path) {
     seen.push_back({path, rig.window->state_light()->colour(), rig.window->state_light()->clickable()});

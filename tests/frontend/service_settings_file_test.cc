@@ -1,4 +1,4 @@
-#include "run/service_settings_file.h"
+#include "frontend/service_settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/temp_dir.h"
 
-namespace vok::run {
+namespace vok::frontend {
 namespace {
 
 using testing::TempDir;
@@ -158,4 +158,4 @@ TEST(DefaultServiceSettingsPath, EnvironmentThenBesideTheConfigurationFile) {
 }
 
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::frontend

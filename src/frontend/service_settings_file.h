@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "run/transport.h"
 #include "services/service_settings.h"
 
-namespace vok::run {
+namespace vok::frontend {
 
 // Everything about the network that is a setting rather than a field of the
 // window: the services' hosts, the remote port of every connection, the bound
@@ -16,14 +17,14 @@ namespace vok::run {
 struct NetworkSettings {
   services::ServiceSettings services;
   int port = 80;
-  std::size_t max_answer_bytes = 268435456;
+  std::size_t max_answer_bytes = run::Transport::kDefaultMaxAnswerBytes;
   // Host name -> address, consulted before the resolver.
   std::map<std::string, std::string> resolve;
 };
 
 // Reads the services settings file, an INI file:
 //
-//   [network]     port=80  max_answer_bytes=268435456
+//   [network]     port=N  max_answer_bytes=N
 //   [altavista]   host=...  own_domain=...
 //   [dejanews]    host_suffix=...
 //   [lycos]       host=...
@@ -32,7 +33,7 @@ struct NetworkSettings {
 //   [resolve]     some.host.name=127.0.0.2   (one line per host)
 //
 // Every key is optional; a key that is missing leaves its value in *settings
-// as it was, so the caller passes the built-in defaults in. Returns false
+// as it was, so the caller passes the built-in defaults in (NetworkSettings). Returns false
 // with a one-line reason in *error when the file cannot be read, is not a
 // well-formed INI file, or holds a port or byte bound that is not a whole
 // number in range; *settings is then unchanged.
@@ -51,4 +52,4 @@ std::optional<int> ParsePort(std::string_view text);
 // The name of the settings file beside the default configuration file.
 inline constexpr const char* kServiceSettingsFileName = "services.ini";
 
-}  // namespace vok::run
+}  // namespace vok::frontend

@@ -1,4 +1,4 @@
-#include "run/service_settings_file.h"
+#include "frontend/service_settings_file.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -10,7 +10,7 @@
 
 #include "platform/path_rules.h"
 
-namespace vok::run {
+namespace vok::frontend {
 namespace {
 
 // Digits only: no sign, no blanks, no fraction.
@@ -110,4 +110,4 @@ std::string DefaultServiceSettingsPath() {
   return {};
 }
 
-}  // namespace vok::run
+}  // namespace vok::frontend

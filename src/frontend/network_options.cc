@@ -1,0 +1,62 @@
+#include "frontend/network_options.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+namespace vok::frontend {
+
+NetworkCommandLine::NetworkCommandLine()
+    : services_(QStringLiteral("services"),
+                QStringLiteral("The services settings file (default: $VOKSERVICES, else "
+                               "services.ini beside the configuration file)."),
+                QStringLiteral("FILE")),
+      port_(QStringLiteral("port"),
+            QStringLiteral("Remote TCP port of every connection. (default: 80)"),
+            QStringLiteral("N")),
+      resolve_(QStringLiteral("resolve"),
+               QStringLiteral("Connect to ADDRESS whenever HOST is to be reached; repeatable."),
+               QStringLiteral("HOST=ADDRESS")) {}
+
+void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
+  parser.addOptions({services_, port_, resolve_});
+}
+
+bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes,
+                              NetworkOptions* options, std::string* error) const {
+  NetworkOptions read;
+  if (parser.isSet(services_)) read.services_path = to_bytes(parser.value(services_));
+  if (parser.isSet(port_)) {
+    const std::string text = to_bytes(parser.value(port_));
+    read.port = ParsePort(text);
+    if (!read.port) {
+      *error = "--port needs a port number from 1 to 65535, not \"" + text + "\"";
+      return false;
+    }
+  }
+  for (const QString& entry : parser.values(resolve_)) {
+    const std::string pair = to_bytes(entry);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
+      *error = "--resolve needs HOST=ADDRESS, not \"" + pair + "\"";
+      return false;
+    }
+    read.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+  }
+  *options = std::move(read);
+  return true;
+}
+
+bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
+                         std::string* error) {
+  NetworkSettings loaded = *settings;
+  const std::string path =
+      options.services_path ? *options.services_path : DefaultServiceSettingsPath();
+  if (!path.empty() && !LoadServiceSettings(path, &loaded, error)) return false;
+  if (options.port) loaded.port = *options.port;
+  for (const auto& [host, address] : options.resolve) loaded.resolve[host] = address;
+  *settings = std::move(loaded);
+  return true;
+}
+
+}  // namespace vok::frontend

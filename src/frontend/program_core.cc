@@ -1,0 +1,12 @@
+#include "frontend/program_core.h"
+
+namespace vok::frontend {
+
+ProgramCore::ProgramCore(const NetworkSettings& settings, platform::MessageLog& transport_log)
+    : socket(platform::SocketOptions{settings.port, settings.resolve}),
+      transport(socket, transport_log),
+      table(services::MakeDatabaseTable(settings.services)) {
+  transport.set_max_answer_bytes(settings.max_answer_bytes);
+}
+
+}  // namespace vok::frontend

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "frontend/service_settings_file.h"
+#include "platform/message_log.h"
+#include "platform/qt/fd_socket.h"
+#include "platform/qt/qt_clock.h"
+#include "platform/qt/qt_event_pump.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+
+namespace vok::frontend {
+
+// What both front ends run a search over, built in one place from the
+// network settings: the socket, the transport over it (with the answer
+// bound), the service table, the clock and the event pump. The front end
+// adds its view and log and builds the run controller over these parts.
+//
+// Every part lives as long as the core, which must outlive everything that
+// holds a reference to one (the run controller, the window). transport_log
+// takes the transport's own messages and must outlive the core. Must live
+// and be used on one thread, which runs a Qt event dispatcher.
+struct ProgramCore {
+  ProgramCore(const NetworkSettings& settings, platform::MessageLog& transport_log);
+
+  ProgramCore(const ProgramCore&) = delete;
+  ProgramCore& operator=(const ProgramCore&) = delete;
+
+  platform::FdSocket socket;
+  run::Transport transport;
+  const services::DatabaseTable table;
+  platform::QtClock clock;
+  platform::QtEventPump events;
+};
+
+}  // namespace vok::frontend

@@ -12,9 +12,11 @@
 #include "config/configuration_file.h"
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
+#include "platform/byte_text.h"
 #include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
+#include "platform/quoted.h"
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
 #include "window/forwarding_log.h"
@@ -24,10 +26,7 @@ namespace {
 
 constexpr int kExitUsage = 2;
 
-std::string ToBytes(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+using vok::platform::ToBytes;
 
 int UsageError(const std::string& text) {
   std::fprintf(stderr, "vok: %s\n", text.c_str());
@@ -83,7 +82,7 @@ int main(int argc, char** argv) {
   if (parser.isSet(screenshot)) {
     const QString file = parser.value(screenshot);
     if (!window.grab().save(file, "PNG"))
-      return UsageError("could not write the picture to \"" + ToBytes(file) + "\"");
+      return UsageError("could not write the picture to " + vok::platform::Quoted(ToBytes(file)));
     return 0;
   }
   return QApplication::exec();

@@ -10,20 +10,20 @@
 
 #include "cli/configuration_values.h"
 #include "config/timeout_cap.h"
+#include "platform/byte_text.h"
+#include "platform/quoted.h"
 #include "services/database_table.h"
 
 namespace vok::cli {
 namespace {
 
+using platform::Quoted;
+
 // The arguments are bytes. Mapping every byte to the character of the same
 // number, and back, hands them through the parser unchanged whatever the
 // locale; the option names themselves are plain ASCII.
-QString Wide(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string Narrow(const QString& text) { return text.toLatin1().toStdString(); }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+QString Wide(const std::string& bytes) { return platform::FromBytesAsLatin1(bytes); }
+std::string Narrow(const QString& text) { return platform::ToBytesAsLatin1(text); }
 
 // The values of --placement, by the placement they stand for.
 constexpr const char* kPlacementNames[] = {"top", "bottom"};

@@ -16,9 +16,12 @@
 #include "config/timeout_cap.h"
 #include "platform/leading_number.h"
 #include "platform/path_rules.h"
+#include "platform/quoted.h"
 
 namespace vok::config {
 namespace {
+
+using platform::Quoted;
 
 // Positions of the sorted service list: 0 "Alta Vista" to 4 "Webcrawler".
 constexpr int kServiceCount = 5;
@@ -26,8 +29,6 @@ constexpr const char* kTitle = "Vok";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // The number a line holds when, apart from blanks around it, the line is
 // nothing but a number: sign, digits, decimal part, exponent. Anything else

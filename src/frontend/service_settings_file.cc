@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/byte_text.h"
 #include "platform/path_rules.h"
 
 namespace vok::frontend {
@@ -48,7 +49,7 @@ std::optional<int> ParsePort(std::string_view text) {
 }
 
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error) {
-  const QString name = QString::fromLocal8Bit(path);
+  const QString name = platform::FromBytes(path);
   const QFileInfo info(name);
   // QSettings reads a missing or unreadable file as an empty one; a file
   // the user named must be there.
@@ -106,7 +107,7 @@ std::string DefaultServiceSettingsPath() {
   if (!beside.empty() && beside.back() != '/' && beside.back() != '\\')
     beside += platform::Separator(platform::NativePathStyle());
   beside += kServiceSettingsFileName;
-  if (QFileInfo(QString::fromLocal8Bit(beside)).isFile()) return beside;
+  if (QFileInfo(platform::FromBytes(beside)).isFile()) return beside;
   return {};
 }
 

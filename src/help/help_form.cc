@@ -8,12 +8,13 @@
 #include <QTextCursor>
 
 #include "help/help_text.h"
-#include "window/twips.h"
+#include "platform/byte_text.h"
+#include "platform/twips.h"
 
 namespace vok::help {
 
-using window::TwipsRect;
-using window::TwipsToPixels;
+using platform::TwipsRect;
+using platform::TwipsToPixels;
 
 HelpForm::HelpForm(QWidget* return_focus, QWidget* parent)
     : QDialog(parent), return_focus_(return_focus) {
@@ -56,7 +57,7 @@ HelpForm::HelpForm(QWidget* return_focus, QWidget* parent)
 void HelpForm::SetText(const std::string& text) {
   // The box breaks lines at LF alone; a CR before it would make a second
   // break.
-  QString shown = QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+  QString shown = platform::FromBytes(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   help_box_->setPlainText(shown);
   help_box_->moveCursor(QTextCursor::Start);

@@ -2,16 +2,11 @@
 
 #include <QDir>
 #include <QStandardPaths>
-
 #include <cstdlib>
 
+#include "platform/byte_text.h"
+
 namespace vok::platform {
-namespace {
-
-std::string FromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }
-
-}  // namespace
-
 PathStyle NativePathStyle() {
 #ifdef _WIN32
   return PathStyle::kWindows;
@@ -24,8 +19,8 @@ const char* Separator(PathStyle style) { return style == PathStyle::kWindows ? "
 
 PathContext CurrentPathContext() {
   PathContext context;
-  context.current_dir = FromQt(QDir::toNativeSeparators(QDir::currentPath()));
-  context.home_dir = FromQt(QDir::toNativeSeparators(QDir::homePath()));
+  context.current_dir = ToBytes(QDir::toNativeSeparators(QDir::currentPath()));
+  context.home_dir = ToBytes(QDir::toNativeSeparators(QDir::homePath()));
   return context;
 }
 

@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "output/entry_lines.h"
+#include "output/line_file.h"
 #include "output/output_paths.h"
 #include "output/page_receiver.h"
 #include "output/run_header.h"
 #include "platform/leading_number.h"
-#include "run/line_appender.h"
+#include "platform/quoted.h"
 #include "run/link_pause.h"
 #include "run/query_host.h"
 #include "run/url_parts.h"
@@ -49,7 +50,7 @@ bool EnsureDirectory(const std::string& dir) {
   return std::filesystem::create_directory(path, error) && !error;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using platform::Quoted;
 
 std::string RequestLine(const std::string& path) {
   // A line break inside an address would end the request line early and let
@@ -68,7 +69,7 @@ struct RunController::Run {
   bool page_stored = false;
   std::string current_request;
   // The index, held open from its first entry to the end of the run.
-  std::optional<LineFile> index;
+  std::optional<output::LineFile> index;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -258,7 +259,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   Log("");
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
-    AppendLine(settings.bad_links_path, output::SkippedLine(link), env_.log);
+    output::AppendLine(settings.bad_links_path, output::SkippedLine(link), env_.log);
     Log(kIndent + std::string("Skipping ") + link);
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
@@ -331,9 +332,9 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   Log(kIndent + std::string(connecting ? "Failed to connect: " : "Failed to get page: ") +
       error_text);
   error_text.clear();
-  AppendLine(run.settings.bad_links_path,
-             connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
-             env_.log);
+  output::AppendLine(run.settings.bad_links_path,
+                     connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
+                     env_.log);
   return LinkOutcome::kNextLink;
 }
 

@@ -1,19 +1,66 @@
 #include "window/browser_button.h"
 
 #include <QObject>
+#include <filesystem>
+#include <system_error>
 
-#include "output/browser_launch.h"
-#include "platform/path_rules.h"
+#include "output/output_paths.h"
+#include "platform/quoted.h"
+#include "window/browser_selection.h"
 #include "window/main_window.h"
 
 namespace vok::window {
+namespace {
+
+bool IsProgramFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string IndexAddressOf(const std::string& page_dir_text, const std::string& index_name_text,
+                           platform::PathStyle style, const platform::PathContext& context) {
+  const std::string index = output::IndexPathOf(
+      platform::GetFullPath(page_dir_text, style, context), index_name_text, style);
+  // A POSIX full path brings its own leading "/" as the third slash.
+  return (style == platform::PathStyle::kPosix ? "file://" : "file:///") + index;
+}
+
+std::string OpenUrlItemOf(const std::string& address) { return address + ",,0xFFFFFFFF,0"; }
+
+void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle style,
+                        const platform::PathContext& context, platform::ProgramStarter& starter,
+                        platform::DdeClient& dde, platform::Dialogs& dialogs) {
+  const auto show = [&](const std::string& text) {
+    dialogs.ShowMessage(text, "Vok", platform::MessageButtons::kOk,
+                        platform::MessageIcon::kExclamation);
+  };
+  if (fields.browser_path.empty()) {
+    show("No browser has been configured.\r\nSee \"File->Browser\" menu.");
+    return;
+  }
+  if (!IsProgramFile(fields.browser_path)) {
+    show("Could not find browser: " + platform::Quoted(fields.browser_path));
+    return;
+  }
+  std::string error_text;
+  if (!starter.Start(fields.browser_path, &error_text)) {
+    show(error_text);
+    return;
+  }
+  if (ToLowerBytes(fields.browser_path).find("netscape") == std::string::npos) return;
+  const std::string address =
+      IndexAddressOf(fields.page_dir_text, fields.index_name_text, style, context);
+  dde.Request("Netscape", "WWW_OpenURL", OpenUrlItemOf(address), fields.browser_path);
+}
 
 void OpenIndexFromWindow(MainWindow& window, platform::ProgramStarter& starter,
                          platform::DdeClient& dde, platform::Dialogs& dialogs) {
-  const output::BrowserLaunchFields fields{window.browser_path(), window.FieldText("PageDirBox"),
-                                           window.FieldText("FetchedHtmText")};
-  output::OpenIndexInBrowser(fields, platform::NativePathStyle(), platform::CurrentPathContext(),
-                             starter, dde, dialogs);
+  const BrowserLaunchFields fields{window.browser_path(), window.FieldText("PageDirBox"),
+                                   window.FieldText("FetchedHtmText")};
+  OpenIndexInBrowser(fields, platform::NativePathStyle(), platform::CurrentPathContext(), starter,
+                     dde, dialogs);
 }
 
 void ConnectBrowserButton(MainWindow& window, platform::ProgramStarter& starter,

@@ -3,20 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/quoted.h"
+
 namespace vok::window {
-
-namespace {
-
-// Lower case byte for byte, letters A to Z only: the path is stored as bytes
-// and no character set is assumed.
-std::string ToLowerBytes(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
-
-}  // namespace
 
 void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
                    std::string* browser_path, platform::PathStyle style) {
@@ -28,7 +17,14 @@ void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
     return;
   }
   *browser_path = chosen;
-  log.LogMessage("Browser set to \"" + chosen + "\"");
+  log.LogMessage("Browser set to " + platform::Quoted(chosen));
+}
+
+std::string ToLowerBytes(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return text;
 }
 
 }  // namespace vok::window

@@ -24,4 +24,8 @@ void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
                    std::string* browser_path,
                    platform::PathStyle style = platform::NativePathStyle());
 
+// text lower-cased byte for byte, letters A to Z only: a browser path is
+// bytes and no character set is assumed.
+std::string ToLowerBytes(std::string text);
+
 }  // namespace vok::window

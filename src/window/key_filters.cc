@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "config/timeout_cap.h"
+#include "platform/byte_text.h"
 
 namespace vok::window {
 
@@ -96,11 +97,11 @@ void InstallKeyFilter(QWidget* field, KeyRule rule, QWidget* search_field,
 }
 
 void ApplyTimeoutCap(QLineEdit* box) {
-  const std::string text = box->text().toLocal8Bit().toStdString();
+  const std::string text = platform::ToBytes(box->text());
   const std::string capped = config::CapTimeoutText(text);
   if (capped == text) return;
   // setText changes the text again; the cap then finds "60" and stops.
-  box->setText(QString::fromLocal8Bit(capped.data(), static_cast<qsizetype>(capped.size())));
+  box->setText(platform::FromBytes(capped));
   box->setCursorPosition(static_cast<int>(box->text().size()));
 }
 

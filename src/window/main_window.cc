@@ -19,32 +19,30 @@
 #include "config/link_limits.h"
 #include "help/about_box.h"
 #include "help/help_form.h"
+#include "platform/byte_text.h"
+#include "platform/twips.h"
 #include "window/browser_selection.h"
 #include "window/colours.h"
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
-#include "window/twips.h"
 #include "window/window_icon.h"
 
 namespace vok::window {
 
 namespace {
 
+using platform::FromBytes;
+using platform::kTwipsPerPixel;
+using platform::ToBytes;
+using platform::TwipsRect;
+using platform::TwipsToPixels;
+
 // The client area holds every control with a margin of 120 twips on each
 // side; the menu bar sits above it.
 constexpr int kClientWidthTwips = 7935;
 constexpr int kClientHeightTwips = 6135;
 constexpr int kTopOffsetTwips = 100;
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string ToBytes(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 QString Name(const char* name) { return QLatin1String(name); }
 

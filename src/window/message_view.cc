@@ -7,9 +7,10 @@
 #include <QSignalBlocker>
 #include <QTextLayout>
 #include <QTextOption>
-
 #include <algorithm>
 #include <utility>
+
+#include "platform/byte_text.h"
 
 namespace vok::window {
 
@@ -78,9 +79,7 @@ MessageView::Laid MessageView::LayOut(long long line) const {
   for (const Laid& laid : laid_) {
     if (laid.line == line) return laid;
   }
-  const std::string_view bytes = Line(line);
-  auto layout = std::make_shared<QTextLayout>(
-      QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())), font());
+  auto layout = std::make_shared<QTextLayout>(platform::FromBytes(Line(line)), font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->setTextOption(option);

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
 #include "simulator/corpus.h"
 #include "simulator/corpus_generator.h"
 #include "simulator/simulator_server.h"
+#include "support/cli_process.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 

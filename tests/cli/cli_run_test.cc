@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli_process.h"
-#include "run/result_pages.h"
+#include "support/cli_process.h"
 #include "support/loopback_server.h"
+#include "support/result_pages.h"
 #include "support/temp_dir.h"
 
 namespace vok::testing {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_process.h"
-#include "run/result_pages.h"
+#include "support/cli_process.h"
+#include "support/result_pages.h"
 #include "web_rig.h"
 
 namespace vok::testing {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "run/result_pages.h"
 #include "simulator/result_pages.h"
+#include "support/result_pages.h"
 #include "web_rig.h"
 
 namespace vok::testing {

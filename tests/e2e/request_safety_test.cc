@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/result_pages.h"
+#include "support/result_pages.h"
 #include "web_rig.h"
 
 namespace vok::testing {

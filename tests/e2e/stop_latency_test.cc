@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "run/result_pages.h"
+#include "support/result_pages.h"
 #include "web_rig.h"
 
 namespace vok::testing {

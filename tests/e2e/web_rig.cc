@@ -2,7 +2,7 @@
 
 #include <QHostAddress>
 
-#include "run/result_pages.h"
+#include "support/result_pages.h"
 
 namespace vok::testing {
 

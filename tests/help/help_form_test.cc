@@ -1,3 +1,7 @@
+#include "help/help_form.h"
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
@@ -6,16 +10,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "help/about_box.h"
-#include "help/help_form.h"
 #include "help/help_text.h"
+#include "platform/twips.h"
 #include "support/scripted_dialogs.h"
-#include "window/twips.h"
 
 namespace vok::help {
 namespace {
@@ -60,7 +60,7 @@ TEST(HelpForm, OpensCentredWithItsTextReadOnlyAndTheFocusInTheBox) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(form.isModal());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("VOK Help"));
-  EXPECT_EQ(form.size(), QSize(window::TwipsToPixels(7215), window::TwipsToPixels(4995)));
+  EXPECT_EQ(form.size(), QSize(platform::TwipsToPixels(7215), platform::TwipsToPixels(4995)));
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(form.x(), screen.width() / 2 - form.width() / 2);
@@ -75,7 +75,7 @@ TEST(HelpForm, OpensCentredWithItsTextReadOnlyAndTheFocusInTheBox) {
   EXPECT_EQ(form.focusWidget(), box);
   EXPECT_EQ(form.ok_button()->objectName(), QStringLiteral("Command1"));
   EXPECT_EQ(form.ok_button()->text(), QStringLiteral("OK"));
-  EXPECT_EQ(form.ok_button()->geometry(), window::TwipsRect(2880, 4440, 1572, 492));
+  EXPECT_EQ(form.ok_button()->geometry(), platform::TwipsRect(2880, 4440, 1572, 492));
 
   // Typing, Backspace and Enter change nothing; the arrows still move.
   QTest::keyClicks(box, QStringLiteral("abc"));

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "output/page_counter.h"
-#include "result_pages.h"
 #include "run/link_pause.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -19,6 +18,7 @@
 #include "support/loopback_server.h"
 #include "support/recording_event_pump.h"
 #include "support/recording_log.h"
+#include "support/result_pages.h"
 #include "support/scripted_socket.h"
 #include "support/temp_dir.h"
 

@@ -11,12 +11,12 @@
 
 #include "frontend/program_core.h"
 #include "output/page_counter.h"
-#include "result_pages.h"
 #include "run/run_controller.h"
 #include "support/fake_clock.h"
 #include "support/fake_run_view.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
+#include "support/result_pages.h"
 #include "support/temp_dir.h"
 
 namespace vok::run {

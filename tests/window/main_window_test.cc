@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -5,23 +7,23 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include "platform/path_rules.h"
+#include "platform/twips.h"
 #include "window/colours.h"
 #include "window/state_light.h"
-#include "window/twips.h"
 #include "window_rig.h"
 
 namespace vok::window {
 namespace {
 
+using platform::TwipsRect;
+using platform::TwipsToPixels;
 using testing::WindowRig;
 
 TEST(MainWindow, StartsWithTheDefaultsTheFocusInTheSearchFieldAndAnEmptyLog) {

@@ -5,16 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/byte_text.h"
+
 namespace vok::platform {
-namespace {
-
-std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
-QString FromBytes(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 // Takes the resolver's answers for one HostLookup. The answer comes to a
 // named slot: a functor would be leaked by Qt when the lookup is abandoned.

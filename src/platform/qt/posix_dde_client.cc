@@ -1,8 +1,8 @@
 #include "platform/qt/posix_dde_client.h"
 
-#include <QFile>
 #include <QStringList>
 
+#include "platform/byte_text.h"
 #include "platform/qt/qt_program_starter.h"
 
 namespace vok::platform {
@@ -21,7 +21,7 @@ std::string AddressOfOpenUrlItem(const std::string& item) {
 void PosixDdeClient::Request(const std::string& /*service*/, const std::string& topic,
                              const std::string& item, const std::string& server_program) {
   if (topic != "WWW_OpenURL" || server_program.empty()) return;
-  const QString address = QFile::decodeName(QByteArray::fromStdString(AddressOfOpenUrlItem(item)));
+  const QString address = FromBytes(AddressOfOpenUrlItem(item));
   StartDetachedProgram(server_program, {address}, nullptr);
 }
 

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "platform/byte_text.h"
+
 namespace vok::platform {
 
 std::string QtClock::DateTimeText() {
@@ -10,7 +12,7 @@ std::string QtClock::DateTimeText() {
   const QLocale locale = QLocale::system();
   const QString text = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                        now.time().toString(QStringLiteral("HH:mm:ss"));
-  return text.toLocal8Bit().toStdString();
+  return ToBytes(text);
 }
 
 int QtClock::SecondsField() { return QTime::currentTime().second(); }

@@ -7,20 +7,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "platform/byte_text.h"
+
 namespace vok::platform {
-
-namespace {
-
-QString FromBytes(const std::string& bytes) {
-  return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string ToBytes(const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-}  // namespace
 
 Colour QtDialogs::PickColour(Colour preset) {
   const QColor initial(RedOf(preset), GreenOf(preset), BlueOf(preset));

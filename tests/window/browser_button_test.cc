@@ -1,4 +1,4 @@
-#include "output/browser_launch.h"
+#include "window/browser_button.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "support/scripted_program_starter.h"
 #include "support/temp_dir.h"
 
-namespace vok::output {
+namespace vok::window {
 namespace {
 
 using platform::PathContext;
@@ -146,4 +146,4 @@ TEST(IndexAddressOf, PosixAndWindowsForms) {
 }
 
 }  // namespace
-}  // namespace vok::output
+}  // namespace vok::window

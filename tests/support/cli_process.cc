@@ -1,4 +1,4 @@
-#include "cli_process.h"
+#include "support/cli_process.h"
 
 #include <sys/wait.h>
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/message_log.h"
 
-namespace vok::run {
+namespace vok::output {
 
 // Appends text and CR LF to the file at path, creating it if needed. The file
 // is opened and closed within the call, so the line is on disk when this
@@ -33,4 +34,4 @@ class LineFile {
   platform::OutputFile file_;
 };
 
-}  // namespace vok::run
+}  // namespace vok::output

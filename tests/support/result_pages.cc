@@ -1,4 +1,4 @@
-#include "result_pages.h"
+#include "support/result_pages.h"
 
 namespace vok::testing {
 

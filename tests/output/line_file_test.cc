@@ -1,4 +1,4 @@
-#include "run/line_appender.h"
+#include "output/line_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/recording_log.h"
 #include "support/temp_dir.h"
 
-namespace vok::run {
+namespace vok::output {
 namespace {
 
 using testing::FileExists;
@@ -83,4 +83,4 @@ TEST(LineFile, AFileThatCannotBeOpenedIsLoggedPerLineAndTriedAgain) {
 }
 
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::output

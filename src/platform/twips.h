@@ -2,10 +2,10 @@
 
 #include <QRect>
 
-namespace vok::window {
+namespace vok::platform {
 
-// The window was laid out in twips, 1/1440 inch; at the classic 96 pixels per
-// inch that is 15 twips to a pixel.
+// The windows were laid out in twips, 1/1440 inch; at the classic 96 pixels
+// per inch that is 15 twips to a pixel.
 inline constexpr int kTwipsPerPixel = 15;
 
 // Twips to whole pixels, to the nearest pixel.
@@ -17,4 +17,4 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
                TwipsToPixels(height));
 }
 
-}  // namespace vok::window
+}  // namespace vok::platform

@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FedBlocks connection(std::move(blocks));
   vok::output::PageRequest request;
   request.file_name = FileName();
+  // A page file is always created new: the last input's goes first.
+  unlink(request.file_name.c_str());
   request.timeout_ms = 1000;
   request.url = "http://fuzz.example/page";
   request.byte_limit_text = kLimits[selector % (sizeof kLimits / sizeof kLimits[0])];

@@ -10,9 +10,11 @@ namespace vok::output {
 
 // Appends text and CR LF to the file at path, creating it if needed. The file
 // is opened and closed within the call, so the line is on disk when this
-// returns. If the file cannot be opened, logs
+// returns. If the file cannot be opened (a link or anything but a plain file
+// under the name counts as such), logs
 //   Cannot append "TEXT" to PATH
-// and the line is not written later. A failing write or close is dropped.
+// and the line is not written later. A failing write or close is dropped;
+// the line is then absent, never torn.
 void AppendLine(const std::string& path, const std::string& text, platform::MessageLog& log);
 
 // A file a run appends many lines to (the index): held open from the first

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -20,7 +19,7 @@ platform::ErrorRecord ErrnoRecord(int number) {
   // A stream can report a failure without the system having named one.
   if (number == 0) number = EIO;
   platform::ErrorRecord record;
-  record.Set(std::strerror(number), number);
+  record.Set(platform::FileErrorText(number), number);
   return record;
 }
 
@@ -39,10 +38,10 @@ class PageFile {
   // with its CR LF.
   static constexpr std::size_t kGatherBytes = 128 * 1024;
 
-  // Creates the file, or truncates an existing one. On failure returns false
-  // with the reason in *error.
+  // Creates the file, which must not exist yet in any form. On failure
+  // returns false with the reason in *error.
   bool Create(const std::string& name, platform::ErrorRecord* error) {
-    const int failure = file_.Open(name, platform::OutputFile::Mode::kCreate);
+    const int failure = file_.Open(name, platform::OutputFile::Mode::kCreateNew);
     if (failure == 0) return true;
     *error = ErrnoRecord(failure);
     return false;
@@ -90,6 +89,9 @@ class PageFile {
           write_failed_ = true;
         else
           FailWrite(failure);
+      } else if (failure != 0) {
+        // The link back is a line of its own: whole or absent.
+        file_.CutBack(written - gathered_.size());
       }
       gathered_.clear();
     }

@@ -10,7 +10,7 @@ namespace vok::output {
 
 // What one page reception needs besides the connection.
 struct PageRequest {
-  std::string file_name;       // the page file, created new (truncated if present)
+  std::string file_name;       // the page file, created new (a name taken by anything fails)
   int timeout_ms = 0;          // the run's page timeout, for every receive
   std::string url;             // the link as extracted
   std::string byte_limit_text; // the "Bytes per page" text as it stands now

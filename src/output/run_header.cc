@@ -1,8 +1,6 @@
 #include "output/run_header.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/file_system.h"
 
 namespace vok::output {
 namespace {
@@ -14,12 +12,10 @@ constexpr char kRule[] = "####################################<br>";
 bool WriteRunHeader(const std::string& file, const std::string& search_text,
                     const std::string& database_name, const std::string& date_time_text,
                     platform::MessageLog& log) {
-  errno = 0;
-  std::FILE* out = std::fopen(file.c_str(), "ab");
-  if (out == nullptr) {
-    const int error = errno;
+  platform::OutputFile out;
+  if (const int error = out.Open(file, platform::OutputFile::Mode::kAppend); error != 0) {
     log.LogMessage("Couldn't open file: " + file);
-    log.LogMessage(std::strerror(error));
+    log.LogMessage(platform::FileErrorText(error));
     return false;
   }
   const std::string block = std::string(kRule) + "\r\n" +                             //
@@ -27,9 +23,9 @@ bool WriteRunHeader(const std::string& file, const std::string& search_text,
                             "# Search string was : " + search_text + "<br>\r\n" +     //
                             "# Date/time was     : " + date_time_text + "<br>\r\n" +  //
                             kRule + "\r\n";
-  const bool written = std::fwrite(block.data(), 1, block.size(), out) == block.size();
-  // The block is buffered: a full disk shows only when it is flushed.
-  const bool closed = std::fclose(out) == 0;
+  // One write: a block that does not fit leaves nothing of itself behind.
+  const bool written = out.Write(block) == 0;
+  const bool closed = out.Close() == 0;
   return written && closed;
 }
 

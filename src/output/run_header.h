@@ -13,8 +13,11 @@ namespace vok::output {
 //   # Search string was : TERM<br>
 //   # Date/time was     : DATE_TIME<br>
 //   ####################################<br>
-// On an open failure logs "Couldn't open file: " + file, then the platform's
-// error text, and returns false. A failing write returns false silently.
+// The file must be a plain file or not exist yet: a link or anything else
+// is refused like a file that cannot be opened. On an open failure logs
+// "Couldn't open file: " + file, then the platform's error text, and returns
+// false. A failing write returns false silently and leaves no part of the
+// block in the file.
 bool WriteRunHeader(const std::string& file, const std::string& search_text,
                     const std::string& database_name, const std::string& date_time_text,
                     platform::MessageLog& log);

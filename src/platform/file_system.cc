@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #if defined(_WIN32)
+#include <io.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -15,18 +18,40 @@
 #endif
 
 namespace vok::platform {
+namespace {
+
+// A NUL byte ends a name for the system, so the file it would reach is
+// another one: a name holding one cannot be created or tested.
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+}  // namespace
+
+std::string FileErrorText(int error) {
+  if (error == kNotARegularFile) return "Not a regular file";
+  return std::strerror(error);
+}
 
 #if defined(_WIN32)
 
 bool PathExists(const std::string& path) {
+  if (HoldsNul(path)) return false;
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::path(path), error);
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 int OutputFile::Open(const std::string& path, Mode mode) {
   Close();
+  mode_ = mode;
+  if (HoldsNul(path)) return EINVAL;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::exists(status)) {
+    if (mode == Mode::kCreateNew) return EEXIST;
+    if (std::filesystem::is_directory(status)) return EISDIR;
+    if (!std::filesystem::is_regular_file(status)) return kNotARegularFile;
+  }
   errno = 0;
-  std::FILE* out = std::fopen(path.c_str(), mode == Mode::kAppend ? "ab" : "wb");
+  std::FILE* out = std::fopen(path.c_str(), mode == Mode::kAppend ? "ab" : "wbx");
   if (out == nullptr) return errno != 0 ? errno : EIO;
   std::setvbuf(out, nullptr, _IONBF, 0);
   stream_ = out;
@@ -35,19 +60,28 @@ int OutputFile::Open(const std::string& path, Mode mode) {
 
 bool OutputFile::is_open() const { return stream_ != nullptr; }
 
-int OutputFile::Write(std::string_view first, std::string_view second, std::size_t* written) {
-  std::size_t done = 0;
-  if (written != nullptr) *written = 0;
+int OutputFile::WriteAll(std::string_view first, std::string_view second, std::size_t* written) {
   auto* out = static_cast<std::FILE*>(stream_);
   if (out == nullptr) return EBADF;
   errno = 0;
   for (const std::string_view part : {first, second}) {
     const std::size_t n = std::fwrite(part.data(), 1, part.size(), out);
-    done += n;
-    if (written != nullptr) *written = done;
+    *written += n;
     if (n != part.size()) return errno != 0 ? errno : EIO;
   }
   return 0;
+}
+
+int OutputFile::CutBack(std::size_t bytes) {
+  auto* out = static_cast<std::FILE*>(stream_);
+  if (out == nullptr) return EBADF;
+  if (bytes == 0) return 0;
+  errno = 0;
+  const long long end = _ftelli64(out);
+  if (end < 0 || static_cast<unsigned long long>(end) < bytes) return errno != 0 ? errno : EIO;
+  const long long size = end - static_cast<long long>(bytes);
+  if (const int failure = _chsize_s(_fileno(out), size); failure != 0) return failure;
+  return _fseeki64(out, size, SEEK_SET) == 0 ? 0 : EIO;
 }
 
 int OutputFile::Close() {
@@ -67,23 +101,49 @@ int OutputFile::Close() {
 // needless.
 
 bool PathExists(const std::string& path) {
+  if (HoldsNul(path)) return false;
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
+  return ::lstat(path.c_str(), &info) == 0;
 }
 
+// The output directory may be shared: whoever can write into it must not
+// be able to send a run's bytes elsewhere through a link, nor hold up the
+// start of a run with a pipe. Names are therefore never followed: the last
+// component of every path opened here must be a plain file, or (for a new
+// page file) nothing at all.
 int OutputFile::Open(const std::string& path, Mode mode) {
   Close();
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::kAppend ? O_APPEND : O_TRUNC);
+  mode_ = mode;
+  if (HoldsNul(path)) return EINVAL;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  // O_NONBLOCK lets the open of a pipe fail at once instead of waiting for
+  // a reader; a plain file is not affected by it.
+  flags |= mode == Mode::kAppend ? O_APPEND | O_NONBLOCK : O_EXCL;
+  int fd = -1;
   do {
-    fd_ = ::open(path.c_str(), flags, 0666);
-  } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0 ? 0 : errno;
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  struct stat info;
+  if (fd < 0) {
+    const int error = errno;
+    // O_NOFOLLOW refuses a link with ELOOP, a pipe without a reader says
+    // ENXIO: both are names taken by something other than a file.
+    if ((error == ELOOP || error == ENXIO) && ::lstat(path.c_str(), &info) == 0 &&
+        !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+      return kNotARegularFile;
+    return error;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return kNotARegularFile;
+  }
+  fd_ = fd;
+  return 0;
 }
 
 bool OutputFile::is_open() const { return fd_ >= 0; }
 
-int OutputFile::Write(std::string_view first, std::string_view second, std::size_t* written) {
-  if (written != nullptr) *written = 0;
+int OutputFile::WriteAll(std::string_view first, std::string_view second, std::size_t* written) {
   if (fd_ < 0) return EBADF;
   iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
                     {const_cast<char*>(second.data()), second.size()}};
@@ -103,7 +163,7 @@ int OutputFile::Write(std::string_view first, std::string_view second, std::size
     // A short write (a file size limit, a full disk) goes on from where it
     // stopped; the next call reports why it stopped.
     auto done = static_cast<std::size_t>(n);
-    if (written != nullptr) *written += done;
+    *written += done;
     while (done > 0) {
       const std::size_t step = std::min(done, next->iov_len);
       next->iov_base = static_cast<char*>(next->iov_base) + step;
@@ -117,6 +177,23 @@ int OutputFile::Write(std::string_view first, std::string_view second, std::size
   }
 }
 
+int OutputFile::CutBack(std::size_t bytes) {
+  if (fd_ < 0) return EBADF;
+  if (bytes == 0) return 0;
+  // After a write, appending or not, the descriptor stands just behind
+  // the bytes it wrote.
+  const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+  if (end < 0) return errno;
+  if (static_cast<std::size_t>(end) < bytes) return EINVAL;
+  const off_t size = end - static_cast<off_t>(bytes);
+  int result = 0;
+  do {
+    result = ::ftruncate(fd_, size);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return errno;
+  return ::lseek(fd_, size, SEEK_SET) < 0 ? errno : 0;
+}
+
 int OutputFile::Close() {
   if (fd_ < 0) return 0;
   const int fd = fd_;
@@ -127,6 +204,16 @@ int OutputFile::Close() {
 }
 
 #endif
+
+int OutputFile::Write(std::string_view first, std::string_view second, std::size_t* written) {
+  std::size_t done = 0;
+  const int failure = WriteAll(first, second, &done);
+  // Appended lines are whole or absent; if the cut fails too, what the
+  // system took stays and is counted.
+  if (failure != 0 && mode_ == Mode::kAppend && CutBack(done) == 0) done = 0;
+  if (written != nullptr) *written = done;
+  return failure;
+}
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
   OutputFile file;

@@ -41,9 +41,14 @@ std::int32_t SecondsToMs(const std::string& seconds_text) {
   return WholeNumber(platform::ReadLeadingNumber(seconds_text) * 1000.0);
 }
 
+// A NUL byte ends a name for the system: a name that holds one cannot be
+// created, and every test of it would look at another name.
+bool HoldsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 // The output directory exists when a directory or a file stands under its
 // name; otherwise only its last level is created.
 bool EnsureDirectory(const std::string& dir) {
+  if (HoldsNul(dir)) return false;
   std::error_code error;
   const std::filesystem::path path(dir);
   if (std::filesystem::exists(path, error)) return true;
@@ -142,6 +147,12 @@ bool RunController::StartUp(Run& run) {
                                       settings.page_prefix, env_.path_style);
   settings.index_path = run.paths.index_path;
   settings.bad_links_path = run.paths.bad_links_path;
+  // The index name meets the same refusal in WriteRunHeader.
+  if (HoldsNul(settings.page_prefix))
+    return RefuseStart(
+        "Couldn't create file " +
+            Quoted(run.paths.page_stem + std::to_string(env_.page_counter.value()) + ".htm"),
+        Field::kPagePrefix);
   run.index.emplace(settings.index_path);
   for (const std::string* path : {&settings.index_path, &settings.bad_links_path}) {
     if (!output::WriteRunHeader(*path, settings.search_term, settings.database_name,

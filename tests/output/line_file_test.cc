@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/recording_log.h"
 #include "support/temp_dir.h"
 
@@ -13,6 +14,7 @@ namespace vok::output {
 namespace {
 
 using testing::FileExists;
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::RecordingLog;
 using testing::TempDir;
@@ -80,6 +82,42 @@ TEST(LineFile, AFileThatCannotBeOpenedIsLoggedPerLineAndTriedAgain) {
   index.Append("kept", log);
   EXPECT_EQ(ReadFile(file), "kept\r\n");
   EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// A full disk: a line the disk cannot take whole is absent, never torn,
+// whether the file is opened for it or held open for the run.
+TEST(AppendLine, ALineThatDoesNotFitIsLeftOutWhole) {
+  TempDir dir;
+  RecordingLog log;
+  const std::string bad_links = dir.File("badlinks.htm"), index = dir.File("fetched.htm");
+  WriteFile(bad_links, "header\r\n");
+  WriteFile(index, "header\r\n");
+  LineFile held(index);
+  {
+    const FileSizeLimit full(20);
+    AppendLine(bad_links, "Query failed: http://a.test/<br>", log);
+    held.Append("<A HREF=\"prefix0.htm\">http://a.test/</A><BR>", log);
+    AppendLine(bad_links, "Skipped", log);
+  }
+  EXPECT_EQ(ReadFile(bad_links), "header\r\nSkipped\r\n");
+  EXPECT_EQ(ReadFile(index), "header\r\n");
+  held.Append("<BR><BR>", log);
+  EXPECT_EQ(ReadFile(index), "header\r\n<BR><BR>\r\n");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(AppendLine, ALinkUnderTheNameIsNotFollowed) {
+  TempDir dir;
+  RecordingLog log;
+  WriteFile(dir.File("elsewhere"), "kept");
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("badlinks.htm"));
+  AppendLine(dir.File("badlinks.htm"), "Skipped", log);
+  LineFile index(dir.File("badlinks.htm"));
+  index.Append("entry", log);
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"Cannot append \"Skipped\" to " + dir.File("badlinks.htm"),
+                                      "Cannot append \"entry\" to " + dir.File("badlinks.htm")}));
+  EXPECT_EQ(ReadFile(dir.File("elsewhere")), "kept");
 }
 
 }  // namespace

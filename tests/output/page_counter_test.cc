@@ -1,6 +1,7 @@
 #include "output/page_counter.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -37,6 +38,18 @@ TEST(PageCounter, StepsOverExistingFilesAndDirectories) {
   counter.Increment();
   EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix5.htm"));
   EXPECT_EQ(counter.value(), 5);
+}
+
+// A name taken by anything is not free: a page is never written through a
+// link, wherever it points, nor into a pipe.
+TEST(PageCounter, StepsOverLinksAndPipesToo) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("prefix0.htm"));
+  WriteFile(dir.File("target"), "");
+  std::filesystem::create_symlink(dir.File("target"), dir.File("prefix1.htm"));
+  ASSERT_EQ(::mkfifo(dir.File("prefix2.htm").c_str(), 0600), 0);
+  PageCounter counter;
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix3.htm"));
 }
 
 TEST(PageCounter, CountsPastTheSixteenBitRange) {

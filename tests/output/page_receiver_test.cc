@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/leading_number.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_block_receiver.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +17,7 @@ namespace vok::output {
 namespace {
 
 using testing::FileExists;
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::ScriptedBlockReceiver;
 using testing::TempDir;
@@ -25,8 +28,6 @@ const std::string kTop = "<A HREF=\"" + kUrl + "\"><b>Original File</b></A><br><
 const std::string kBottom = "<br><br><A HREF=\"" + kUrl + "\"><b>Original File</b></A>\r\n";
 const std::string kHeader = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
 constexpr int kTimeout = 1234;
-// A device on which every write fails as on a full disk.
-const char kFullDevice[] = "/dev/full";
 
 // One reception into a fresh file of a temporary directory.
 struct Reception {
@@ -132,13 +133,12 @@ TEST(ReceivePageToFile, WhatWasReceivedIsInTheFileWheneverAReceiveMustWait) {
 }
 
 TEST(ReceivePageToFile, ErrorsWhileGatheringStillFailThePage) {
-  if (!FileExists(kFullDevice)) GTEST_SKIP() << "no full device";
   // Every block at hand: the pieces reach the system only at the close.
   Reception r({kHeader + "a", "b"}, "1000000", 1);
   r.connection.SetAtHand({true, true, true});
-  r.request.file_name = kFullDevice;
+  const FileSizeLimit full(0);
   EXPECT_FALSE(r.Run());
-  EXPECT_EQ(r.error.number, ENOSPC);
+  EXPECT_EQ(r.error.number, EFBIG);
   EXPECT_EQ(r.connection.close_count(), 0);
 }
 
@@ -149,11 +149,23 @@ TEST(ReceivePageToFile, NoLinkBackOnAFailedPage) {
   EXPECT_EQ(r.Stored().find("Original File"), std::string::npos);
 }
 
-TEST(ReceivePageToFile, TruncatesAnExistingFile) {
+// The name was free when the counter chose it; whatever took it since, a
+// file or a link, is left alone and the page fails.
+TEST(ReceivePageToFile, ANameTakenMeanwhileFailsThePageAndIsLeftAlone) {
   Reception r({kHeader + "new"});
-  WriteFile(r.request.file_name, "an old and longer content");
-  EXPECT_TRUE(r.Run());
-  EXPECT_EQ(r.Stored(), "new\r\n");
+  WriteFile(r.dir.File("elsewhere"), "kept");
+  for (const bool link : {false, true}) {
+    std::filesystem::remove(r.request.file_name);
+    if (link)
+      std::filesystem::create_symlink(r.dir.File("elsewhere"), r.request.file_name);
+    else
+      WriteFile(r.request.file_name, "an old and longer content");
+    EXPECT_FALSE(r.Run()) << link;
+    EXPECT_EQ(r.error.text, std::strerror(EEXIST)) << link;
+    EXPECT_EQ(r.Stored(), link ? "kept" : "an old and longer content");
+    EXPECT_EQ(r.connection.receive_count(), 0u);
+  }
+  EXPECT_EQ(ReadFile(r.dir.File("elsewhere")), "kept");
 }
 
 struct LimitCase {
@@ -242,7 +254,6 @@ TEST(ReceivePageToFile, FileThatCannotBeCreatedDoesNothingElse) {
 }
 
 TEST(ReceivePageToFile, WriteErrorFailsThePage) {
-  if (!FileExists(kFullDevice)) GTEST_SKIP() << "no full device";
   struct Case {
     const char* name;
     std::vector<std::string> blocks;
@@ -259,13 +270,22 @@ TEST(ReceivePageToFile, WriteErrorFailsThePage) {
   };
   for (const auto& c : cases) {
     Reception r(c.blocks, c.limit, c.placement);
-    r.request.file_name = kFullDevice;
+    const FileSizeLimit full(0);
     EXPECT_FALSE(r.Run()) << c.name;
-    EXPECT_EQ(r.error.text, std::strerror(ENOSPC)) << c.name;
-    EXPECT_EQ(r.error.number, ENOSPC) << c.name;
+    EXPECT_EQ(r.error.text, std::strerror(EFBIG)) << c.name;
+    EXPECT_EQ(r.error.number, EFBIG) << c.name;
     EXPECT_EQ(r.connection.receive_count(), c.receives) << c.name;
     EXPECT_EQ(r.connection.close_count(), 0) << c.name;
   }
+}
+
+// The link back is a line of its own: a disk that fills up within it
+// leaves the page without it, not with a part of it.
+TEST(ReceivePageToFile, ALinkBackThatDoesNotFitIsLeftOutWhole) {
+  Reception r({kHeader + "body"}, "1000000", 1);
+  const FileSizeLimit full(6 + 10);
+  EXPECT_TRUE(r.Run());
+  EXPECT_EQ(r.Stored(), "body\r\n");
 }
 
 TEST(ReceivePageToFile, HeaderThatNeverEndsIsBoundedByTheAllowance) {

@@ -1,11 +1,15 @@
 #include "output/run_header.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "support/file_size_limit.h"
 #include "support/recording_log.h"
 #include "support/temp_dir.h"
 
@@ -13,6 +17,7 @@ namespace vok::output {
 namespace {
 
 using testing::FileExists;
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::RecordingLog;
 using testing::TempDir;
@@ -52,6 +57,36 @@ TEST(WriteRunHeader, MissingDirectoryLogsTheFileAndTheReason) {
   EXPECT_EQ(log.lines()[0], "Couldn't open file: " + file);
   EXPECT_EQ(log.lines()[1], std::strerror(ENOENT));
   EXPECT_FALSE(FileExists(file));
+}
+
+// Only a plain file takes the block: a link is not followed, wherever it
+// points, and a pipe is refused at once instead of waiting for a reader.
+TEST(WriteRunHeader, ALinkOrAPipeUnderTheNameIsRefused) {
+  TempDir dir;
+  WriteFile(dir.File("elsewhere"), "kept");
+  std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("link.htm"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling.htm"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo.htm").c_str(), 0600), 0);
+  for (const char* name : {"link.htm", "dangling.htm", "fifo.htm"}) {
+    RecordingLog log;
+    EXPECT_FALSE(WriteRunHeader(dir.File(name), "x", "Lycos", "now", log)) << name;
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Couldn't open file: " + dir.File(name),
+                                                     "Not a regular file"}))
+        << name;
+  }
+  EXPECT_EQ(ReadFile(dir.File("elsewhere")), "kept");
+  EXPECT_FALSE(FileExists(dir.File("nowhere")));
+}
+
+TEST(WriteRunHeader, ABlockThatDoesNotFitLeavesNothingOfItself) {
+  TempDir dir;
+  RecordingLog log;
+  WriteFile(dir.File("fetched.htm"), "earlier run\r\n");
+  const FileSizeLimit limit(100);
+  EXPECT_FALSE(WriteRunHeader(dir.File("fetched.htm"), "a+b \"c d\"", "Alta Vista",
+                              "01/02/2024 13:04:05", log));
+  EXPECT_EQ(ReadFile(dir.File("fetched.htm")), "earlier run\r\n");
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

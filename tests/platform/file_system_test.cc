@@ -1,29 +1,31 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace vok::platform {
 namespace {
 
 using testing::FileExists;
+using testing::FileSizeLimit;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 using Mode = OutputFile::Mode;
 
-TEST(OutputFile, CreateEmptiesAppendExtendsAndBothPartsGoInOrder) {
+TEST(OutputFile, CreateNewThenAppendAndBothPartsGoInOrder) {
   TempDir dir;
   const std::string path = dir.File("page.htm");
-  WriteFile(path, "an old and longer content");
   OutputFile file;
-  ASSERT_EQ(file.Open(path, Mode::kCreate), 0);
-  EXPECT_EQ(ReadFile(path), "");
+  ASSERT_EQ(file.Open(path, Mode::kCreateNew), 0);
   EXPECT_EQ(file.Write("body", "\r\n"), 0);
   EXPECT_EQ(file.Write(std::string("\0\xff", 2)), 0);
   // On disk as soon as it is written, before any close.
@@ -39,25 +41,104 @@ TEST(OutputFile, CreateEmptiesAppendExtendsAndBothPartsGoInOrder) {
 TEST(OutputFile, ReportsTheSystemsErrorNumbers) {
   TempDir dir;
   OutputFile file;
-  EXPECT_EQ(file.Open(dir.File("missing/page.htm"), Mode::kCreate), ENOENT);
+  EXPECT_EQ(file.Open(dir.File("missing/page.htm"), Mode::kCreateNew), ENOENT);
   EXPECT_FALSE(file.is_open());
   EXPECT_EQ(file.Write("x"), EBADF);
   EXPECT_EQ(file.Close(), 0);
-  if (FileExists("/dev/full")) {
-    ASSERT_EQ(file.Open("/dev/full", Mode::kCreate), 0);
-    EXPECT_EQ(file.Write("line", "\r\n"), ENOSPC);
-  }
+  ASSERT_EQ(file.Open(dir.File("page.htm"), Mode::kCreateNew), 0);
+  const FileSizeLimit limit(0);
+  EXPECT_EQ(file.Write("line", "\r\n"), EFBIG);
+  EXPECT_EQ(FileErrorText(EFBIG), std::strerror(EFBIG));
 }
 
-TEST(PathExists, AnythingUnderTheNameCountsButADanglingLinkDoesNot) {
+// What stands under a name decides whether a run may write there: only a
+// plain file, or (for a page) nothing at all. Nothing is followed, and the
+// target of a link is never touched.
+TEST(OutputFile, OpensOnlyPlainFilesAndNeverFollowsALink) {
+  TempDir dir;
+  WriteFile(dir.File("file"), "kept");
+  WriteFile(dir.File("target"), "kept");
+  std::filesystem::create_symlink(dir.File("target"), dir.File("link"));
+  std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
+  std::filesystem::create_directory(dir.File("directory"));
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    int create_new;
+    int append;
+  };
+  const Case cases[] = {
+      {"file", EEXIST, 0},
+      {"link", EEXIST, kNotARegularFile},
+      {"dangling", EEXIST, kNotARegularFile},
+      {"directory", EEXIST, EISDIR},
+      // Refused at once, without waiting for a reader.
+      {"fifo", EEXIST, kNotARegularFile},
+  };
+  for (const Case& c : cases) {
+    OutputFile file;
+    EXPECT_EQ(file.Open(dir.File(c.name), Mode::kCreateNew), c.create_new) << c.name;
+    EXPECT_EQ(file.Open(dir.File(c.name), Mode::kAppend), c.append) << c.name;
+    EXPECT_EQ(file.is_open(), c.append == 0) << c.name;
+  }
+  EXPECT_EQ(ReadFile(dir.File("target")), "kept");
+  EXPECT_FALSE(FileExists(dir.File("nowhere")));
+  EXPECT_EQ(FileErrorText(kNotARegularFile), "Not a regular file");
+}
+
+TEST(OutputFile, ANameHoldingANulIsRefused) {
+  TempDir dir;
+  const std::string cut = dir.File("page");
+  OutputFile file;
+  EXPECT_EQ(file.Open(cut + std::string("\0.htm", 5), Mode::kCreateNew), EINVAL);
+  EXPECT_EQ(file.Open(cut + std::string("\0.htm", 5), Mode::kAppend), EINVAL);
+  EXPECT_FALSE(FileExists(cut));
+}
+
+// A full disk or a file size limit: the system takes part of a write and
+// refuses the rest. An appended line is then absent; a page keeps its part
+// until the writer cuts it back itself.
+TEST(OutputFile, AnAppendThatDoesNotFitLeavesNothingOfItself) {
+  TempDir dir;
+  const std::string index = dir.File("fetched.htm"), page = dir.File("page.htm");
+  WriteFile(index, "0123456789\r\n");
+  OutputFile appended, created;
+  ASSERT_EQ(appended.Open(index, Mode::kAppend), 0);
+  ASSERT_EQ(created.Open(page, Mode::kCreateNew), 0);
+  ASSERT_EQ(created.Write("0123456789\r\n"), 0);
+  {
+    const FileSizeLimit limit(20);
+    std::size_t written = 99;
+    EXPECT_EQ(appended.Write("Query failed: http://a.test/", "\r\n", &written), EFBIG);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(appended.Write("abcdefgh", "\r\n"), EFBIG);
+    EXPECT_EQ(ReadFile(index), "0123456789\r\n");
+    // Small enough still goes in whole.
+    EXPECT_EQ(appended.Write("abcdef", "\r\n"), 0);
+
+    EXPECT_EQ(created.Write("0123456789", "\r\n", &written), EFBIG);
+    EXPECT_EQ(written, 8u);
+    EXPECT_EQ(ReadFile(page), "0123456789\r\n01234567");
+    EXPECT_EQ(created.CutBack(3), 0);
+  }
+  EXPECT_EQ(ReadFile(index), "0123456789\r\nabcdef\r\n");
+  EXPECT_EQ(ReadFile(page), "0123456789\r\n01234");
+  // The next write goes on where the cut left the file.
+  EXPECT_EQ(created.Write("|"), 0);
+  EXPECT_EQ(ReadFile(page), "0123456789\r\n01234|");
+}
+
+TEST(PathExists, AnythingUnderTheNameCountsADanglingLinkToo) {
   TempDir dir;
   WriteFile(dir.File("file"), "");
   std::filesystem::create_directory(dir.File("directory"));
   std::filesystem::create_symlink(dir.File("nowhere"), dir.File("dangling"));
   EXPECT_TRUE(PathExists(dir.File("file")));
   EXPECT_TRUE(PathExists(dir.File("directory")));
+  EXPECT_TRUE(PathExists(dir.File("dangling")));
   EXPECT_FALSE(PathExists(dir.File("missing")));
-  EXPECT_FALSE(PathExists(dir.File("dangling")));
+  // A name cut short by a NUL cannot be tested: it would test "file".
+  EXPECT_FALSE(PathExists(dir.File("file") + std::string("\0x", 2)));
 }
 
 TEST(AppendToFile, CreatesThenAppendsAndFailsOnlyWhenItCannotOpen) {

@@ -3,6 +3,7 @@
 #include "run/run_controller.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -165,6 +166,89 @@ TEST_F(RunControllerTest, BadLinksHeaderFailureKeepsTheIndexHeader) {
   controller.RunSearch();
   EXPECT_EQ(log.lines().back(), "Couldn't create file \"" + Out("badlinks.htm") + "\"");
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+}
+
+// A NUL byte (a hand-edited configuration file can hold one) cuts a name
+// short for the system: the run would write under another name, or test one
+// cut name for every page number for ever. Such a name cannot be created.
+TEST_F(RunControllerTest, ANameHoldingANulIsRefusedAtTheStart) {
+  const std::string nul("\0x", 2);
+  struct Case {
+    const char* name;
+    std::string RunFields::*field;
+    std::string value;
+    Lines lines;
+    Field focus;
+  };
+  const std::string dir_path = Out() + nul, index = Out("fetched" + nul);
+  const Case cases[] = {
+      {"directory",
+       &RunFields::page_dir_text,
+       "out" + nul,
+       {"Couldn't create \"" + dir_path + "\" directory"},
+       Field::kPageDir},
+      {"index name",
+       &RunFields::index_name_text,
+       "fetched" + nul,
+       {"Couldn't open file: " + index, "Invalid argument",
+        "Couldn't create file \"" + index + "\""},
+       Field::kPageDir},
+      {"prefix",
+       &RunFields::page_prefix,
+       "prefix" + nul,
+       {"Couldn't create file \"" + Out("prefix" + nul + "0.htm") + "\""},
+       Field::kPagePrefix},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Out());
+    view = FakeRunView();
+    view.fields.search_text = "vok";
+    view.fields.page_prefix = "prefix";
+    view.fields.page_dir_text = "out";
+    view.fields.database_name = "Alta Vista";
+    view.fields.*c.field = c.value;
+    log.Clear();
+    controller.RunSearch();
+    EXPECT_EQ(log.lines(), c.lines) << c.name;
+    EXPECT_EQ(view.focus(), std::vector<Field>{c.focus}) << c.name;
+    EXPECT_FALSE(testing::FileExists(Out("fetched.htm"))) << c.name;
+    EXPECT_FALSE(testing::FileExists(Out("fetched"))) << c.name;
+  }
+  EXPECT_FALSE(testing::FileExists(Out("badlinks.htm")));
+  EXPECT_TRUE(socket.calls().empty());
+}
+
+// Whoever can write into a shared output directory must not be able to
+// send a run's files elsewhere, nor hold up its start with a pipe.
+TEST_F(RunControllerTest, AnIndexThatIsALinkOrAPipeIsRefusedAtTheStart) {
+  testing::WriteFile(dir.File("elsewhere"), "kept");
+  for (const bool pipe : {false, true}) {
+    std::filesystem::remove_all(Out());
+    std::filesystem::create_directory(Out());
+    if (pipe)
+      ASSERT_EQ(::mkfifo(Out("fetched.htm").c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink(dir.File("elsewhere"), Out("fetched.htm"));
+    log.Clear();
+    controller.RunSearch();
+    EXPECT_EQ(log.lines(), (Lines{"Couldn't open file: " + Out("fetched.htm"), "Not a regular file",
+                                  "Couldn't create file \"" + Out("fetched.htm") + "\""}))
+        << pipe;
+  }
+  EXPECT_EQ(ReadFile(dir.File("elsewhere")), "kept");
+  EXPECT_TRUE(socket.calls().empty());
+}
+
+TEST_F(RunControllerTest, APageIsNeverWrittenThroughALinkInTheDirectory) {
+  std::filesystem::create_directory(Out());
+  std::filesystem::create_symlink(dir.File("nowhere"), Out("prefix0.htm"));
+  const std::string a = PageLink("a.htm");
+  ScriptResultPage({a});
+  ScriptPage(a, "<p>page a</p>");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(a, 1), Finished()}));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, a) + "<BR><BR>\r\n");
+  EXPECT_FALSE(testing::FileExists(dir.File("nowhere")));
 }
 
 TEST_F(RunControllerTest, UnknownDatabaseEndsBeforeAnyConnection) {

@@ -88,6 +88,14 @@ int RunCli(const std::vector<std::string>& args) {
       [&controller, &view] {
         if (view.light_clickable()) controller.RequestSkip();
       });
+  // Without its signals a run could be neither stopped nor skipped as the
+  // user expects (SIGUSR1 would end the program): run nothing.
+  if (!signal_bridge.ok()) {
+    view.set_on_change({});
+    PrintLine(stderr, std::string(kProgramName) +
+                          ": cannot catch the stop and skip signals: " + signal_bridge.failure());
+    return kExitRefused;
+  }
 
   controller.RunSearch();
   view.set_on_change({});

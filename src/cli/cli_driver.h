@@ -6,7 +6,7 @@
 namespace vok::cli {
 
 inline constexpr int kExitFinished = 0;  // "Query finished" was logged
-inline constexpr int kExitRefused = 1;   // a start-up check ended the run
+inline constexpr int kExitRefused = 1;   // a start-up check ended the run, or none began
 inline constexpr int kExitUsage = 2;     // bad command line; nothing was run
 
 // The whole of vok-cli: parses args (args[0] is the program's name), reads

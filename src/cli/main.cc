@@ -9,9 +9,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   // Qt's own event dispatcher rather than glib's: a run waits in the event
   // loop at least once per link, and glib's dispatcher makes each of those
-  // waits dearer (small pages ran about a sixth faster without it). vok-cli
-  // shows no window, so nothing needs glib's loop. A value the user set is
-  // kept.
+  // waits dearer. vok-cli shows no window, so nothing needs glib's loop. A
+  // value the user set is kept.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   return vok::cli::RunCli(args);

@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 namespace vok::cli {
 namespace {
 
 int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_stop_signals = 0;
+// The bridge that holds the pipe and the handlers, if any.
+const SignalBridge* g_holder = nullptr;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGUSR1};
 
@@ -33,7 +37,18 @@ extern "C" void OnSignal(int signal_number) {
 
 SignalBridge::SignalBridge(std::function<void(int)> on_stop, std::function<void()> on_skip)
     : on_stop_(std::move(on_stop)), on_skip_(std::move(on_skip)) {
-  if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // The pipe and the handlers are the process's: a second bridge would take
+  // them from the first.
+  if (g_holder != nullptr) {
+    failure_ = "another signal bridge holds them";
+    return;
+  }
+  g_holder = this;
+  if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    failure_ = std::strerror(errno);
+    g_pipe[0] = g_pipe[1] = -1;
+    return;
+  }
   g_stop_signals = 0;
   notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
@@ -44,11 +59,14 @@ SignalBridge::SignalBridge(std::function<void(int)> on_stop, std::function<void(
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int s : kSignals) sigaddset(&action.sa_mask, s);
-  ok_ = true;
-  for (int s : kSignals) ok_ = ::sigaction(s, &action, nullptr) == 0 && ok_;
+  for (int s : kSignals) {
+    if (::sigaction(s, &action, nullptr) != 0 && failure_.empty()) failure_ = std::strerror(errno);
+  }
 }
 
 SignalBridge::~SignalBridge() {
+  if (g_holder != this) return;
+  g_holder = nullptr;
   for (int s : kSignals) std::signal(s, SIG_DFL);
   notifier_.reset();
   for (int& fd : g_pipe) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
@@ -21,8 +22,9 @@ namespace vok::cli {
 //                    program ended by it. The kernel closes the connection.
 //   SIGUSR1          on_skip (a click on the blue light).
 //
-// One bridge at a time per process; the handlers are put back to their
-// defaults when it is destroyed.
+// One bridge at a time per process: a second one fails while the first
+// lives. The handlers are put back to their defaults when the bridge that
+// set them is destroyed.
 class SignalBridge {
  public:
   SignalBridge(std::function<void(int signal_number)> on_stop, std::function<void()> on_skip);
@@ -31,8 +33,11 @@ class SignalBridge {
   SignalBridge(const SignalBridge&) = delete;
   SignalBridge& operator=(const SignalBridge&) = delete;
 
-  // False when the pipe or a handler could not be set up.
-  bool ok() const { return ok_; }
+  // False when the pipe or a handler could not be set up; failure() then
+  // gives the system's text for what failed. The signals whose handler is
+  // not set keep their default action, which ends the program.
+  bool ok() const { return failure_.empty(); }
+  const std::string& failure() const { return failure_; }
 
   // Ends the program at once by signal_number, with its default action.
   [[noreturn]] static void EndBySignal(int signal_number);
@@ -43,7 +48,7 @@ class SignalBridge {
   std::function<void(int)> on_stop_;
   std::function<void()> on_skip_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  bool ok_ = false;
+  std::string failure_;
 };
 
 }  // namespace vok::cli

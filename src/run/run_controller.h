@@ -66,13 +66,8 @@ class RunController {
   // steps end. Ignored while the light is not clickable.
   void RequestSkip();
 
-  bool busy() const { return busy_; }
   bool running() const { return running_; }
   bool stop_requested() const { return stop_requested_; }
-  bool skip_requested() const { return skip_requested_; }
-  // The number of links handled in the latest run (kept after it ends).
-  std::int32_t link_counter() const { return link_counter_; }
-  const std::string& encoded_term() const { return encoded_term_; }
   // True once the latest run reached its finish ("Query finished").
   bool finished() const { return finished_; }
   // True when the latest run ended in a start-up check.
@@ -107,6 +102,9 @@ class RunController {
   bool skip_requested_ = false;
   bool finished_ = false;
   bool refused_at_start_ = false;
+  // The number of links handled in the latest run, kept after it ends, and
+  // the run's search term as it goes into request lines; the first
+  // query and the next-page finders are given both.
   std::int32_t link_counter_ = 0;
   std::string encoded_term_;
 };

@@ -112,10 +112,6 @@ void Transport::CancelOperation() { socket_.Cancel(); }
 
 void Transport::SetCancelArmed(bool armed) { cancel_armed_ = armed; }
 
-// The far end's close reaches the run as an empty receive, after every byte
-// it sent has been read; closing here only releases the connection.
-void Transport::OnPeerClosed() { CloseConnection(); }
-
 void Transport::ShutDown() {
   // A wait in progress is only cancelled: its caller closes the connection
   // when the failure reaches it.

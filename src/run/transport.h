@@ -44,8 +44,6 @@ class Transport : public platform::BlockReceiver {
   // While armed, every operation fails at once as if cancelled (a Stop that
   // came between two operations must not be lost). Disarmed by the run.
   void SetCancelArmed(bool armed);
-  // The far end closed the connection.
-  void OnPeerClosed();
   // Cancels the open connection, if any, before the program ends.
   void ShutDown();
 

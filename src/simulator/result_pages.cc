@@ -133,8 +133,6 @@ std::string InfoseekBody(const ResultPage& page) {
 
 }  // namespace
 
-std::string_view ServiceKey(Service service) { return kKeys[static_cast<std::size_t>(service)]; }
-
 std::optional<Service> ServiceOfKey(std::string_view key) {
   for (std::size_t i = 0; i < kServiceCount; ++i) {
     if (kKeys[i] == key) return static_cast<Service>(i);

@@ -18,9 +18,8 @@ inline constexpr std::size_t kServiceCount = 5;
 using PageSizes = std::array<std::size_t, kServiceCount>;
 inline constexpr PageSizes kDefaultPageSizes = {10, 30, 10, 25, 10};
 
-// The service's key in options ("altavista", "dejanews", "lycos",
-// "webcrawler", "infoseek"), and the service of a key.
-std::string_view ServiceKey(Service service);
+// The service of a key in options: "altavista", "dejanews", "lycos",
+// "webcrawler", "infoseek".
 std::optional<Service> ServiceOfKey(std::string_view key);
 
 // A result-page request taken apart.

@@ -31,10 +31,6 @@ bool SimulatorServer::Listen(std::string* error, bool allow_remote) {
   return true;
 }
 
-int SimulatorServer::open_connections() const {
-  return static_cast<int>(findChildren<SimulatorConnection*>(Qt::FindDirectChildrenOnly).size());
-}
-
 void SimulatorServer::OnNewConnection() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     auto* connection = new SimulatorConnection(socket, router_, options_, observer_, this);

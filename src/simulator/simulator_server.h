@@ -46,9 +46,6 @@ class SimulatorServer : public QObject {
 
   void SetRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
 
-  // Connections accepted and not yet finished.
-  int open_connections() const;
-
   const SimulatorOptions& options() const { return options_; }
 
  private:

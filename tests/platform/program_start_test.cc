@@ -60,10 +60,22 @@ TEST_F(ProgramStartTest, OpenUrlRequestStartsTheServerProgramWithTheAddress) {
   EXPECT_EQ(Recorded(), "1\nfile:///srv/a,b c/fetched.htm\n");
 }
 
-TEST(PosixDdeClient, FailuresAreIgnored) {
+TEST_F(ProgramStartTest, OtherTopicsAndFailedRequestsStartNothing) {
+  // Another topic, no server program, a server program that is not there:
+  // each returns having started nothing. A recorder started by mistake
+  // would write the file its request names.
+  const std::string ignored = dir_.File("ignored.txt");
+  qputenv("VOK_ARG_RECORD", QByteArray::fromStdString(ignored));
   PosixDdeClient dde;
-  dde.Request("Netscape", "WWW_OpenURL", "file:///x,,0xFFFFFFFF,0", "");
-  dde.Request("Netscape", "WWW_OpenURL", "file:///x,,0xFFFFFFFF,0", "/nonexistent/netscape");
+  dde.Request("Netscape", "WWW_Activate", "file:///other,,0xFFFFFFFF,0", VOK_ARG_RECORDER);
+  dde.Request("Netscape", "WWW_OpenURL", "file:///none,,0xFFFFFFFF,0", "");
+  dde.Request("Netscape", "WWW_OpenURL", "file:///missing,,0xFFFFFFFF,0", dir_.File("missing"));
+  // The client still works after the failure; by the time the program of
+  // this request has run, one started earlier would have too.
+  qputenv("VOK_ARG_RECORD", QByteArray::fromStdString(record_));
+  dde.Request("Netscape", "WWW_OpenURL", "file:///after,,0xFFFFFFFF,0", VOK_ARG_RECORDER);
+  EXPECT_EQ(Recorded(), "1\nfile:///after\n");
+  EXPECT_FALSE(FileExists(ignored));
 }
 
 TEST(AddressOfOpenUrlItem, DropsTheLastThreeFields) {

@@ -53,7 +53,6 @@ class FdSocket : public Socket {
   FdSocket(const FdSocket&) = delete;
   FdSocket& operator=(const FdSocket&) = delete;
 
-  const SocketOptions& options() const { return options_; }
   void set_options(SocketOptions options) { options_ = std::move(options); }
 
   bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) override;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/quoted.h"
+
 namespace vok::frontend {
 
 NetworkCommandLine::NetworkCommandLine()
@@ -30,7 +32,7 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     const std::string text = to_bytes(parser.value(port_));
     read.port = ParsePort(text);
     if (!read.port) {
-      *error = "--port needs a port number from 1 to 65535, not \"" + text + "\"";
+      *error = "--port needs a port number from 1 to 65535, not " + platform::Quoted(text);
       return false;
     }
   }
@@ -38,7 +40,7 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     const std::string pair = to_bytes(entry);
     const std::size_t equals = pair.find('=');
     if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size()) {
-      *error = "--resolve needs HOST=ADDRESS, not \"" + pair + "\"";
+      *error = "--resolve needs HOST=ADDRESS, not " + platform::Quoted(pair);
       return false;
     }
     read.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));

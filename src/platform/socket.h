@@ -8,9 +8,10 @@
 
 namespace vok::platform {
 
-// The texts every socket implementation gives for the failures that are its
-// own rather than the system's, so that the run's messages read the same
-// whichever socket carries them.
+// The texts every socket gives for the failures that are its own rather
+// than the system's (the plain socket, a layer over it, the tests' scripted
+// one, and the transport's refusal after a Stop), so that the run's
+// messages read the same whichever carries them.
 inline constexpr const char* kSocketCancelledText = "Operation cancelled";
 inline constexpr const char* kSocketTimedOutText = "Operation timed out";
 inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_text.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
-
 // Parses args (without the program's name) as a front end would, with
 // one option of its own beside the network options.
 struct Parsed {
@@ -24,10 +23,9 @@ struct Parsed {
     network.AddTo(parser);
     parser.addOption(QCommandLineOption(QStringLiteral("own")));
     QStringList wide{QStringLiteral("program")};
-    for (const std::string& arg : args)
-      wide << QString::fromLatin1(arg.data(), static_cast<qsizetype>(arg.size()));
+    for (const std::string& arg : args) wide << platform::FromBytesAsLatin1(arg);
     parsed = parser.parse(wide);
-    read = parsed && network.Read(parser, Latin1, &options, &error);
+    read = parsed && network.Read(parser, platform::ToBytesAsLatin1, &options, &error);
   }
   QCommandLineParser parser;
   NetworkCommandLine network;

@@ -15,9 +15,8 @@ namespace vok::run {
 // events run after each failure; the first that accepts is closed at once
 // and returned. When none answers, logs "Could not connect with " and the
 // row's name, and gives none.
-std::optional<std::string> GetQueryHost(const services::DatabaseEntry& entry,
-                                        Transport& transport, platform::EventPump& events,
-                                        platform::MessageLog& log);
+std::optional<std::string> GetQueryHost(const services::DatabaseEntry& entry, Transport& transport,
+                                        platform::EventPump& events, platform::MessageLog& log);
 
 inline constexpr int kProbeTimeoutMs = 3000;
 

@@ -49,13 +49,13 @@ DatabaseEntry Row(std::string_view name, std::string query_host, std::string fir
 
 DatabaseTable MakeDatabaseTable(const ServiceSettings& settings) {
   DatabaseTable table;
-  table.push_back(
-      Row(kAltaVista, settings.altavista_host,
-          "/cgi-bin/query?pg=q&what=web&stq={counter}&fmt=c&q={term}",
-          [own_domain = settings.altavista_own_domain](std::string_view page, LinkList* links) {
-            return GetAltaVistaLinks(page, own_domain, links);
-          },
-          PageFinder(GetAltaVistaNext)));
+  table.push_back(Row(
+      kAltaVista, settings.altavista_host,
+      "/cgi-bin/query?pg=q&what=web&stq={counter}&fmt=c&q={term}",
+      [own_domain = settings.altavista_own_domain](std::string_view page, LinkList* links) {
+        return GetAltaVistaLinks(page, own_domain, links);
+      },
+      PageFinder(GetAltaVistaNext)));
   DatabaseEntry& deja_news = table.emplace_back(
       Row(kDejaNews, "", "/dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30&query={term}",
           GetDejaNewsLinks, PageFinder(GetDejaNewsNext)));

@@ -87,8 +87,9 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   EXPECT_EQ(settings.services.lycos_host, "ly.test");
   EXPECT_EQ(settings.services.infoseek_host, services::ServiceSettings{}.infoseek_host);
   EXPECT_EQ(settings.max_answer_bytes, NetworkSettings{}.max_answer_bytes);
-  EXPECT_EQ(settings.resolve, (std::map<std::string, std::string>{
-                                  {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
+  EXPECT_EQ(settings.resolve,
+            (std::map<std::string, std::string>{
+                {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
 
   // Without a named file the default one is read: here $VOKSERVICES.
   const testing::ScopedEnv named("VOKSERVICES", path);

@@ -32,18 +32,6 @@ bool IsField(const QWidget* control) {
          qobject_cast<const QAbstractScrollArea*>(control) != nullptr;
 }
 
-QWidget* Find(QWidget* window, const char* name) {
-  const QString wanted = QLatin1String(name);
-  if (window->objectName() == wanted) return window;
-  return window->findChild<QWidget*>(wanted);
-}
-
-void Apply(QWidget* window, const char* const* names, platform::Colour colour) {
-  for (; *names != nullptr; ++names) {
-    if (QWidget* control = Find(window, *names)) SetBackground(control, colour);
-  }
-}
-
 }  // namespace
 
 QColor ToQColor(platform::Colour colour) {
@@ -74,16 +62,8 @@ platform::Colour BackgroundOf(const QWidget* control) {
   return FromQColor(control->palette().color(IsField(control) ? QPalette::Base : QPalette::Window));
 }
 
-void ApplyTextBoxColor(QWidget* window, platform::Colour colour) {
-  Apply(window, kTextBoxControls, colour);
-}
-
-void ApplyFrameColor(QWidget* window, platform::Colour colour) {
-  Apply(window, kFrameControls, colour);
-}
-
-void ApplyBackgroundColor(QWidget* window, platform::Colour colour) {
-  Apply(window, kBackgroundControls, colour);
+void Paint(const std::vector<QWidget*>& controls, platform::Colour colour) {
+  for (QWidget* control : controls) SetBackground(control, colour);
 }
 
 platform::Colour PickColor(platform::Dialogs& dialogs, platform::Colour current) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <vector>
 
 #include "platform/colour.h"
 #include "platform/dialogs.h"
@@ -17,8 +18,8 @@ namespace vok::window {
 //                   Max Links options
 //   BackgroundColor the window's client area and its two outer frames
 //
-// The controls are found by name under window, so the lists below are the
-// whole truth of who takes which colour.
+// The lists of names below are the whole truth of who takes which colour;
+// the window finds its controls for them once, when it builds them.
 
 QColor ToQColor(platform::Colour colour);
 platform::Colour FromQColor(const QColor& colour);
@@ -30,16 +31,15 @@ void SetBackground(QWidget* control, platform::Colour colour);
 // The colour SetBackground last gave control (or its creation colour).
 platform::Colour BackgroundOf(const QWidget* control);
 
-void ApplyTextBoxColor(QWidget* window, platform::Colour colour);
-void ApplyFrameColor(QWidget* window, platform::Colour colour);
-void ApplyBackgroundColor(QWidget* window, platform::Colour colour);
+// Sets the background of every control of controls to colour, in order.
+void Paint(const std::vector<QWidget*>& controls, platform::Colour colour);
 
 // The colour dialog preset to current: the colour chosen, or current
 // unchanged after a cancel.
 platform::Colour PickColor(platform::Dialogs& dialogs, platform::Colour current);
 
 // The names of the controls each setting paints, in the order they are
-// painted.
+// painted, ended by a null.
 const char* const* TextBoxColorControls();
 const char* const* FrameColorControls();
 const char* const* BackgroundColorControls();

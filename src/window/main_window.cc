@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -14,7 +13,9 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "config/link_limits.h"
 #include "help/about_box.h"
@@ -23,6 +24,7 @@
 #include "platform/twips.h"
 #include "window/browser_selection.h"
 #include "window/colours.h"
+#include "window/control_builder.h"
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
@@ -44,8 +46,6 @@ constexpr int kClientWidthTwips = 7935;
 constexpr int kClientHeightTwips = 6135;
 constexpr int kTopOffsetTwips = 100;
 
-QString Name(const char* name) { return QLatin1String(name); }
-
 // "MS Sans Serif" where it is installed, else the platform's sans-serif, at
 // 8.25 points either way.
 QFont WindowFont() {
@@ -61,57 +61,35 @@ QFont WindowFont() {
   return font;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const char* name, const QString& caption, QRect twips,
-                     platform::Colour colour) {
-  auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(Name(name));
-  frame->setGeometry(twips);
-  frame->setFlat(false);
-  SetBackground(frame, colour);
-  return frame;
-}
-
-void MakeLabel(QWidget* parent, int index, const QString& caption, QRect twips) {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QStringLiteral("Labels%1").arg(index));
-  label->setGeometry(twips);
-  SetBackground(label, platform::kLightGrey);
-}
-
-QLineEdit* MakeBox(QWidget* parent, const char* name, const QString& text, int max_length,
-                   QRect twips, platform::Colour colour) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(Name(name));
-  // No length limit is Qt's own maximum; set it before the text.
-  if (max_length > 0) box->setMaxLength(max_length);
-  box->setText(text);
-  box->setGeometry(twips);
-  SetBackground(box, colour);
-  return box;
-}
-
-QRadioButton* MakeOption(QWidget* parent, const char* name, int index, const QString& caption,
-                         QRect twips) {
-  auto* option = new QRadioButton(caption, parent);
-  option->setObjectName(QStringLiteral("%1%2").arg(Name(name)).arg(index));
-  option->setGeometry(twips);
-  SetBackground(option, platform::kLightGrey);
-  return option;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(Name(name));
-  button->setGeometry(twips);
-  button->setAutoDefault(false);
-  return button;
-}
-
-QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
-  QAction* item = menu->addAction(caption);
-  item->setObjectName(Name(name));
-  return item;
-}
+// The menu bar, menu by menu, each item with its name, caption and what it
+// does. The item without a caption is the separator line.
+struct MenuItem {
+  const char* name;
+  const char* caption;
+  void (MainWindow::*action)();
+};
+struct Menu {
+  const char* name;
+  const char* caption;
+  MenuItem items[3];
+};
+constexpr Menu kMenus[] = {
+    {"FileMenu",
+     "&File",
+     {{"SaveConfigurationMenu", "&Save configuration", &MainWindow::SaveConfigurationRequested},
+      {"SelectBrowserMenu", "Select &Browser", &MainWindow::SelectBrowser},
+      {"ExitMenu", "E&xit", &MainWindow::ShutDown}}},
+    {"ColorMenu",
+     "&Color",
+     {{"TextBoxesMenu", "&TextBoxes", &MainWindow::PickTextBoxColor},
+      {"FramesMenu", "&Frames", &MainWindow::PickFrameColor},
+      {"BackgroundMenu", "&Background", &MainWindow::PickBackgroundColor}}},
+    {"HelpMenu",
+     "&Help",
+     {{"ContentsMenu", "&Contents", &MainWindow::ShowHelp},
+      {"Null", nullptr, nullptr},
+      {"AboutMenu", "&About", &MainWindow::ShowAbout}}},
+};
 
 }  // namespace
 
@@ -146,9 +124,6 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
 
   // Start-up steps 1 to 6; the socket was prepared by whoever made the
   // transport.
-  counter_timer_.setSingleShot(true);
-  counter_timer_.setInterval(PaintPacer::kIntervalMs);
-  connect(&counter_timer_, &QTimer::timeout, this, &MainWindow::ShowDueCounters);
   BuildControls();
   BuildMenus();
   SetTabOrder();
@@ -168,136 +143,71 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-  using platform::kLightGrey;
-  using platform::kTeal;
-  using platform::kWhite;
-
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("ClientArea"));
   client_->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   setCentralWidget(client_);
-  SetBackground(this, kTeal);
+  SetBackground(this, background_color_);
+  controls_ = BuildControlTable(MainWindowControls(), client_);
+  const BuiltControls& c = controls_;
 
-  QGroupBox* database =
-      MakeFrame(client_, "DatabaseFrame", QString(), TwipsRect(120, 0, 7695, 4935), kTeal);
-
-  QGroupBox* search = MakeFrame(database, "SearchFrame", QStringLiteral("Search"),
-                                TwipsRect(240, 240, 6015, 1335), kLightGrey);
-  database_box_ = new QComboBox(search);
-  database_box_->setObjectName(QStringLiteral("DBComboBox"));
-  database_box_->setEditable(false);
-  database_box_->setGeometry(TwipsRect(720, 360, 2175, 315));
-  SetBackground(database_box_, kWhite);
+  database_box_ = c.Get<QComboBox>("DBComboBox");
   for (const std::string& name : services::SortedDatabaseNames(env_.table))
     database_box_->addItem(FromBytes(name));
-  MakeLabel(search, 0, QStringLiteral("For:"), TwipsRect(240, 840, 375, 255));
-  search_box_ = MakeBox(search, "SearchTextBox", QString(), 0, TwipsRect(720, 840, 5055, 285),
-                        kWhite);
+  search_box_ = c.Get<QLineEdit>("SearchTextBox");
+  from_box_ = c.Get<QLineEdit>("FromBox");
+  to_box_ = c.Get<QLineEdit>("ToBox");
+  page_dir_box_ = c.Get<QLineEdit>("PageDirBox");
+  page_prefix_box_ = c.Get<QLineEdit>("PagePrefixBox");
+  database_timeout_box_ = c.Get<QLineEdit>("DatabaseTimeoutBox");
+  page_timeout_box_ = c.Get<QLineEdit>("PageTimeoutBox");
+  index_name_box_ = c.Get<QLineEdit>("FetchedHtmText");
+  byte_limit_box_ = c.Get<QLineEdit>("MaxDownText");
+  links_followed_box_ = c.Get<QLineEdit>("LinksFollowedBox");
+  pages_fetched_box_ = c.Get<QLineEdit>("PagesFetchedBox");
+  links_followed_box_->setReadOnly(true);
+  pages_fetched_box_->setReadOnly(true);
+  counters_ = new CounterBoxes(links_followed_box_, pages_fetched_box_, this);
+  c.Get<QLineEdit>("DummyTextBox")->hide();
+  messages_ = c.Get<MessageView>("MessagesTextBox");
 
-  QGroupBox* max_links = MakeFrame(database, "MaxLinksFrame", QStringLiteral("Max Links"),
-                                   TwipsRect(6360, 240, 1095, 1935), kLightGrey);
   max_links_group_ = new QButtonGroup(this);
-  constexpr int kOptionWidths[] = {495, 495, 615, 615, 735, 735, 855};
-  for (int i = 0; i < 7; ++i) {
-    max_links_options_[i] =
-        MakeOption(max_links, "MaxLinksOption", i, QString::number(config::kLinkLimits[i]),
-                   TwipsRect(120, 240 + 240 * i, kOptionWidths[i], 195));
-    max_links_group_->addButton(max_links_options_[i], i);
+  for (std::size_t i = 0; i < max_links_options_.size(); ++i) {
+    max_links_options_[i] = c.Get<QRadioButton>("MaxLinksOption" + std::to_string(i));
+    max_links_options_[i]->setText(QString::number(config::kLinkLimits[i]));
+    max_links_group_->addButton(max_links_options_[i], static_cast<int>(i));
   }
   connect(max_links_group_, &QButtonGroup::idClicked, this,
           [this](int id) { max_links_index_ = id; });
-
-  QGroupBox* skip = MakeFrame(database, "SkipLinksFrame", QStringLiteral("Skip links"),
-                              TwipsRect(240, 1680, 1815, 975), kLightGrey);
-  MakeLabel(skip, 1, QStringLiteral("From:"), TwipsRect(120, 240, 495, 255));
-  MakeBox(skip, "FromBox", QString(), 5, TwipsRect(720, 255, 735, 285), kWhite);
-  MakeLabel(skip, 2, QStringLiteral("To:"), TwipsRect(120, 600, 495, 255));
-  MakeBox(skip, "ToBox", QString(), 5, TwipsRect(720, 600, 735, 300), kWhite);
-
-  QGroupBox* where = MakeFrame(database, "WhereFrame", QStringLiteral("Where To Put Fetched Pages"),
-                               TwipsRect(2160, 1680, 4095, 975), kLightGrey);
-  MakeLabel(where, 3, QStringLiteral("Directory:"), TwipsRect(120, 240, 855, 255));
-  MakeBox(where, "PageDirBox", QString(), 128, TwipsRect(1080, 240, 2775, 300), kWhite);
-  MakeLabel(where, 4, QStringLiteral("Prefix:"), TwipsRect(120, 600, 615, 255));
-  MakeBox(where, "PagePrefixBox", QString(), 128, TwipsRect(1080, 600, 2775, 300), kWhite);
-
-  light_ = new StateLight(database);
-  light_->setObjectName(QStringLiteral("StateLight"));
-  light_->setGeometry(TwipsRect(6360, 2280, 1095, 975));
-  connect(light_, &StateLight::clicked, this, &MainWindow::RequestSkip);
-
-  QGroupBox* placement =
-      MakeFrame(database, "Frame3", QStringLiteral("Placement of \"original page\" link"),
-                TwipsRect(240, 2760, 3135, 855), kLightGrey);
   placement_group_ = new QButtonGroup(this);
-  placement_options_[0] = MakeOption(placement, "PlacementOption", 0, QStringLiteral("Top of page"),
-                                     TwipsRect(360, 240, 1575, 255));
-  placement_options_[1] = MakeOption(placement, "PlacementOption", 1,
-                                     QStringLiteral("Bottom of page"), TwipsRect(360, 480, 1575, 255));
-  placement_group_->addButton(placement_options_[0], 0);
-  placement_group_->addButton(placement_options_[1], 1);
+  for (std::size_t i = 0; i < placement_options_.size(); ++i) {
+    placement_options_[i] = c.Get<QRadioButton>("PlacementOption" + std::to_string(i));
+    placement_group_->addButton(placement_options_[i], static_cast<int>(i));
+  }
   connect(placement_group_, &QButtonGroup::idClicked, this,
           [this](int id) { link_placement_ = id; });
 
-  QGroupBox* index = MakeFrame(database, "Frame1", QStringLiteral("Name of \"fetched.htm\" file"),
-                               TwipsRect(3480, 2760, 2775, 855), kLightGrey);
-  MakeBox(index, "FetchedHtmText", QString(), 0, TwipsRect(480, 360, 2055, 285), kWhite);
-
-  browser_button_ =
-      MakeButton(database, "BrowserButton", QStringLiteral("Browser"), TwipsRect(6360, 3360, 1095, 375));
+  light_ = c.Get<StateLight>("StateLight");
+  connect(light_, &StateLight::clicked, this, &MainWindow::RequestSkip);
+  browser_button_ = c.Get<QPushButton>("BrowserButton");
   connect(browser_button_, &QPushButton::clicked, this, &MainWindow::BrowserRequested);
-
-  QGroupBox* statistics = MakeFrame(database, "StatisticsFrame", QStringLiteral("Statistics"),
-                                    TwipsRect(240, 3720, 2535, 1095), kLightGrey);
-  MakeLabel(statistics, 5, QStringLiteral("Links Followed:"), TwipsRect(120, 360, 1335, 255));
-  links_followed_box_ = MakeBox(statistics, "LinksFollowedBox", QString(), 0,
-                                TwipsRect(1560, 360, 855, 285), kLightGrey);
-  MakeLabel(statistics, 6, QStringLiteral("Pages fetched:"), TwipsRect(120, 720, 1335, 255));
-  pages_fetched_box_ = MakeBox(statistics, "PagesFetchedBox", QString(), 0,
-                               TwipsRect(1560, 720, 855, 285), kLightGrey);
-  links_followed_box_->setReadOnly(true);
-  pages_fetched_box_->setReadOnly(true);
-
-  QGroupBox* timeouts = MakeFrame(database, "TimeoutsFrame", QStringLiteral("Timeouts"),
-                                  TwipsRect(2880, 3720, 1695, 1095), kLightGrey);
-  MakeLabel(timeouts, 7, QStringLiteral("Database:"), TwipsRect(120, 360, 855, 255));
-  MakeBox(timeouts, "DatabaseTimeoutBox", QString(), 2, TwipsRect(1080, 360, 495, 285), kWhite);
-  MakeLabel(timeouts, 8, QStringLiteral("Pages:"), TwipsRect(120, 720, 615, 255));
-  MakeBox(timeouts, "PageTimeoutBox", QString(), 2, TwipsRect(1080, 720, 495, 285), kWhite);
-
-  QGroupBox* bytes = MakeFrame(database, "Frame2", QStringLiteral("Bytes per page"),
-                               TwipsRect(4680, 3720, 1575, 1095), kLightGrey);
-  byte_limit_box_ =
-      MakeBox(bytes, "MaxDownText", QString(), 10, TwipsRect(120, 480, 1215, 285), kWhite);
-
-  start_button_ =
-      MakeButton(database, "StartButton", QStringLiteral("Start"), TwipsRect(6360, 3840, 1095, 975));
-  stop_button_ =
-      MakeButton(database, "StopButton", QStringLiteral("Stop"), TwipsRect(6360, 3840, 1095, 975));
-  start_button_->hide();
-  stop_button_->hide();
+  start_button_ = c.Get<QPushButton>("StartButton");
+  stop_button_ = c.Get<QPushButton>("StopButton");
   connect(start_button_, &QPushButton::clicked, this, &MainWindow::RunSearch);
   connect(stop_button_, &QPushButton::clicked, this, &MainWindow::RequestStop);
 
-  QGroupBox* file = MakeFrame(client_, "FileFrame", QStringLiteral("Messages"),
-                              TwipsRect(120, 4920, 7695, 1095), kTeal);
-  messages_ = new MessageView(file);
-  messages_->setObjectName(QStringLiteral("MessagesTextBox"));
-  messages_->setGeometry(TwipsRect(240, 240, 7215, 735));
-  SetBackground(messages_, kLightGrey);
-
-  // Kept for the names only: the browser conversation of this platform needs
-  // no text box of its own.
-  QLineEdit* dummy =
-      MakeBox(client_, "DummyTextBox", QStringLiteral("Text1"), 0, TwipsRect(1080, 5760, 180, 285),
-              kWhite);
-  dummy->hide();
-
-  input_frames_[0] = search;
-  input_frames_[1] = skip;
-  input_frames_[2] = where;
-  input_frames_[3] = timeouts;
-  input_frames_[4] = max_links;
+  input_frames_ = {c.Get<QGroupBox>("SearchFrame"), c.Get<QGroupBox>("SkipLinksFrame"),
+                   c.Get<QGroupBox>("WhereFrame"), c.Get<QGroupBox>("TimeoutsFrame"),
+                   c.Get<QGroupBox>("MaxLinksFrame")};
+  const auto painted_by = [&](const char* const* names) {
+    std::vector<QWidget*> controls;
+    for (; *names != nullptr; ++names)
+      controls.push_back(objectName() == QLatin1String(*names) ? this : c.Get<QWidget>(*names));
+    return controls;
+  };
+  text_box_coloured_ = painted_by(TextBoxColorControls());
+  frame_coloured_ = painted_by(FrameColorControls());
+  background_coloured_ = painted_by(BackgroundColorControls());
 }
 
 void MainWindow::BuildMenus() {
@@ -310,47 +220,24 @@ void MainWindow::BuildMenus() {
   }
   bar->setPalette(own);
 
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  file->setObjectName(QStringLiteral("FileMenu"));
-  connect(MakeItem(file, "SaveConfigurationMenu", QStringLiteral("&Save configuration")),
-          &QAction::triggered, this, &MainWindow::SaveConfigurationRequested);
-  connect(MakeItem(file, "SelectBrowserMenu", QStringLiteral("Select &Browser")),
-          &QAction::triggered, this, &MainWindow::SelectBrowser);
-  connect(MakeItem(file, "ExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this,
-          &MainWindow::ShutDown);
-
-  QMenu* colour = bar->addMenu(QStringLiteral("&Color"));
-  colour->setObjectName(QStringLiteral("ColorMenu"));
-  connect(MakeItem(colour, "TextBoxesMenu", QStringLiteral("&TextBoxes")), &QAction::triggered,
-          this, &MainWindow::PickTextBoxColor);
-  connect(MakeItem(colour, "FramesMenu", QStringLiteral("&Frames")), &QAction::triggered, this,
-          &MainWindow::PickFrameColor);
-  connect(MakeItem(colour, "BackgroundMenu", QStringLiteral("&Background")), &QAction::triggered,
-          this, &MainWindow::PickBackgroundColor);
-
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->setObjectName(QStringLiteral("HelpMenu"));
-  connect(MakeItem(help, "ContentsMenu", QStringLiteral("&Contents")), &QAction::triggered, this,
-          &MainWindow::ShowHelp);
-  help->addSeparator()->setObjectName(QStringLiteral("Null"));
-  connect(MakeItem(help, "AboutMenu", QStringLiteral("&About")), &QAction::triggered, this,
-          &MainWindow::ShowAbout);
+  for (const Menu& menu : kMenus) {
+    QMenu* added = bar->addMenu(QLatin1String(menu.caption));
+    added->setObjectName(QLatin1String(menu.name));
+    for (const MenuItem& item : menu.items) {
+      QAction* action = item.caption != nullptr ? added->addAction(QLatin1String(item.caption))
+                                                : added->addSeparator();
+      action->setObjectName(QLatin1String(item.name));
+      if (item.action != nullptr) connect(action, &QAction::triggered, this, item.action);
+    }
+  }
 }
 
 void MainWindow::SetTabOrder() {
-  static constexpr const char* kOrder[] = {
-      "SearchTextBox",   "FromBox",         "ToBox",           "PageDirBox",
-      "PagePrefixBox",   "LinksFollowedBox", "PagesFetchedBox", "DatabaseTimeoutBox",
-      "PageTimeoutBox",  "MaxLinksOption0", "MaxLinksOption1", "MaxLinksOption2",
-      "MaxLinksOption3", "MaxLinksOption4", "MaxLinksOption5", "MaxLinksOption6",
-      "StopButton",      "MessagesTextBox", "DBComboBox",      "StateLight",
-      "StartButton",     "BrowserButton",   "FetchedHtmText",  "MaxDownText",
-      "PlacementOption0", "PlacementOption1"};
   QWidget* previous = nullptr;
-  for (const char* name : kOrder) {
-    QWidget* next = findChild<QWidget*>(Name(name));
-    if (previous != nullptr && next != nullptr) setTabOrder(previous, next);
-    if (next != nullptr) previous = next;
+  for (const char* name : MainWindowTabOrder()) {
+    QWidget* next = controls_.Get<QWidget>(name);
+    if (previous != nullptr) setTabOrder(previous, next);
+    previous = next;
   }
 }
 
@@ -358,16 +245,16 @@ void MainWindow::InstallFilters() {
   auto start = [this] { RunSearch(); };
   InstallKeyFilter(search_box_, KeyRule::kSearch, search_box_, start);
   InstallKeyFilter(database_box_, KeyRule::kServiceList, search_box_);
-  for (const char* name : {"FromBox", "ToBox", "DatabaseTimeoutBox", "PageTimeoutBox"})
-    InstallKeyFilter(LineEdit(name), KeyRule::kDigits, search_box_);
-  for (const char* name : {"PageDirBox", "PagePrefixBox"})
-    InstallKeyFilter(LineEdit(name), KeyRule::kEnterToSearch, search_box_);
+  for (QLineEdit* box : {from_box_, to_box_, database_timeout_box_, page_timeout_box_})
+    InstallKeyFilter(box, KeyRule::kDigits, search_box_);
+  for (QLineEdit* box : {page_dir_box_, page_prefix_box_})
+    InstallKeyFilter(box, KeyRule::kEnterToSearch, search_box_);
   for (QWidget* display : {static_cast<QWidget*>(links_followed_box_),
                            static_cast<QWidget*>(pages_fetched_box_),
                            static_cast<QWidget*>(messages_)})
     InstallKeyFilter(display, KeyRule::kDisplay, search_box_);
-  InstallTimeoutCap(LineEdit("DatabaseTimeoutBox"));
-  InstallTimeoutCap(LineEdit("PageTimeoutBox"));
+  InstallTimeoutCap(database_timeout_box_);
+  InstallTimeoutCap(page_timeout_box_);
   for (QRadioButton* option : max_links_options_) option->installEventFilter(this);
 }
 
@@ -400,34 +287,26 @@ void MainWindow::StartUp() {
   if (env_.load_configuration) env_.load_configuration(*this);
   show();
   search_box_->setFocus(Qt::OtherFocusReason);
-  for (const char* name : {"SearchTextBox", "PagePrefixBox", "PageTimeoutBox",
-                           "DatabaseTimeoutBox"}) {
-    QLineEdit* box = LineEdit(name);
+  for (QLineEdit* box : {search_box_, page_prefix_box_, page_timeout_box_, database_timeout_box_})
     box->setCursorPosition(static_cast<int>(box->text().size()));
-  }
   page_counter_.Reset();
-}
-
-QLineEdit* MainWindow::LineEdit(const char* name) const {
-  return findChild<QLineEdit*>(Name(name));
 }
 
 run::RunFields MainWindow::ReadFields() {
   run::RunFields fields;
-  fields.search_text = FieldText("SearchTextBox");
-  fields.page_prefix = FieldText("PagePrefixBox");
-  fields.skip_from_text = FieldText("FromBox");
-  fields.skip_to_text = FieldText("ToBox");
-  fields.page_dir_text = FieldText("PageDirBox");
+  fields.search_text = ToBytes(search_box_->text());
+  fields.page_prefix = ToBytes(page_prefix_box_->text());
+  fields.skip_from_text = ToBytes(from_box_->text());
+  fields.skip_to_text = ToBytes(to_box_->text());
+  fields.page_dir_text = ToBytes(page_dir_box_->text());
   fields.database_name = ToBytes(database_box_->currentText());
-  fields.index_name_text = FieldText("FetchedHtmText");
-  fields.database_timeout_text = FieldText("DatabaseTimeoutBox");
-  fields.page_timeout_text = FieldText("PageTimeoutBox");
+  fields.index_name_text = ToBytes(index_name_box_->text());
+  fields.database_timeout_text = ToBytes(database_timeout_box_->text());
+  fields.page_timeout_text = ToBytes(page_timeout_box_->text());
   fields.max_links = config::kLinkLimits[static_cast<std::size_t>(max_links_index_)];
   return fields;
 }
 
-// Read for every page: the box is kept at hand rather than looked up by name.
 std::string MainWindow::ByteLimitText() { return ToBytes(byte_limit_box_->text()); }
 
 void MainWindow::SetStateLight(platform::Colour colour, bool clickable) {
@@ -436,41 +315,16 @@ void MainWindow::SetStateLight(platform::Colour colour, bool clickable) {
 }
 
 void MainWindow::ShowLinksFollowed(const std::string& text) {
-  ShowCounter(links_followed_, text);
+  counters_->Show(CounterBoxes::kLinksFollowed, text);
 }
 
 void MainWindow::ShowPagesFetched(const std::string& text) {
-  ShowCounter(pages_fetched_, text);
-}
-
-void MainWindow::ShowCounter(CounterText& counter, const std::string& text) {
-  counter.text = text;
-  counter.due = true;
-  if (!running_) {
-    ShowDueCounters();
-    return;
-  }
-  // A text box lays its text out again at every change, which the profile of
-  // a run showed among the largest costs per link. During a run the window is
-  // repainted at most once per interval anyway, so the boxes take the newest
-  // texts once per interval; between two, no picture could show the others.
-  if (!counter_timer_.isActive()) counter_timer_.start();
-}
-
-void MainWindow::ShowDueCounters() {
-  counter_timer_.stop();
-  for (auto [box, counter] : {std::pair{links_followed_box_, &links_followed_},
-                              std::pair{pages_fetched_box_, &pages_fetched_}}) {
-    if (!counter->due) continue;
-    counter->due = false;
-    box->setText(FromBytes(counter->text));
-  }
+  counters_->Show(CounterBoxes::kPagesFetched, text);
 }
 
 void MainWindow::SetRunning(bool running) {
-  running_ = running;
   // The counters' last values are shown when the run ends.
-  if (!running) ShowDueCounters();
+  counters_->SetPaced(running);
   paint_pacer_.SetActive(running);
   for (QGroupBox* frame : input_frames_) frame->setEnabled(!running);
   if (running) {
@@ -500,13 +354,13 @@ void MainWindow::Focus(run::Field field) {
       target = search_box_;
       break;
     case run::Field::kPagePrefix:
-      target = LineEdit("PagePrefixBox");
+      target = page_prefix_box_;
       break;
     case run::Field::kFromBox:
-      target = LineEdit("FromBox");
+      target = from_box_;
       break;
     case run::Field::kPageDir:
-      target = LineEdit("PageDirBox");
+      target = page_dir_box_;
       break;
     case run::Field::kStopButton:
       target = stop_button_;
@@ -519,17 +373,17 @@ void MainWindow::LogMessage(const std::string& text) { messages_->LogMessage(tex
 
 void MainWindow::SetTextBoxColor(platform::Colour colour) {
   text_box_color_ = colour;
-  ApplyTextBoxColor(this, colour);
+  Paint(text_box_coloured_, colour);
 }
 
 void MainWindow::SetFrameColor(platform::Colour colour) {
   frame_color_ = colour;
-  ApplyFrameColor(this, colour);
+  Paint(frame_coloured_, colour);
 }
 
 void MainWindow::SetBackgroundColor(platform::Colour colour) {
   background_color_ = colour;
-  ApplyBackgroundColor(this, colour);
+  Paint(background_coloured_, colour);
 }
 
 void MainWindow::SetMaxLinksIndex(int index) {
@@ -557,15 +411,14 @@ void MainWindow::SetDatabasePosition(int position) {
 }
 
 std::string MainWindow::FieldText(const char* name) const {
-  const QLineEdit* box = LineEdit(name);
+  const auto* box = qobject_cast<const QLineEdit*>(controls_.Find(name));
   // A counter's newest text may still wait for the next interval.
-  if (box == links_followed_box_ && links_followed_.due) return links_followed_.text;
-  if (box == pages_fetched_box_ && pages_fetched_.due) return pages_fetched_.text;
+  if (const std::optional<std::string> due = counters_->DueText(box)) return *due;
   return box != nullptr ? ToBytes(box->text()) : std::string();
 }
 
 void MainWindow::SetFieldText(const char* name, const std::string& text) {
-  if (QLineEdit* box = LineEdit(name)) box->setText(FromBytes(text));
+  if (auto* box = qobject_cast<QLineEdit*>(controls_.Find(name))) box->setText(FromBytes(text));
 }
 
 QRect MainWindow::RectTwips() const {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/configuration_record.h"
+#include "config/link_limits.h"
 #include "output/page_counter.h"
 #include "platform/clock.h"
 #include "platform/colour.h"
@@ -19,6 +21,8 @@
 #include "run/run_view.h"
 #include "run/transport.h"
 #include "services/database_table.h"
+#include "window/control_builder.h"
+#include "window/counter_boxes.h"
 #include "window/paint_pacer.h"
 
 class QAction;
@@ -165,21 +169,12 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
  private:
   MainWindow(WindowEnvironment environment, const config::ConfigurationRecord& defaults,
              QWidget* parent);
+  // Builds the controls of MainWindowControls() and takes its own of them.
   void BuildControls();
   void BuildMenus();
   void SetTabOrder();
   void InstallFilters();
   void PlaceOnScreen();
-  QLineEdit* LineEdit(const char* name) const;
-
-  // A counter's newest text, and whether its box has yet to show it.
-  struct CounterText {
-    std::string text;
-    bool due = false;
-  };
-  void ShowCounter(CounterText& counter, const std::string& text);
-  // Puts the counters' newest texts into their boxes.
-  void ShowDueCounters();
 
   WindowEnvironment env_;
   output::PageCounter page_counter_;
@@ -193,22 +188,31 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   int link_placement_;
   QSize natural_size_;
   bool busy_pointer_ = false;
-  bool running_ = false;
   bool shutting_down_ = false;
 
+  // Every control of the table, by name; the members below are the ones
+  // the window itself works with.
+  BuiltControls controls_;
   QWidget* client_ = nullptr;
-  QGroupBox* input_frames_[5] = {};
+  // The frames a run disables: SearchFrame, SkipLinksFrame, WhereFrame,
+  // TimeoutsFrame, MaxLinksFrame.
+  std::array<QGroupBox*, 5> input_frames_ = {};
   QComboBox* database_box_ = nullptr;
   QLineEdit* search_box_ = nullptr;
+  QLineEdit* from_box_ = nullptr;
+  QLineEdit* to_box_ = nullptr;
+  QLineEdit* page_dir_box_ = nullptr;
+  QLineEdit* page_prefix_box_ = nullptr;
+  QLineEdit* database_timeout_box_ = nullptr;
+  QLineEdit* page_timeout_box_ = nullptr;
+  QLineEdit* index_name_box_ = nullptr;
+  QLineEdit* byte_limit_box_ = nullptr;
   QLineEdit* links_followed_box_ = nullptr;
   QLineEdit* pages_fetched_box_ = nullptr;
-  QLineEdit* byte_limit_box_ = nullptr;
-  CounterText links_followed_;
-  CounterText pages_fetched_;
-  // Shows the counters' newest texts once per repaint interval during a run.
-  QTimer counter_timer_;
-  QRadioButton* max_links_options_[7] = {};
-  QRadioButton* placement_options_[2] = {};
+  // Paced during a run.
+  CounterBoxes* counters_ = nullptr;
+  std::array<QRadioButton*, config::kLinkLimits.size()> max_links_options_ = {};
+  std::array<QRadioButton*, 2> placement_options_ = {};
   QButtonGroup* max_links_group_ = nullptr;
   QButtonGroup* placement_group_ = nullptr;
   StateLight* light_ = nullptr;
@@ -216,6 +220,10 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   QPushButton* start_button_ = nullptr;
   QPushButton* stop_button_ = nullptr;
   MessageView* messages_ = nullptr;
+  // The controls each colour setting paints, in painting order.
+  std::vector<QWidget*> text_box_coloured_;
+  std::vector<QWidget*> frame_coloured_;
+  std::vector<QWidget*> background_coloured_;
   QPointer<help::HelpForm> help_form_;
   // Paces the repaints while a run is going on.
   PaintPacer paint_pacer_{this};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include "platform/path_rules.h"
 #include "platform/twips.h"
 #include "window/colours.h"
+#include "window/control_table.h"
+#include "window/message_view.h"
 #include "window/state_light.h"
 #include "window_rig.h"
 
@@ -129,6 +132,64 @@ TEST(MainWindow, PlacesControlsWhereTheirTwipsSay) {
     EXPECT_EQ(control->geometry(),
               TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()))
         << c.name;
+  }
+}
+
+// The control a row's kind builds, and the caption or text it shows.
+bool IsOfKind(QWidget* control, ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kFrame:
+      return qobject_cast<QGroupBox*>(control) != nullptr;
+    case ControlKind::kLabel:
+      return qobject_cast<QLabel*>(control) != nullptr;
+    case ControlKind::kTextBox:
+      return qobject_cast<QLineEdit*>(control) != nullptr;
+    case ControlKind::kDropDownList:
+      return qobject_cast<QComboBox*>(control) != nullptr &&
+             !static_cast<QComboBox*>(control)->isEditable();
+    case ControlKind::kOptionButton:
+      return qobject_cast<QRadioButton*>(control) != nullptr;
+    case ControlKind::kPushButton:
+      return qobject_cast<QPushButton*>(control) != nullptr &&
+             !static_cast<QPushButton*>(control)->autoDefault();
+    case ControlKind::kLight:
+      return qobject_cast<StateLight*>(control) != nullptr;
+    case ControlKind::kMessageLog:
+      return qobject_cast<MessageView*>(control) != nullptr;
+  }
+  return false;
+}
+
+QString CaptionOf(QWidget* control) {
+  if (auto* frame = qobject_cast<QGroupBox*>(control)) return frame->title();
+  if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+  if (auto* box = qobject_cast<QLineEdit*>(control)) return box->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+  return QString();
+}
+
+TEST(MainWindow, EveryControlOfTheLayoutTableIsBuiltAsItsRowSays) {
+  WindowRig rig;
+  for (const ControlRow& row : MainWindowControls()) {
+    QWidget* control = rig.Find(row.name);
+    ASSERT_NE(control, nullptr) << row.name;
+    EXPECT_EQ(control->parentWidget()->objectName(),
+              QLatin1String(row.parent != nullptr ? row.parent : "ClientArea"))
+        << row.name;
+    EXPECT_TRUE(IsOfKind(control, row.kind)) << row.name;
+    EXPECT_EQ(control->geometry(),
+              TwipsRect(row.twips.left, row.twips.top, row.twips.width, row.twips.height))
+        << row.name;
+    if (row.caption != nullptr) {
+      EXPECT_EQ(CaptionOf(control), QString::fromUtf8(row.caption)) << row.name;
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(control)) {
+      EXPECT_EQ(box->maxLength(), row.max_length > 0 ? row.max_length : QLineEdit().maxLength())
+          << row.name;
+    }
+    if (row.colour != kOwnColours) {
+      EXPECT_EQ(BackgroundOf(control), row.colour) << row.name;
+    }
   }
 }
 

@@ -11,16 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/message_log.h"
 #include "platform/qt/fd_socket.h"
 #include "run/transport.h"
 
 namespace {
-
-class NullLog : public vok::platform::MessageLog {
- public:
-  void LogMessage(const std::string&) override {}
-};
 
 // Answers every request with the same bytes and closes.
 class FixedAnswerServer {
@@ -61,8 +55,7 @@ double Exchanges(vok::run::Transport& transport, int count, std::size_t expected
 }
 
 bool Measure(const char* name, FixedAnswerServer& server, vok::platform::Socket& socket) {
-  NullLog log;
-  vok::run::Transport transport(socket, log);
+  vok::run::Transport transport(socket);
 
   constexpr int kShort = 2000;
   constexpr std::size_t kShortBytes = 2048;

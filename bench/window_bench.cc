@@ -21,7 +21,6 @@
 #include "config/link_limits.h"
 #include "frontend/program_core.h"
 #include "platform/qt/qt_dialogs.h"
-#include "window/forwarding_log.h"
 #include "window/main_window.h"
 
 namespace {
@@ -31,15 +30,13 @@ using vok::window::MainWindow;
 // The window with what the program gives it, minus the configuration file.
 struct Program {
   explicit Program(const vok::frontend::NetworkSettings& network)
-      : core(network, transport_log),
+      : core(network),
         window(vok::window::WindowEnvironment{core.transport, core.table, core.clock, core.events,
                                               dialogs}) {
-    transport_log.set_target(&window);
     dialogs.set_parent(&window);
     window.StartUp();
   }
 
-  vok::window::ForwardingLog transport_log;
   vok::frontend::ProgramCore core;
   vok::platform::QtDialogs dialogs;
   MainWindow window;

@@ -19,7 +19,6 @@
 #include "platform/quoted.h"
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
-#include "window/forwarding_log.h"
 #include "window/main_window.h"
 
 namespace {
@@ -61,8 +60,7 @@ int main(int argc, char** argv) {
       !vok::frontend::LoadNetworkSettings(options, &network, &error))
     return UsageError(error);
 
-  vok::window::ForwardingLog transport_log;
-  vok::frontend::ProgramCore core(network, transport_log);
+  vok::frontend::ProgramCore core(network);
   vok::platform::QtDialogs dialogs;
   vok::platform::QtProgramStarter starter;
   vok::platform::PosixDdeClient dde;
@@ -73,7 +71,6 @@ int main(int argc, char** argv) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
   };
   vok::window::MainWindow window(std::move(environment));
-  transport_log.set_target(&window);
   dialogs.set_parent(&window);
   vok::window::ConnectSaveConfiguration(window, dialogs);
   vok::window::ConnectBrowserButton(window, starter, dde, dialogs);

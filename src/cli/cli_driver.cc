@@ -66,7 +66,7 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  frontend::ProgramCore core(network, log);
+  frontend::ProgramCore core(network);
   run::Transport& transport = core.transport;
   output::PageCounter page_counter;
   run::RunController controller(run::RunEnvironment{transport, log, view, core.table, page_counter,

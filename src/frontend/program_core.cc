@@ -2,9 +2,9 @@
 
 namespace vok::frontend {
 
-ProgramCore::ProgramCore(const NetworkSettings& settings, platform::MessageLog& transport_log)
+ProgramCore::ProgramCore(const NetworkSettings& settings)
     : socket(platform::SocketOptions{settings.port, settings.resolve}),
-      transport(socket, transport_log),
+      transport(socket),
       table(services::MakeDatabaseTable(settings.services)) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
 }

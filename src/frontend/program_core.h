@@ -1,7 +1,6 @@
 #pragma once
 
 #include "frontend/service_settings_file.h"
-#include "platform/message_log.h"
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
@@ -16,11 +15,10 @@ namespace vok::frontend {
 // adds its view and log and builds the run controller over these parts.
 //
 // Every part lives as long as the core, which must outlive everything that
-// holds a reference to one (the run controller, the window). transport_log
-// takes the transport's own messages and must outlive the core. Must live
-// and be used on one thread, which runs a Qt event dispatcher.
+// holds a reference to one (the run controller, the window). Must live and
+// be used on one thread, which runs a Qt event dispatcher.
 struct ProgramCore {
-  ProgramCore(const NetworkSettings& settings, platform::MessageLog& transport_log);
+  explicit ProgramCore(const NetworkSettings& settings);
 
   ProgramCore(const ProgramCore&) = delete;
   ProgramCore& operator=(const ProgramCore&) = delete;

@@ -211,7 +211,7 @@ void RunController::ResultPageLoop(Run& run) {
     SetLight(platform::kRed, false);
 
     std::string answer;
-    if (!transport.ConnectHost(settings.query_host, settings.database_timeout_ms)) {
+    if (!ConnectHost(settings.query_host, settings.database_timeout_ms)) {
       if (ResultPageFailed(run, "Failed to connect: ")) return;
       SetLight(idle_colour, false);
       continue;
@@ -298,8 +298,7 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   SetLight(platform::kBlue, true);
 
   const std::optional<std::string> host = GetMachine(link, env_.log);
-  if (!host || !transport.ConnectHost(*host, settings.page_timeout_ms))
-    return LinkFailed(run, link, true);
+  if (!host || !ConnectHost(*host, settings.page_timeout_ms)) return LinkFailed(run, link, true);
   if (!transport.SendRequest(RequestLine(GetUri(link, env_.log)), settings.page_timeout_ms))
     return LinkFailed(run, link, false);
 
@@ -347,6 +346,14 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
                      connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
                      env_.log);
   return LinkOutcome::kNextLink;
+}
+
+bool RunController::ConnectHost(const std::string& host, int timeout_ms) {
+  if (host.empty()) {
+    Log("Internal error - hostname is null");
+    return false;
+  }
+  return env_.transport.ConnectHost(host, timeout_ms);
 }
 
 void RunController::Finish(Run& run) {

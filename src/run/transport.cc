@@ -43,8 +43,7 @@ std::size_t AnnouncedAnswerSize(std::string_view first_block) {
 
 }  // namespace
 
-Transport::Transport(platform::Socket& socket, platform::MessageLog& log)
-    : socket_(socket), log_(log) {}
+Transport::Transport(platform::Socket& socket) : socket_(socket) {}
 
 bool Transport::FailIfArmed(platform::ErrorRecord* error) {
   if (!cancel_armed_) return false;
@@ -54,10 +53,6 @@ bool Transport::FailIfArmed(platform::ErrorRecord* error) {
 }
 
 bool Transport::ConnectHost(const std::string& host, int timeout_ms) {
-  if (host.empty()) {
-    log_.LogMessage("Internal error - hostname is null");
-    return false;
-  }
   if (FailIfArmed(&last_error_)) return false;
   return socket_.Connect(host, timeout_ms, &last_error_);
 }

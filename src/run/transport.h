@@ -5,7 +5,6 @@
 
 #include "platform/block_receiver.h"
 #include "platform/error_record.h"
-#include "platform/message_log.h"
 #include "platform/socket.h"
 
 namespace vok::run {
@@ -22,10 +21,9 @@ class Transport : public platform::BlockReceiver {
   static constexpr std::size_t kAnswerChunk = 65536;
   static constexpr std::size_t kDefaultMaxAnswerBytes = 256u * 1024u * 1024u;
 
-  Transport(platform::Socket& socket, platform::MessageLog& log);
+  explicit Transport(platform::Socket& socket);
 
-  // An empty host logs "Internal error - hostname is null" and fails without
-  // touching LastError().
+  // Opens a connection to host.
   bool ConnectHost(const std::string& host, int timeout_ms);
   // Sends request_line followed by CR LF CR LF.
   bool SendRequest(const std::string& request_line, int timeout_ms);
@@ -56,7 +54,6 @@ class Transport : public platform::BlockReceiver {
   bool FailIfArmed(platform::ErrorRecord* error);
 
   platform::Socket& socket_;
-  platform::MessageLog& log_;
   platform::ErrorRecord last_error_;
   int receive_timeout_ms_ = 0;
   bool cancel_armed_ = false;

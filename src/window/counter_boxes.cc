@@ -22,10 +22,10 @@ void CounterBoxes::Show(Counter counter, const std::string& text) {
     ShowDue();
     return;
   }
-  // A text box lays its text out again at every change, which the profile of
-  // a run showed among the largest costs per link. During a run the window is
-  // repainted at most once per interval anyway, so the boxes take the newest
-  // texts once per interval; between two, no picture could show the others.
+  // A text box lays its text out again at every change, a cost a run would
+  // pay for every link. During a run the window is repainted at most once per
+  // interval anyway, so the boxes take the newest texts once per interval;
+  // between two, no picture could show the others.
   if (!timer_.isActive()) timer_.start();
 }
 

@@ -62,8 +62,6 @@ KeyAction FilterKey(KeyRule rule, char16_t ch) {
       return IsDigit(ch) || ch == kBackspace ? KeyAction::kPass : KeyAction::kDiscard;
     case KeyRule::kEnterToSearch:
       return ch == kEnter ? KeyAction::kDiscardAndFocusSearch : KeyAction::kPass;
-    case KeyRule::kPlain:
-      return KeyAction::kPass;
     case KeyRule::kDisplay:
       return KeyAction::kDiscard;
   }

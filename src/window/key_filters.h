@@ -15,12 +15,11 @@ namespace vok::window {
 // character before its field does; keys that type no character (arrows,
 // Delete, Tab, function keys) pass it untouched.
 enum class KeyRule {
-  kSearch,       // Enter starts a run and is let through; all else typed normally
-  kServiceList,  // every character discarded, focus to the search field
-  kDigits,       // Enter: focus to the search field; digits and Backspace only
+  kSearch,         // Enter starts a run and is let through; all else typed normally
+  kServiceList,    // every character discarded, focus to the search field
+  kDigits,         // Enter: focus to the search field; digits and Backspace only
   kEnterToSearch,  // Enter: focus to the search field; all else typed normally
-  kPlain,        // no rule of its own
-  kDisplay,      // every character discarded
+  kDisplay,        // every character discarded
 };
 
 // What a filter does with one typed character.

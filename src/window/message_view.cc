@@ -31,8 +31,7 @@ MessageView::MessageView(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The box fills its own rectangle with the colour of what is behind it, so
   // that a repaint of its scroll bar or frame stops here instead of painting
-  // the frame around it again (the profile of one log line showed that frame
-  // taking a sixth of the time).
+  // the frame around it again at every line.
   setAutoFillBackground(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(1);
@@ -47,8 +46,8 @@ void MessageView::LogMessage(const std::string& text) {
   text_.append(kLineEnd);
   // The newest line at the bottom of the box; what is shown is laid out at
   // the next repaint. The bar's signals would have the scroll area lay its
-  // bars out again at every line (the profile of a run showed it), and the
-  // bar is always shown, so the box repaints itself instead.
+  // bars out again at every line, and the bar is always shown, so the box
+  // repaints itself instead.
   QScrollBar* bar = verticalScrollBar();
   {
     const QSignalBlocker quiet(bar);

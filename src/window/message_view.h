@@ -18,9 +18,9 @@ namespace vok::window {
 // grows at its end, with a vertical scroll bar. The lines are kept as the
 // bytes they were logged with, one after the other, each followed by CR LF,
 // plus where each starts; nothing is laid out when a line arrives. Painting
-// lays out only the lines in view, wrapped at the box's width, so line
-// 100,000 costs what line 100 did, and a run's hundreds of lines a second
-// cost no more than the repaints the window is allowed.
+// lays out only the lines in view, wrapped at the box's width, so a line
+// costs the same however long the log has grown, and lines that arrive
+// faster than the window repaints cost no more than its repaints.
 //
 // The scroll bar counts lines: its value is the line shown at the bottom of
 // the box, so following the end is setting it to the last line. Near the top

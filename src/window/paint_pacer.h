@@ -10,11 +10,11 @@ namespace vok::window {
 
 // Paints a window at most once per kIntervalMs while active. A run updates
 // the log, the counters and the light after every link, and every network
-// wait lets the window repaint: at hundreds of links a second the repaints,
-// not the run, would take the time. Twenty pictures a second keep the log
-// and the counters moving smoothly; a repaint during a fast run lays out
-// every line in view anew (about 1.5 ms here), so more would cost the run
-// several per cent. While active, a repaint asked for sooner than
+// wait lets the window repaint: on a fast run the repaints, not the run,
+// would take the time. Twenty pictures a second keep the log and the
+// counters moving smoothly; a repaint during a run lays out every line in
+// view anew, so more pictures would slow the run for nothing anyone could
+// see. While active, a repaint asked for sooner than
 // kIntervalMs after the last one is held back and made when the interval is
 // over, with everything that changed in between; input and every other
 // event go through untouched. Inactive, the window paints as usual.

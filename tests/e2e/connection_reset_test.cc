@@ -13,7 +13,6 @@
 #include "platform/qt/fd_socket.h"
 #include "run/transport.h"
 #include "support/loopback_server.h"
-#include "support/recording_log.h"
 
 namespace vok::platform {
 namespace {
@@ -66,9 +65,8 @@ TEST(ConnectionReset, AResetAfterPartOfTheAnswerFailsWhereAnOrderlyCloseEndsIt) 
     SCOPED_TRACE(reset ? "reset" : "orderly close");
     EndingServer server(reset);
     ASSERT_NE(server.port(), 0);
-    testing::RecordingLog log;
     FdSocket socket(SocketOptions{server.port(), {}});
-    run::Transport transport(socket, log);
+    run::Transport transport(socket);
     ASSERT_TRUE(transport.ConnectHost("127.0.0.1", 5000)) << transport.LastError().text;
     ASSERT_TRUE(transport.SendRequest("GET / HTTP/1.0", 5000));
     std::string answer;

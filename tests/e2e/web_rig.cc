@@ -71,7 +71,7 @@ std::map<std::string, std::string> SmallWeb::Names(bool service_on_simulator) co
 }
 
 RunRig::RunRig(SmallWeb& web, bool service_on_simulator)
-    : core(WebNetwork(web, service_on_simulator), log),
+    : core(WebNetwork(web, service_on_simulator)),
       controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
                                      core.events, platform::PathStyle::kPosix,
                                      platform::PathContext{dir.path(), dir.path()}}) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "support/loopback_server.h"
-#include "support/recording_log.h"
 
 namespace vok::frontend {
 namespace {
@@ -22,11 +21,10 @@ TEST(ProgramCore, RunsOverTheSettingsPortOverridesBoundAndServices) {
   settings.port = server.port();
   settings.resolve = {{"service.test", "127.0.0.1"}};
   settings.services.lycos_host = "service.test";
-  testing::RecordingLog log;
 
   for (const std::size_t bound : {std::size_t{100}, std::size_t{99}}) {
     settings.max_answer_bytes = bound;
-    ProgramCore core(settings, log);
+    ProgramCore core(settings);
     const services::DatabaseEntry* lycos = services::FindDatabase(core.table, "Lycos");
     ASSERT_NE(lycos, nullptr);
     ASSERT_TRUE(core.transport.ConnectHost(lycos->query_host, kLongMs))
@@ -36,7 +34,6 @@ TEST(ProgramCore, RunsOverTheSettingsPortOverridesBoundAndServices) {
     EXPECT_EQ(core.transport.ReceiveAll(kLongMs, &answer), bound == 100) << bound;
     EXPECT_EQ(answer.size(), bound == 100 ? 100u : 0u);
   }
-  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

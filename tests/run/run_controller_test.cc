@@ -86,7 +86,7 @@ class RunControllerTest : public ::testing::Test {
   testing::TempDir dir;
   ScriptedSocket socket;
   testing::RecordingLog log;
-  Transport transport{socket, log};
+  Transport transport{socket};
   FakeRunView view;
   services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
   output::PageCounter page_counter;
@@ -418,6 +418,32 @@ TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
   EXPECT_EQ(view.LinksFollowed(), "4");
   EXPECT_EQ(view.PagesFetched(), "1");
+}
+
+TEST_F(RunControllerTest, AnEmptyHostIsAnInternalErrorThatReachesNoSocket) {
+  const std::string hostless = "http:///page";
+  ScriptResultPage({hostless});
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 {"", "    Connecting with " + hostless,
+                                  "Internal error - hostname is null", "    Failed to connect: "},
+                                 {"", "Query finished", "Nothing found"}}));
+  EXPECT_EQ(socket.hosts(), std::vector<std::string>{kAltaVista});
+
+  // A service whose host is empty, the same on every attempt.
+  services::ServiceSettings settings = testing::TestServiceSettings();
+  settings.altavista_host.clear();
+  table = services::MakeDatabaseTable(settings);
+  log.Clear();
+  controller.RunSearch();
+  const Lines attempt = {"", "Connecting with ", "Internal error - hostname is null",
+                         "Failed to connect: "};
+  EXPECT_EQ(log.lines(), Concat({attempt,
+                                 attempt,
+                                 attempt,
+                                 attempt,
+                                 {"", "", "Query finished", "Too many errors", "Nothing found"}}));
+  EXPECT_EQ(socket.hosts(), std::vector<std::string>{kAltaVista});
 }
 
 TEST_F(RunControllerTest, StopDuringAReceptionEndsTheRun) {

@@ -70,7 +70,7 @@ frontend::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::s
 struct Rig {
   Rig(const std::string& service, int port,
       std::map<std::string, std::string> names = LoopbackNames())
-      : core(LoopbackNetwork(port, std::move(names)), log) {
+      : core(LoopbackNetwork(port, std::move(names))) {
     view.fields.search_text = "vok";
     view.fields.page_prefix = "prefix";
     view.fields.page_dir_text = dir.path();

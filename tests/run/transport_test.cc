@@ -8,7 +8,6 @@
 
 #include "platform/qt/fd_socket.h"
 #include "support/loopback_server.h"
-#include "support/recording_log.h"
 
 namespace vok::run {
 namespace {
@@ -35,9 +34,8 @@ class TransportTest : public ::testing::Test {
            transport_.SendRequest(line, timeout_ms);
   }
 
-  testing::RecordingLog log_;
   FdSocket socket_;
-  Transport transport_{socket_, log_};
+  Transport transport_{socket_};
 };
 
 TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
@@ -54,7 +52,6 @@ TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
   ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.closed_connections() == 1; }));
   EXPECT_EQ(server.received(0), "GET /x HTTP/1.0\r\n\r\n");
   EXPECT_EQ(server.received(0).size(), 19u);
-  EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
@@ -143,15 +140,6 @@ TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {
     EXPECT_FALSE(socket_.Connected());
     transport_.CloseConnection();  // harmless after a failed connect
   }
-  EXPECT_TRUE(log_.lines().empty());
-}
-
-TEST_F(TransportTest, EmptyHostIsAnInternalErrorThatKeepsTheLastError) {
-  transport_.LastError().Set("earlier", 7);
-  EXPECT_FALSE(transport_.ConnectHost("", kLongMs));
-  EXPECT_EQ(log_.lines(), std::vector<std::string>{"Internal error - hostname is null"});
-  EXPECT_EQ(transport_.LastError().text, "earlier");
-  EXPECT_EQ(transport_.LastError().number, 7);
 }
 
 TEST_F(TransportTest, SuccessLeavesTheLastErrorAsItWas) {

@@ -26,7 +26,6 @@ TEST(FilterKey, DecidesEveryRuleForEnterDigitsBackspaceAndOthers) {
        A::kDiscardAndFocusSearch, A::kDiscardAndFocusSearch, A::kDiscardAndFocusSearch},
       {KeyRule::kDigits, A::kDiscardAndFocusSearch, A::kPass, A::kPass, A::kDiscard, A::kDiscard},
       {KeyRule::kEnterToSearch, A::kDiscardAndFocusSearch, A::kPass, A::kPass, A::kPass, A::kPass},
-      {KeyRule::kPlain, A::kPass, A::kPass, A::kPass, A::kPass, A::kPass},
       {KeyRule::kDisplay, A::kDiscard, A::kDiscard, A::kDiscard, A::kDiscard, A::kDiscard},
   };
   for (const Case& c : cases) {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <QLineEdit>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "frontend/program_core.h"
 #include "support/scripted_dialogs.h"
-#include "window/forwarding_log.h"
 #include "window/main_window.h"
 #include "window/message_view.h"
 
@@ -21,12 +19,17 @@ namespace vok::testing {
 struct WindowRig {
   // real_end: Exit and closing end the process, as in the program.
   explicit WindowRig(const frontend::NetworkSettings& network = {}, bool real_end = false)
-      : core(network, transport_log) {
-    window = std::make_unique<window::MainWindow>(window::WindowEnvironment{
-        core.transport, core.table, core.clock, core.events, dialogs, platform::NativePathStyle(),
-        {}, {},
-        real_end ? std::function<void()>() : [this] { ++ended; }});
-    transport_log.set_target(window.get());
+      : core(network) {
+    window = std::make_unique<window::MainWindow>(
+        window::WindowEnvironment{core.transport,
+                                  core.table,
+                                  core.clock,
+                                  core.events,
+                                  dialogs,
+                                  platform::NativePathStyle(),
+                                  {},
+                                  {},
+                                  real_end ? std::function<void()>() : [this] { ++ended; }});
     window->StartUp();
   }
 
@@ -40,7 +43,6 @@ struct WindowRig {
   // The log as the window holds it: every line followed by CR LF.
   std::string LogText() const { return window->message_view()->Text(); }
 
-  window::ForwardingLog transport_log;
   frontend::ProgramCore core;
   ScriptedDialogs dialogs;
   int ended = 0;

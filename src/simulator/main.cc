@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/control_bytes.h"
 #include "simulator/corpus.h"
 #include "simulator/simulator_server.h"
 
@@ -32,7 +33,12 @@ constexpr char kUsage[] =
     "  --slow-ms N          delay between bytes of the slow fault (default 20)\n"
     "  --huge-bytes N       body size of the huge fault (default 2147483648)\n"
     "  --accept-fault MODE  close or stall every connection as it is accepted\n"
-    "  --log FILE           append each request line to FILE (default stderr)\n"
+    "  --idle-seconds N     close a connection on which nothing has moved for N\n"
+    "                       seconds, a stalled one too (default 120; 0: never)\n"
+    "  --max-connections N  serve at most N clients at a time; the others wait\n"
+    "                       (default 256)\n"
+    "  --log FILE           append each request line to FILE (default stderr),\n"
+    "                       control bytes written as \\xHH\n"
     "  --max-seconds N      stop after N seconds (default: run until killed)\n"
     "  -h, --help           this text\n"
     "The first line on standard output is \"listening on ADDRESS:PORT\".\n"
@@ -122,6 +128,14 @@ int ParseArguments(int argc, char** argv, Arguments* args, bool* help) {
       o.accept_fault = vok::simulator::ParseFaultMode(value);
       ok = o.accept_fault == vok::simulator::FaultMode::kClose ||
            o.accept_fault == vok::simulator::FaultMode::kStall;
+    } else if (name == "--idle-seconds") {
+      const auto seconds = ParseNumber<int>(value);
+      ok = seconds && *seconds >= 0 && *seconds <= 24 * 3600;
+      o.idle_ms = seconds.value_or(0) * 1000;
+    } else if (name == "--max-connections") {
+      const auto count = ParseNumber<int>(value);
+      ok = count && *count > 0;
+      o.max_connections = count.value_or(1);
     } else if (name == "--log") {
       args->log = value;
     } else if (name == "--max-seconds") {
@@ -164,10 +178,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   vok::simulator::SimulatorServer server(corpus, args.options);
+  // A request line is whatever a client sent: it must not drive the
+  // terminal that shows the log, nor split its line.
   server.SetRequestObserver([log](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), log);
+    const std::string shown = vok::platform::EscapeControlBytes(line);
+    std::fwrite(shown.data(), 1, shown.size(), log);
     std::fputc('\n', log);
     std::fflush(log);
+  });
+  server.SetNoticeObserver([](const std::string& notice) {
+    std::fprintf(stderr, "vok-simulator: %s\n", notice.c_str());
   });
   if (!server.Listen(&error, args.allow_remote)) {
     std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());

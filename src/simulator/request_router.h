@@ -33,6 +33,14 @@ struct SimulatorOptions {
   // When set (close or stall), applied to every connection at accept.
   std::optional<FaultMode> accept_fault;
   std::size_t max_request_bytes = 16384;  // a longer request is answered 400
+  // A connection on which nothing has moved for this long, in either
+  // direction, is closed: a client that sends half a request, or never reads
+  // its answer, holds it no longer. 0: never. Longer than any timeout a
+  // client may wait on a stalled answer (the window allows 60 s).
+  int idle_ms = 120000;
+  // The most connections served at a time; further clients wait in the
+  // system's queue until one ends.
+  int max_connections = 256;
 };
 
 // What a connection does with one request.
@@ -41,7 +49,7 @@ struct Plan {
     kStream,  // send the source as fast as the peer takes it, then close
     kDrip,    // send the source one byte per slow_ms, then close
     kReset,   // send the source, then reset the connection
-    kStall,   // send nothing, keep the connection open
+    kStall,   // send nothing, keep the connection open (until idle_ms)
     kAbort,   // reset the connection at once
     kClose,   // close cleanly without sending
   };

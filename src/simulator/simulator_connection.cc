@@ -22,10 +22,30 @@ SimulatorConnection::SimulatorConnection(QTcpSocket* socket, const RequestRouter
     : QObject(parent), socket_(socket), router_(router), options_(options), observer_(observer) {
   socket_->setParent(this);
   timer_.setSingleShot(false);
-  connect(socket_, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
-  connect(socket_, &QTcpSocket::bytesWritten, this, [this] { Pump(); });
+  idle_.setSingleShot(true);
+  // A peer that has stopped sending and reading is dropped at once, with
+  // whatever it has not taken.
+  connect(&idle_, &QTimer::timeout, this, [this] { Reset(); });
+  Moved();
+  connect(socket_, &QTcpSocket::readyRead, this, [this] {
+    Moved();
+    OnReadyRead();
+  });
+  connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+    Moved();
+    Pump();
+  });
   connect(socket_, &QTcpSocket::disconnected, this, [this] { Finish(); });
   connect(socket_, &QTcpSocket::errorOccurred, this, [this] { Finish(); });
+  // A client the server held back while it was full may have sent its
+  // request, or gone, before anyone listened to its socket.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (socket_->bytesAvailable() > 0) OnReadyRead();
+        if (socket_->state() == QAbstractSocket::UnconnectedState) Finish();
+      },
+      Qt::QueuedConnection);
 }
 
 void SimulatorConnection::OnReadyRead() {
@@ -119,10 +139,15 @@ void SimulatorConnection::Reset() {
   Finish();
 }
 
+void SimulatorConnection::Moved() {
+  if (options_.idle_ms > 0 && !finished_) idle_.start(options_.idle_ms);
+}
+
 void SimulatorConnection::Finish() {
   if (finished_) return;
   finished_ = true;
   timer_.stop();
+  idle_.stop();
   deleteLater();
 }
 

@@ -33,6 +33,8 @@ class SimulatorConnection : public QObject {
   // Ends the connection with a reset rather than a clean close.
   void Reset();
   void Finish();
+  // Something moved: the idle time starts again.
+  void Moved();
 
   QTcpSocket* socket_;
   const RequestRouter& router_;
@@ -45,6 +47,7 @@ class SimulatorConnection : public QObject {
   Plan plan_;
   std::string chunk_;
   QTimer timer_;
+  QTimer idle_;
 };
 
 }  // namespace vok::simulator

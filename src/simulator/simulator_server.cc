@@ -1,5 +1,8 @@
 #include "simulator/simulator_server.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QTcpSocket>
 
 #include "simulator/simulator_connection.h"
@@ -7,16 +10,36 @@
 namespace vok::simulator {
 namespace {
 
+constexpr int kRecheckMs = 1000;
+
 bool IsLoopback(const QHostAddress& address) { return address.isLoopback(); }
+
+// Whether the process can open one more descriptor. At the limit, the
+// listening socket stays ready while every accept fails, and a server that
+// keeps trying spins without serving anyone: it must stop asking first.
+bool DescriptorLeft(qintptr listening) {
+  const int spare = ::fcntl(static_cast<int>(listening), F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) return false;
+  ::close(spare);
+  return true;
+}
 
 }  // namespace
 
 SimulatorServer::SimulatorServer(const Corpus& corpus, SimulatorOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)), router_(corpus, options_) {
+  // Clients are taken from the system's queue one at a time, so that none
+  // waits inside the server while the limit is reached.
+  server_.setMaxPendingConnections(1);
   connect(&server_, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+  connect(&recheck_, &QTimer::timeout, this, [this] { UpdateAccepting(); });
 }
 
-SimulatorServer::~SimulatorServer() { server_.close(); }
+SimulatorServer::~SimulatorServer() {
+  server_.close();
+  // Ended while the server is still whole: each tells it so.
+  qDeleteAll(findChildren<SimulatorConnection*>(Qt::FindDirectChildrenOnly));
+}
 
 bool SimulatorServer::Listen(std::string* error, bool allow_remote) {
   if (!allow_remote && !IsLoopback(options_.address)) {
@@ -28,12 +51,17 @@ bool SimulatorServer::Listen(std::string* error, bool allow_remote) {
     *error = server_.errorString().toLocal8Bit().toStdString();
     return false;
   }
+  recheck_.start(kRecheckMs);
   return true;
 }
 
 void SimulatorServer::OnNewConnection() {
-  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+  while (open_ < options_.max_connections) {
+    QTcpSocket* socket = server_.nextPendingConnection();
+    if (socket == nullptr) break;
     auto* connection = new SimulatorConnection(socket, router_, options_, observer_, this);
+    ++open_;
+    connect(connection, &QObject::destroyed, this, [this] { OnConnectionEnded(); });
     if (options_.accept_fault == FaultMode::kClose) {
       Plan plan;
       plan.delivery = Plan::Delivery::kAbort;
@@ -44,6 +72,43 @@ void SimulatorServer::OnNewConnection() {
       connection->Start(std::move(plan));
     }
   }
+  UpdateAccepting();
+}
+
+void SimulatorServer::OnConnectionEnded() {
+  --open_;
+  UpdateAccepting();
+}
+
+void SimulatorServer::UpdateAccepting() {
+  if (!server_.isListening()) return;
+  const std::string open = std::to_string(open_);
+  if (open_ >= options_.max_connections) {
+    if (paused_) return;
+    server_.pauseAccepting();
+    paused_ = true;
+    Notice("connection limit of " + std::to_string(options_.max_connections) +
+           " reached: new clients wait until a connection ends");
+  } else if (!DescriptorLeft(server_.socketDescriptor())) {
+    if (paused_) return;
+    server_.pauseAccepting();
+    paused_ = true;
+    Notice("no file descriptor left with " + open +
+           " connections open: new clients wait until one is free");
+  } else if (paused_) {
+    paused_ = false;
+    Notice("taking new clients again with " + open + " open");
+    server_.resumeAccepting();
+    // The server may hold one client it accepted as the limit was reached;
+    // it announces no client twice.
+    if (server_.hasPendingConnections())
+      QMetaObject::invokeMethod(
+          this, [this] { OnNewConnection(); }, Qt::QueuedConnection);
+  }
+}
+
+void SimulatorServer::Notice(const std::string& text) const {
+  if (notice_) notice_(text);
 }
 
 }  // namespace vok::simulator

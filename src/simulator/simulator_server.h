@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,8 @@ namespace vok::simulator {
 // "HTTP/1.0 200 OK", "Content-Type: text/html", a blank line and the body,
 // and the connection is closed after every answer. Answers are written as
 // the peer takes them, never held whole, so a huge or endless body costs
-// bounded memory.
+// bounded memory. A connection on which nothing moves for options.idle_ms is
+// closed, and at most options.max_connections are served at a time.
 //
 // Everything runs on the thread that owns the server, in its event loop.
 class SimulatorServer : public QObject {
@@ -27,6 +29,10 @@ class SimulatorServer : public QObject {
   // Called with each request line received (the bytes before its first
   // line end), in the order they arrive.
   using RequestObserver = std::function<void(const std::string& request_line)>;
+  // Called with a line for the operator when the server stops taking new
+  // clients (the connection limit, or no file descriptor left) and when it
+  // takes them again.
+  using NoticeObserver = std::function<void(const std::string& notice)>;
 
   // corpus must outlive the server.
   SimulatorServer(const Corpus& corpus, SimulatorOptions options, QObject* parent = nullptr);
@@ -45,16 +51,28 @@ class SimulatorServer : public QObject {
   QHostAddress address() const { return server_.serverAddress(); }
 
   void SetRequestObserver(RequestObserver observer) { observer_ = std::move(observer); }
+  void SetNoticeObserver(NoticeObserver observer) { notice_ = std::move(observer); }
 
   const SimulatorOptions& options() const { return options_; }
 
  private:
   void OnNewConnection();
+  void OnConnectionEnded();
+  // Stops taking clients while the limit is reached or no descriptor is
+  // left for one, and takes them again once there is room.
+  void UpdateAccepting();
+  void Notice(const std::string& text) const;
 
   SimulatorOptions options_;
   RequestRouter router_;
   QTcpServer server_;
   RequestObserver observer_;
+  NoticeObserver notice_;
+  int open_ = 0;  // connections accepted and not yet finished
+  bool paused_ = false;
+  // Looks again now and then: descriptors may be freed, or used up, by
+  // something other than a connection.
+  QTimer recheck_;
 };
 
 }  // namespace vok::simulator

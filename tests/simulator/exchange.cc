@@ -1,6 +1,7 @@
 #include "exchange.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -91,6 +92,70 @@ Exchanged Get(int port, const std::string& path, int max_ms, std::size_t max_byt
 std::string BodyOf(const std::string& answer) {
   const std::size_t end = answer.find("\r\n\r\n");
   return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+void RunEvents(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+HeldClient::HeldClient(int port, const std::string& request, int receive_buffer) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd_ < 0) return;
+  if (receive_buffer > 0)
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+          static_cast<ssize_t>(request.size())) {
+    Close();
+    return;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+bool HeldClient::ReadOnce() {
+  if (fd_ < 0 || ended_) return ended_;
+  char buffer[65536];
+  const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+  if (n > 0) {
+    received_.append(buffer, static_cast<std::size_t>(n));
+  } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    ended_ = true;
+  }
+  return ended_;
+}
+
+const std::string& HeldClient::ReadNow() {
+  while (fd_ >= 0 && !ended_) {
+    const std::size_t before = received_.size();
+    if (ReadOnce() || received_.size() == before) break;
+  }
+  return received_;
+}
+
+bool HeldClient::EndedWithin(int max_ms) {
+  if (fd_ < 0) return false;
+  if (ReadOnce()) return true;
+  QEventLoop loop;
+  QSocketNotifier readable(fd_, QSocketNotifier::Read);
+  QObject::connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+    if (ReadOnce()) loop.quit();
+  });
+  QTimer::singleShot(max_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  readable.setEnabled(false);
+  return ended_;
+}
+
+void HeldClient::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace vok::simulator::testing

@@ -37,4 +37,37 @@ Exchanged Get(int port, const std::string& path, int max_ms = 5000,
 // there is none.
 std::string BodyOf(const std::string& answer);
 
+// Runs the event loop for ms milliseconds, so that an in-process server
+// works meanwhile.
+void RunEvents(int ms);
+
+// A client that connects to 127.0.0.1:port, sends request and then neither
+// reads nor closes until told: the half-sent request, or the reader that
+// never reads, that a server must not keep for ever. Closes when destroyed.
+class HeldClient {
+ public:
+  // receive_buffer, when not 0, is the size of the system's receive buffer.
+  HeldClient(int port, const std::string& request, int receive_buffer = 0);
+  ~HeldClient() { Close(); }
+  HeldClient(const HeldClient&) = delete;
+  HeldClient& operator=(const HeldClient&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  // What has arrived so far, without waiting.
+  const std::string& ReadNow();
+  // Reads, and keeps, what arrives until the server closes or resets the
+  // connection or max_ms have passed; true when the server ended it.
+  bool EndedWithin(int max_ms);
+  void Close();
+
+ private:
+  // One read of what is there; true when the server has ended the
+  // connection.
+  bool ReadOnce();
+
+  int fd_ = -1;
+  std::string received_;
+  bool ended_ = false;
+};
+
 }  // namespace vok::simulator::testing

@@ -1,11 +1,15 @@
 // The vok-simulator program as scripts use it: the port on its first line,
 // the request lines in its log, and its own time bound.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,12 +72,69 @@ TEST(SimulatorProgram, PrintsItsPortServesAndLogsRequestLines) {
   const Exchanged page = Get(port, "/page.htm");
   EXPECT_EQ(BodyOf(page.bytes), "<title>T</title>offline reading");
   Get(port, "/Titles?qt=offline&col=WW&sv=IS&lk=fast");
-  EXPECT_TRUE(RunUntil(
+  // Control bytes a client sent reach the log as \xHH: they cannot drive
+  // the terminal that shows it.
+  Get(port, std::string("/\x1b]0;x\x07\b\0\x7f", 10));
+  const std::string logged =
+      "GET /page.htm HTTP/1.0\nGET /Titles?qt=offline&col=WW&sv=IS&lk=fast HTTP/1.0\n"
+      "GET /\\x1B]0;x\\x07\\x08\\x00\\x7F HTTP/1.0\n";
+  EXPECT_TRUE(
+      RunUntil([&] { return vok::testing::ReadFile(dir.File("requests.log")) == logged; }, 5000));
+  EXPECT_EQ(vok::testing::ReadFile(dir.File("requests.log")), logged);
+  process.kill();
+  EXPECT_TRUE(Finished(process, 5000));
+}
+
+// The CPU time the process has used so far, from the system's own count.
+double CpuSeconds(qint64 pid) {
+  const std::string stat = vok::testing::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  // utime and stime are the 14th and 15th fields; the first two are the
+  // pid and the name, cut off above.
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stol(field);
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// At the descriptor limit, clients the system has queued stay ready to be
+// accepted while every accept fails: a server that keeps trying spins. It
+// must stop taking clients, say so, and take them again once there is room.
+TEST(SimulatorProgram, WaitsQuietlyAtTheDescriptorLimit) {
+  if (!vok::testing::FileExists("/proc/self/stat")) GTEST_SKIP() << "no /proc";
+  vok::testing::TempDir dir;
+  vok::testing::WriteFile(dir.File("page.htm"), "<title>T</title>offline reading");
+  QProcess process;
+  process.setChildProcessModifier([] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 48;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  });
+  process.start(kProgram, Args({"--port", "0", "--corpus", dir.path(), "--max-seconds", "30"}));
+  std::string first_line;
+  ASSERT_TRUE(RunUntil(
       [&] {
-        return vok::testing::ReadFile(dir.File("requests.log")) ==
-               "GET /page.htm HTTP/1.0\nGET /Titles?qt=offline&col=WW&sv=IS&lk=fast HTTP/1.0\n";
+        if (!process.canReadLine()) return false;
+        first_line = process.readLine().toStdString();
+        return true;
       },
-      5000));
+      10000));
+  const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
+  std::vector<std::unique_ptr<HeldClient>> held;
+  for (int i = 0; i < 70; ++i)
+    held.push_back(std::make_unique<HeldClient>(port, "GET /page.htm HTT"));
+  RunEvents(500);
+  const double before = CpuSeconds(process.processId());
+  RunEvents(1000);
+  EXPECT_LT(CpuSeconds(process.processId()) - before, 0.5) << "the simulator spins";
+  EXPECT_NE(process.readAllStandardError().toStdString().find(
+                "vok-simulator: no file descriptor left with "),
+            std::string::npos);
+
+  held.clear();
+  EXPECT_EQ(BodyOf(Get(port, "/page.htm").bytes), "<title>T</title>offline reading");
   process.kill();
   EXPECT_TRUE(Finished(process, 5000));
 }

@@ -14,14 +14,22 @@ constexpr int kRecheckMs = 1000;
 
 bool IsLoopback(const QHostAddress& address) { return address.isLoopback(); }
 
-// Whether the process can open one more descriptor. At the limit, the
+// Whether the process can still open a few descriptors. At the limit, the
 // listening socket stays ready while every accept fails, and a server that
-// keeps trying spins without serving anyone: it must stop asking first.
-bool DescriptorLeft(qintptr listening) {
-  const int spare = ::fcntl(static_cast<int>(listening), F_DUPFD_CLOEXEC, 0);
-  if (spare < 0) return false;
-  ::close(spare);
-  return true;
+// keeps trying spins without serving anyone: it must stop asking first. A
+// few are kept free for what else the process opens (a log, Qt's own).
+constexpr int kSpareDescriptors = 4;
+
+bool DescriptorsLeft(qintptr listening) {
+  int spares[kSpareDescriptors];
+  int taken = 0;
+  while (taken < kSpareDescriptors) {
+    spares[taken] = ::fcntl(static_cast<int>(listening), F_DUPFD_CLOEXEC, 0);
+    if (spares[taken] < 0) break;
+    ++taken;
+  }
+  for (int i = 0; i < taken; ++i) ::close(spares[i]);
+  return taken == kSpareDescriptors;
 }
 
 }  // namespace
@@ -55,10 +63,12 @@ bool SimulatorServer::Listen(std::string* error, bool allow_remote) {
   return true;
 }
 
+// A client is taken only while there is room for it. One that is not stays
+// queued inside the server, which then accepts no further one by itself:
+// it keeps at most one waiting client (see the constructor).
 void SimulatorServer::OnNewConnection() {
-  while (open_ < options_.max_connections) {
+  while (server_.hasPendingConnections() && RoomNow() == Room::kYes) {
     QTcpSocket* socket = server_.nextPendingConnection();
-    if (socket == nullptr) break;
     auto* connection = new SimulatorConnection(socket, router_, options_, observer_, this);
     ++open_;
     connect(connection, &QObject::destroyed, this, [this] { OnConnectionEnded(); });
@@ -80,31 +90,43 @@ void SimulatorServer::OnConnectionEnded() {
   UpdateAccepting();
 }
 
+SimulatorServer::Room SimulatorServer::RoomNow() const {
+  if (open_ >= options_.max_connections) return Room::kLimitReached;
+  if (!DescriptorsLeft(server_.socketDescriptor())) return Room::kNoDescriptor;
+  return Room::kYes;
+}
+
 void SimulatorServer::UpdateAccepting() {
   if (!server_.isListening()) return;
   const std::string open = std::to_string(open_);
-  if (open_ >= options_.max_connections) {
-    if (paused_) return;
-    server_.pauseAccepting();
-    paused_ = true;
-    Notice("connection limit of " + std::to_string(options_.max_connections) +
-           " reached: new clients wait until a connection ends");
-  } else if (!DescriptorLeft(server_.socketDescriptor())) {
-    if (paused_) return;
-    server_.pauseAccepting();
-    paused_ = true;
-    Notice("no file descriptor left with " + open +
-           " connections open: new clients wait until one is free");
-  } else if (paused_) {
-    paused_ = false;
-    Notice("taking new clients again with " + open + " open");
-    server_.resumeAccepting();
-    // The server may hold one client it accepted as the limit was reached;
-    // it announces no client twice.
-    if (server_.hasPendingConnections())
-      QMetaObject::invokeMethod(
-          this, [this] { OnNewConnection(); }, Qt::QueuedConnection);
+  switch (RoomNow()) {
+    case Room::kLimitReached:
+      if (paused_) return;
+      Pause("connection limit of " + std::to_string(options_.max_connections) +
+            " reached: new clients wait until a connection ends");
+      return;
+    case Room::kNoDescriptor:
+      if (paused_) return;
+      Pause("no file descriptor left with " + open +
+            " connections open: new clients wait until one is free");
+      return;
+    case Room::kYes:
+      if (!paused_) return;
+      paused_ = false;
+      Notice("taking new clients again with " + open + " open");
+      server_.resumeAccepting();
+      // The one client the server may hold was announced once already.
+      if (server_.hasPendingConnections())
+        QMetaObject::invokeMethod(
+            this, [this] { OnNewConnection(); }, Qt::QueuedConnection);
+      return;
   }
+}
+
+void SimulatorServer::Pause(const std::string& notice) {
+  server_.pauseAccepting();
+  paused_ = true;
+  Notice(notice);
 }
 
 void SimulatorServer::Notice(const std::string& text) const {

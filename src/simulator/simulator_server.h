@@ -56,11 +56,16 @@ class SimulatorServer : public QObject {
   const SimulatorOptions& options() const { return options_; }
 
  private:
+  enum class Room { kYes, kLimitReached, kNoDescriptor };
+
   void OnNewConnection();
   void OnConnectionEnded();
-  // Stops taking clients while the limit is reached or no descriptor is
-  // left for one, and takes them again once there is room.
+  // Whether one more client may be taken now.
+  Room RoomNow() const;
+  // Stops taking clients while there is no room for one, and takes them
+  // again once there is.
   void UpdateAccepting();
+  void Pause(const std::string& notice);
   void Notice(const std::string& text) const;
 
   SimulatorOptions options_;

@@ -4,11 +4,12 @@
 #include <QPixmap>
 
 namespace vok::window {
+namespace {
 
-QIcon MakeWindowIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(QColor(0, 128, 128));
-  QPainter painter(&pixmap);
+QImage DrawAtDrawnSize() {
+  QImage image(kWindowIconDrawnSize, kWindowIconDrawnSize, QImage::Format_ARGB32);
+  image.fill(QColor(0, 128, 128));
+  QPainter painter(&image);
   // The page, with its corner folded.
   const QPolygon page({QPoint(4, 3), QPoint(19, 3), QPoint(24, 8), QPoint(24, 29), QPoint(4, 29)});
   painter.setPen(Qt::black);
@@ -27,7 +28,19 @@ QIcon MakeWindowIcon() {
     painter.drawRect(26, 6 + i * 8, 4, 6);
   }
   painter.end();
-  return QIcon(pixmap);
+  return image;
 }
+
+}  // namespace
+
+QImage DrawWindowIcon(int size) {
+  const QImage drawn = DrawAtDrawnSize();
+  if (size == kWindowIconDrawnSize) return drawn;
+  const Qt::TransformationMode mode =
+      size % kWindowIconDrawnSize == 0 ? Qt::FastTransformation : Qt::SmoothTransformation;
+  return drawn.scaled(size, size, Qt::IgnoreAspectRatio, mode);
+}
+
+QIcon MakeWindowIcon() { return QIcon(QPixmap::fromImage(DrawWindowIcon(kWindowIconDrawnSize))); }
 
 }  // namespace vok::window

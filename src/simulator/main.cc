@@ -2,6 +2,8 @@
 // requests over a corpus directory, for the demo, the tests and the
 // benchmarks.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <charconv>
 #include <cstdio>
@@ -21,8 +23,10 @@ constexpr char kUsage[] =
     "usage: vok-simulator [OPTIONS]\n"
     "  --address ADDR       address to listen on (default 127.0.0.1; loopback only\n"
     "                       unless --allow-remote is given)\n"
+    "  --allow-remote       let --address name an address that is not loopback\n"
     "  --port N             port to listen on (default 0: a free port)\n"
-    "  --corpus DIR         directory of .htm/.html pages (default data/corpus)\n"
+    "  --corpus DIR         directory of .htm/.html pages (default: the corpus\n"
+    "                       installed with the program, else data/corpus)\n"
     "  --page-size N        results per page for every service, or\n"
     "  --page-size SERVICE=N  for one (altavista 10, dejanews 30, lycos 10,\n"
     "                       webcrawler 25, infoseek 10)\n"
@@ -59,9 +63,19 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+// The corpus that comes with the program: installed under the data
+// directory, found from the program's own directory so that the tree can
+// be moved whole; else the checkout's, from the current directory.
+std::string DefaultCorpus() {
+  const QString installed =
+      QCoreApplication::applicationDirPath() + QStringLiteral("/" VOK_CORPUS_FROM_BINDIR);
+  if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed).toLocal8Bit().toStdString();
+  return "data/corpus";
+}
+
 struct Arguments {
   SimulatorOptions options;
-  std::string corpus = "data/corpus";
+  std::string corpus;  // empty: DefaultCorpus()
   std::string log;
   int max_seconds = 0;
   bool allow_remote = false;
@@ -171,6 +185,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (args.corpus.empty()) args.corpus = DefaultCorpus();
   vok::simulator::Corpus corpus;
   std::string error;
   if (!corpus.Load(args.corpus, &error)) {

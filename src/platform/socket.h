@@ -17,6 +17,10 @@ inline constexpr const char* kSocketTimedOutText = "Operation timed out";
 inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";
 inline constexpr const char* kSocketBusyText = "Another operation is in progress";
 
+// The port argument of Connect that stands for the socket's configured port
+// (the one every connection takes that names none).
+inline constexpr int kConfiguredPort = 0;
+
 // Plain and encrypted connections. The plain socket, FdSocket
 // (platform/qt/fd_socket.h), owns everything about reaching a host: the
 // name lookup with the resolve table, the connect, the time-outs, Cancel,
@@ -43,10 +47,11 @@ class Socket {
  public:
   virtual ~Socket() = default;
 
-  // Opens a connection to host (a name or a literal address) on the socket's
-  // configured port. On failure returns false with the socket layer's error
-  // in *error and leaves nothing open.
-  virtual bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) = 0;
+  // Opens a connection to host (a name or a literal address) on port, 1 to
+  // 65535, or on the socket's configured port for kConfiguredPort. On
+  // failure returns false with the socket layer's error in *error and leaves
+  // nothing open.
+  virtual bool Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) = 0;
 
   // Sends all of bytes on the open connection. On failure returns false with
   // the reason in *error.

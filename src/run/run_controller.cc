@@ -14,6 +14,7 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
+#include "run/host_port.h"
 #include "run/link_pause.h"
 #include "run/query_host.h"
 #include "run/url_parts.h"
@@ -297,8 +298,13 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   Log(kIndent + std::string("Connecting with ") + link);
   SetLight(platform::kBlue, true);
 
-  const std::optional<std::string> host = GetMachine(link, env_.log);
-  if (!host || !ConnectHost(*host, settings.page_timeout_ms)) return LinkFailed(run, link, true);
+  // A link without a host, or with a port that is no port or one kept for
+  // another protocol, fails as a connection that could not be made, with
+  // its reason, before anything goes out.
+  HostPort where;
+  if (!SplitHostPort(GetMachine(link, env_.log), &where, &transport.LastError()) ||
+      !ConnectHost(where.host, settings.page_timeout_ms, where.port))
+    return LinkFailed(run, link, true);
   if (!transport.SendRequest(RequestLine(GetUri(link, env_.log)), settings.page_timeout_ms))
     return LinkFailed(run, link, false);
 
@@ -332,10 +338,11 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
     return LinkOutcome::kLeaveBothLoops;
   }
   if (skip_requested_) {
-    // The cancelled operation's text stays: only a genuine failure is
-    // reported with its reason.
+    // The cancelled operation's text goes with it: a later failure must be
+    // reported with its own reason, never with this one.
     Log(kIndent + std::string("Skip button pressed"));
     skip_requested_ = false;
+    env_.transport.LastError().text.clear();
     return LinkOutcome::kNextLink;
   }
   std::string& error_text = env_.transport.LastError().text;
@@ -348,12 +355,12 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   return LinkOutcome::kNextLink;
 }
 
-bool RunController::ConnectHost(const std::string& host, int timeout_ms) {
+bool RunController::ConnectHost(const std::string& host, int timeout_ms, int port) {
   if (host.empty()) {
     Log("Internal error - hostname is null");
     return false;
   }
-  return env_.transport.ConnectHost(host, timeout_ms);
+  return env_.transport.ConnectHost(host, timeout_ms, port);
 }
 
 void RunController::Finish(Run& run) {

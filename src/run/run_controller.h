@@ -91,10 +91,11 @@ class RunController {
   // failed request or reception.
   LinkOutcome LinkFailed(const Run& run, const std::string& link, bool connecting);
   void Finish(Run& run);
-  // The transport's ConnectHost, but an empty host, which neither the
-  // settings nor a link should give, logs "Internal error - hostname is
-  // null" and fails without touching the transport or its LastError().
-  bool ConnectHost(const std::string& host, int timeout_ms);
+  // The transport's ConnectHost, but an empty host, which the settings
+  // should not give (a link without one fails before it gets here), logs
+  // "Internal error - hostname is null" and fails without touching the
+  // transport or its LastError().
+  bool ConnectHost(const std::string& host, int timeout_ms, int port = platform::kConfiguredPort);
   void SetLight(platform::Colour colour, bool clickable);
   void Log(const std::string& text) { env_.log.LogMessage(text); }
 

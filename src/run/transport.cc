@@ -52,9 +52,9 @@ bool Transport::FailIfArmed(platform::ErrorRecord* error) {
   return true;
 }
 
-bool Transport::ConnectHost(const std::string& host, int timeout_ms) {
+bool Transport::ConnectHost(const std::string& host, int timeout_ms, int port) {
   if (FailIfArmed(&last_error_)) return false;
-  return socket_.Connect(host, timeout_ms, &last_error_);
+  return socket_.Connect(host, port, timeout_ms, &last_error_);
 }
 
 bool Transport::SendRequest(const std::string& request_line, int timeout_ms) {

@@ -23,8 +23,9 @@ class Transport : public platform::BlockReceiver {
 
   explicit Transport(platform::Socket& socket);
 
-  // Opens a connection to host.
-  bool ConnectHost(const std::string& host, int timeout_ms);
+  // Opens a connection to port of host (by default the socket's configured
+  // port).
+  bool ConnectHost(const std::string& host, int timeout_ms, int port = platform::kConfiguredPort);
   // Sends request_line followed by CR LF CR LF.
   bool SendRequest(const std::string& request_line, int timeout_ms);
   // Reads until the server closes, then closes the connection. The answer is
@@ -35,7 +36,9 @@ class Transport : public platform::BlockReceiver {
   void SetTimeout(int timeout_ms) override;
   bool ReceiveBlock(std::string* block, platform::ErrorRecord* error) override;
   void CloseConnection() override;
-  void SetBeforeWait(std::function<void()> hook) override { socket_.SetBeforeWait(std::move(hook)); }
+  void SetBeforeWait(std::function<void()> hook) override {
+    socket_.SetBeforeWait(std::move(hook));
+  }
 
   // Makes the operation in progress fail at once; nothing when none is.
   void CancelOperation();

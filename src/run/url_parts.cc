@@ -1,7 +1,5 @@
 #include "run/url_parts.h"
 
-#include <string_view>
-
 namespace vok::run {
 namespace {
 
@@ -9,30 +7,31 @@ namespace {
 // after it (position 8, index 7).
 constexpr std::size_t kHostStart = 7;
 
-// Index of the "/" that ends the host, or npos when the link has none.
-std::size_t FindSeparator(const std::string& link) { return link.find('/', kHostStart); }
+// Index of the first character after the host part: the "/" of the path,
+// the "?" of a query or the "#" of a fragment that follows the host
+// directly, else the end of the link.
+std::size_t HostEnd(const std::string& link) {
+  if (link.size() <= kHostStart) return link.size();
+  const std::size_t end = link.find_first_of("/?#", kHostStart);
+  return end == std::string::npos ? link.size() : end;
+}
 
-// Appends text to out with every occurrence of from replaced by to.
-void AppendReplacing(std::string_view text, char from, std::string_view to, std::string* out) {
-  for (const char c : text) {
-    if (c == from) {
-      out->append(to);
-    } else {
-      out->push_back(c);
-    }
-  }
+// Bytes a search form sends as they are; every other byte but the blank is
+// written as "%XX".
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+         c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace
 
-std::optional<std::string> GetMachine(const std::string& link, platform::MessageLog& log) {
+std::string GetMachine(const std::string& link, platform::MessageLog& log) {
   if (link.empty()) {
     log.LogMessage("Internal error - null string in GetMachine");
     return std::string();
   }
-  const std::size_t separator = FindSeparator(link);
-  if (separator == std::string::npos) return std::nullopt;
-  return link.substr(kHostStart, separator - kHostStart);
+  if (link.size() <= kHostStart) return std::string();
+  return link.substr(kHostStart, HostEnd(link) - kHostStart);
 }
 
 std::string GetUri(const std::string& link, platform::MessageLog& log) {
@@ -40,20 +39,28 @@ std::string GetUri(const std::string& link, platform::MessageLog& log) {
     log.LogMessage("Internal error - null string in GetUri");
     return std::string();
   }
-  const std::size_t separator = FindSeparator(link);
-  if (separator == std::string::npos) return std::string();
-  return link.substr(separator);
+  const std::size_t end = HostEnd(link);
+  if (end == link.size()) return "/";
+  if (link[end] == '/') return link.substr(end);
+  return "/" + link.substr(end);
 }
 
 std::string EncodeQuery(const std::string& term) {
-  // Three passes in this order, so that the plus signs standing for blanks
-  // are made after the term's own plus signs have been encoded.
-  std::string plus_encoded;
-  AppendReplacing(term, '+', "%2B", &plus_encoded);
-  std::string blanks_encoded;
-  AppendReplacing(plus_encoded, ' ', "+", &blanks_encoded);
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
-  AppendReplacing(blanks_encoded, '"', "%22", &encoded);
+  encoded.reserve(term.size() * 3);
+  for (const char byte : term) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (IsUnreserved(c)) {
+      encoded.push_back(byte);
+    } else if (c == ' ') {
+      encoded.push_back('+');
+    } else {
+      encoded.push_back('%');
+      encoded.push_back(kHex[c >> 4]);
+      encoded.push_back(kHex[c & 0xF]);
+    }
+  }
   return encoded;
 }
 

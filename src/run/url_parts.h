@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/message_log.h"
@@ -8,20 +7,24 @@
 namespace vok::run {
 
 // A link is taken to begin with a seven-character scheme prefix ("http://");
-// the host runs from position 8 up to the first "/" at or after it, the path
-// is the rest, that "/" included.
+// its host part runs from position 8 up to the first "/", "?" or "#" at or
+// after it (or to the end), and its path is the rest, with a "/" in front
+// when the rest does not begin with one: a link with no path asks for "/",
+// as a browser does for a home page.
 
-// The host of link, or no value when no "/" stands at or after position 8.
-// An empty link logs "Internal error - null string in GetMachine" and gives an
-// empty host.
-std::optional<std::string> GetMachine(const std::string& link, platform::MessageLog& log);
+// The host part of link: the host, with ":port" when the link writes one.
+// An empty link logs "Internal error - null string in GetMachine" and gives
+// an empty host part.
+std::string GetMachine(const std::string& link, platform::MessageLog& log);
 
-// The path of link. An empty link logs "Internal error - null string in GetUri"
-// and gives an empty path.
+// The path of link; "/" when the link has none. An empty link logs
+// "Internal error - null string in GetUri" and gives an empty path.
 std::string GetUri(const std::string& link, platform::MessageLog& log);
 
-// The search term as it goes into request lines: every "+" becomes "%2B",
-// then every blank "+", then every double quote "%22". Nothing else changes.
+// The search term as it goes into request lines, encoded the way a browser
+// submits a search form (application/x-www-form-urlencoded): the bytes A-Z,
+// a-z, 0-9, "*", "-", "." and "_" stay, a blank becomes "+", and every other
+// byte becomes "%" and two upper-case hex digits.
 std::string EncodeQuery(const std::string& term);
 
 // Removes tab, CR and LF from a path or reference before it goes into a

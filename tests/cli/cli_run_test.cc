@@ -94,7 +94,7 @@ class CliRunTest : public ::testing::Test {
 TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
   ASSERT_TRUE(server_.Listening());
   ServeResults(kFirstQuery, "Alta Vista",
-               {PageLink("a.htm"), "http://pages.test", PageLink("b.htm")}, "/next?page=2");
+               {PageLink("a.htm"), "http://pages.test:25/x", PageLink("b.htm")}, "/next?page=2");
   ServeResults("/next?page=2", "Alta Vista", {PageLink("c.htm")});
 
   CliProcess cli(Args({"cats"}), home_.path());
@@ -110,8 +110,9 @@ TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
                              "    Connecting with http://pages.test/a.htm",
                              "    Page written to file: " + Out("prefix0.htm"),
                              "",
-                             "    Connecting with http://pages.test",
-                             "    Failed to connect: ",
+                             "    Connecting with http://pages.test:25/x",
+                             "    Failed to connect: Port 25 is kept for smtp: browsers never "
+                             "fetch from it",
                              "",
                              "    Connecting with http://pages.test/b.htm",
                              "    Page written to file: " + Out("prefix1.htm"),
@@ -137,8 +138,9 @@ TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
                                               IndexEntry(0, PageLink("a.htm")) +
                                               IndexEntry(1, PageLink("b.htm")) +
                                               IndexEntry(2, PageLink("c.htm")) + "<BR><BR>\r\n");
-  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
-                                               "Failed to connect with: http://pages.test<br>\r\n");
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")),
+            Header(Out("badlinks.htm"), "Alta Vista", "cats") +
+                "Failed to connect with: http://pages.test:25/x<br>\r\n");
   EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<html>a</html>\r\n" + BottomLink(PageLink("a.htm")));
   EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html>c</html>\r\n" + BottomLink(PageLink("c.htm")));
 }

@@ -27,7 +27,7 @@ FdSocket SocketFor(const LoopbackServer& server) {
 
 // Every receive below waits on an open connection with a request sent.
 bool ConnectAndAsk(Socket& socket, ErrorRecord* error, int timeout_ms = kLongMs) {
-  return socket.Connect("127.0.0.1", timeout_ms, error) &&
+  return socket.Connect("127.0.0.1", kConfiguredPort, timeout_ms, error) &&
          socket.Send("GET / HTTP/1.0\r\n\r\n", timeout_ms, error);
 }
 
@@ -50,7 +50,7 @@ TEST(FdSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   FdSocket socket = SocketFor(server);
   ErrorRecord error;
 
-  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kConfiguredPort, kLongMs, &error)) << error.text;
   EXPECT_TRUE(socket.Connected());
   ASSERT_TRUE(socket.Send("GET /a HTTP/1.0\r\n\r\n", kLongMs, &error)) << error.text;
 
@@ -67,13 +67,33 @@ TEST(FdSocket, SendsExactlyTheBytesAndReadsTheAnswerInBoundedBlocks) {
   EXPECT_EQ(server.received(0), "GET /a HTTP/1.0\r\n\r\n");
 }
 
+// A port named by the connect goes over the configured one, for that
+// connection only.
+TEST(FdSocket, ANamedPortGoesOverTheConfiguredOne) {
+  LoopbackServer configured(Reply::Answer("configured"));
+  LoopbackServer named(Reply::Answer("named"));
+  ASSERT_TRUE(configured.Listening() && named.Listening());
+  FdSocket socket = SocketFor(configured);
+  ErrorRecord error;
+  for (const auto& [port, expected] :
+       {std::pair{named.port(), "named"}, std::pair{kConfiguredPort, "configured"}}) {
+    ASSERT_TRUE(socket.Connect("127.0.0.1", port, kLongMs, &error)) << error.text;
+    ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error)) << error.text;
+    std::string all;
+    std::vector<std::size_t> sizes;
+    ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
+    EXPECT_EQ(all, expected);
+    socket.Close();
+  }
+}
+
 TEST(FdSocket, DataSentBeforeTheFarEndClosedStaysReadable) {
   const std::string answer = AllByteValues(10000);
   LoopbackServer server(Reply::Answer(answer));
   server.SetAcceptReply(Reply::Answer(answer));
   FdSocket socket = SocketFor(server);
   ErrorRecord error;
-  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kConfiguredPort, kLongMs, &error)) << error.text;
   // The client's side has seen the close before anything is read.
   ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return !socket.Connected(); }));
 
@@ -166,7 +186,7 @@ TEST(FdSocket, UnresolvedNameGivesTheResolversText) {
   options.resolver_delay_ms = 10;
   FdSocket socket(options);
   ErrorRecord error;
-  EXPECT_FALSE(socket.Connect("no-such-host.invalid", kLongMs, &error));
+  EXPECT_FALSE(socket.Connect("no-such-host.invalid", kConfiguredPort, kLongMs, &error));
   EXPECT_EQ(asked, "no-such-host.invalid");
   EXPECT_EQ(error.text, "Host not found");
   EXPECT_EQ(error.number, kHostNotFoundNumber);
@@ -184,7 +204,8 @@ TEST(FdSocket, ResolvedNameIsConnectedToItsAddress) {
   options.resolver_delay_ms = 10;
   FdSocket socket(options);
   ErrorRecord error;
-  ASSERT_TRUE(socket.Connect("service.example.invalid", kLongMs, &error)) << error.text;
+  ASSERT_TRUE(socket.Connect("service.example.invalid", kConfiguredPort, kLongMs, &error))
+      << error.text;
   ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
   std::string all;
   std::vector<std::size_t> sizes;
@@ -197,7 +218,7 @@ TEST(FdSocket, RefusedConnectionGivesTheSocketLayersText) {
   options.port = LoopbackServer::ClosedPort();
   FdSocket socket(options);
   ErrorRecord error;
-  EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
+  EXPECT_FALSE(socket.Connect("127.0.0.1", kConfiguredPort, kLongMs, &error));
   EXPECT_EQ(error.text, "Connection refused");
   EXPECT_EQ(error.number, ECONNREFUSED);
   EXPECT_FALSE(socket.Connected());
@@ -225,7 +246,8 @@ TEST(FdSocket, ResolveTableRoutesNamesBeforeTheResolver) {
                        {"xp2.example.invalid", "127.0.0.2"}};
     FdSocket socket(options);
     ErrorRecord error;
-    ASSERT_TRUE(socket.Connect(c.host, kLongMs, &error)) << c.host << ": " << error.text;
+    ASSERT_TRUE(socket.Connect(c.host, kConfiguredPort, kLongMs, &error))
+        << c.host << ": " << error.text;
     ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
     std::string all;
     std::vector<std::size_t> sizes;
@@ -244,7 +266,7 @@ TEST(FdSocket, CancelEndsAPendingConnectAtOnce) {
 
   // Without a cancel the connect runs into its timeout: the target really
   // does not answer.
-  EXPECT_FALSE(socket.Connect("127.0.0.1", 200, &error));
+  EXPECT_FALSE(socket.Connect("127.0.0.1", kConfiguredPort, 200, &error));
   EXPECT_EQ(error.text, kSocketTimedOutText);
 
   bool was_busy = false;
@@ -254,7 +276,7 @@ TEST(FdSocket, CancelEndsAPendingConnectAtOnce) {
   });
   QElapsedTimer clock;
   clock.start();
-  EXPECT_FALSE(socket.Connect("127.0.0.1", kLongMs, &error));
+  EXPECT_FALSE(socket.Connect("127.0.0.1", kConfiguredPort, kLongMs, &error));
   EXPECT_LT(clock.elapsed(), kLongMs / 2);
   EXPECT_TRUE(was_busy);
   EXPECT_EQ(error.text, kSocketCancelledText);
@@ -284,7 +306,7 @@ TEST(FdSocket, CancelEndsANameLookup) {
     was_busy = socket.Busy();
     socket.Cancel();
   });
-  EXPECT_FALSE(socket.Connect("service.example.invalid", kLongMs, &error));
+  EXPECT_FALSE(socket.Connect("service.example.invalid", kConfiguredPort, kLongMs, &error));
   EXPECT_TRUE(was_busy);
   EXPECT_EQ(error.text, kSocketCancelledText);
 
@@ -337,7 +359,7 @@ TEST(FdSocket, CancelWithNothingInProgressChangesNothing) {
   FdSocket socket = SocketFor(server);
   socket.Cancel();
   ErrorRecord error;
-  ASSERT_TRUE(socket.Connect("127.0.0.1", kLongMs, &error)) << error.text;
+  ASSERT_TRUE(socket.Connect("127.0.0.1", kConfiguredPort, kLongMs, &error)) << error.text;
   socket.Cancel();
   ASSERT_TRUE(socket.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error));
   socket.Cancel();

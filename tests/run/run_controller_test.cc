@@ -391,9 +391,9 @@ TEST_F(RunControllerTest, ExtractorFailureFetchesNoLinkOfThePage) {
 }
 
 TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
-  const std::string refused = PageLink("refused"), bare = "http://pages.test",
-                    slow = PageLink("slow"), ok = PageLink("ok");
-  ScriptResultPage({refused, bare, slow, ok});
+  const std::string refused = PageLink("refused"), no_host = "http:///x",
+                    mail = "http://pages.test:25/x", slow = PageLink("slow"), ok = PageLink("ok");
+  ScriptResultPage({refused, no_host, mail, slow, ok});
   ScriptedSocket::Exchange refusing;
   refusing.connect_error = "Connection refused";
   socket.Script(testing::kPagesHost, refusing);
@@ -406,27 +406,35 @@ TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
       log.lines(),
       Concat({ResultPageLines(),
               {"", "    Connecting with " + refused, "    Failed to connect: Connection refused",
-               "", "    Connecting with " + bare, "    Failed to connect: ", "",
+               "", "    Connecting with " + no_host,
+               "    Failed to connect: The link names no host", "", "    Connecting with " + mail,
+               "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it", "",
                "    Connecting with " + slow, "    Failed to get page: Operation timed out"},
               Stored(ok, 1),
               Finished()}));
+  // Neither the link without a host nor the one with the mail port went out.
+  EXPECT_EQ(socket.hosts(),
+            (Lines{kAltaVista, testing::kPagesHost, testing::kPagesHost, testing::kPagesHost}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + "Failed to connect with: " + refused +
-                                               "<br>\r\n" + "Failed to connect with: " + bare +
+                                               "<br>\r\n" + "Failed to connect with: " + no_host +
+                                               "<br>\r\n" + "Failed to connect with: " + mail +
                                                "<br>\r\n" + "Query failed: " + slow + "<br>\r\n");
   // The partly received page keeps its number.
   EXPECT_TRUE(testing::FileExists(Out("prefix0.htm")));
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
-  EXPECT_EQ(view.LinksFollowed(), "4");
+  EXPECT_EQ(view.LinksFollowed(), "5");
   EXPECT_EQ(view.PagesFetched(), "1");
 }
 
-TEST_F(RunControllerTest, AnEmptyHostIsAnInternalErrorThatReachesNoSocket) {
+// A link without a host fails with that reason; a service without one is an
+// internal error. Neither reaches a socket.
+TEST_F(RunControllerTest, AnEmptyHostReachesNoSocket) {
   const std::string hostless = "http:///page";
   ScriptResultPage({hostless});
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
                                  {"", "    Connecting with " + hostless,
-                                  "Internal error - hostname is null", "    Failed to connect: "},
+                                  "    Failed to connect: The link names no host"},
                                  {"", "Query finished", "Nothing found"}}));
   EXPECT_EQ(socket.hosts(), std::vector<std::string>{kAltaVista});
 
@@ -444,6 +452,47 @@ TEST_F(RunControllerTest, AnEmptyHostIsAnInternalErrorThatReachesNoSocket) {
                                  attempt,
                                  {"", "", "Query finished", "Too many errors", "Nothing found"}}));
   EXPECT_EQ(socket.hosts(), std::vector<std::string>{kAltaVista});
+}
+
+// A home page ("http://site.test", no path at all) is asked for as "/", at
+// the port its link names, if any.
+TEST_F(RunControllerTest, ALinkWithoutAPathAsksForTheRootAtItsOwnPort) {
+  const std::string bare = "http://pages.test", ported = "http://pages.test:8080",
+                    query = "http://pages.test:8080?q=1";
+  ScriptResultPage({bare, ported, query});
+  for (int i = 0; i < 3; ++i) ScriptPage("", "home");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(), Stored(bare, 0), Stored(ported, 1),
+                                 Stored(query, 2), Finished()}));
+  EXPECT_EQ(socket.sent(), (Lines{kFirstAltaVista, "GET / HTTP/1.0\r\n\r\n",
+                                  "GET / HTTP/1.0\r\n\r\n", "GET /?q=1 HTTP/1.0\r\n\r\n"}));
+  const auto connects = [this](const std::string& call) {
+    return std::count(socket.calls().begin(), socket.calls().end(), call);
+  };
+  EXPECT_EQ(connects("connect pages.test 20000"), 1);
+  EXPECT_EQ(connects("connect pages.test:8080 20000"), 2);
+}
+
+// A Skip cancels an operation; its text must not stand in for the reason of
+// the next link that fails. The bare home page failed that way before it
+// was asked for as "/".
+TEST_F(RunControllerTest, AfterASkipTheNextLinkHasItsOwnOutcome) {
+  const std::string slow = PageLink("slow"), bare = "http://pages.test",
+                    mail = "http://pages.test:25/";
+  ScriptResultPage({slow, bare, mail});
+  ScriptedSocket::Exchange skipped = ScriptedSocket::Answer(HttpAnswer("never"));
+  skipped.during_receive = [this](std::size_t) { controller.RequestSkip(); };
+  socket.Script(testing::kPagesHost, skipped);
+  ScriptPage(bare, "home");
+  controller.RunSearch();
+  EXPECT_EQ(
+      log.lines(),
+      Concat({ResultPageLines(),
+              {"", "    Connecting with " + slow, "    Skip button pressed"},
+              Stored(bare, 1),
+              {"", "    Connecting with " + mail,
+               "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it"},
+              Finished()}));
 }
 
 TEST_F(RunControllerTest, StopDuringAReceptionEndsTheRun) {
@@ -615,8 +664,7 @@ TEST_F(RunControllerTest, ARowOfDataAloneDrivesARun) {
   socket.Script("b.own.test", ScriptedSocket::Answer(HttpAnswer("any page")));
   ScriptPage("http://pages.test/one", "one");
   controller.RunSearch();
-  EXPECT_EQ(socket.hosts(),
-            (Lines{"a.own.test", "b.own.test", "b.own.test", testing::kPagesHost}));
+  EXPECT_EQ(socket.hosts(), (Lines{"a.own.test", "b.own.test", "b.own.test", testing::kPagesHost}));
   EXPECT_EQ(socket.sent(),
             (Lines{"GET /s?q=vok&from=0 HTTP/1.0\r\n\r\n", "GET /one HTTP/1.0\r\n\r\n"}));
   EXPECT_EQ(log.lines(), Concat({ResultPageLines("b.own.test"), Stored("http://pages.test/one", 0),
@@ -640,8 +688,7 @@ class DejaNewsRunTest : public RunControllerTest {
 TEST_F(DejaNewsRunTest, ProbeTakesTheFirstCandidateThatAnswers) {
   ScriptedSocket::Exchange probe;
   socket.Script(Candidate(2), probe);
-  const std::string bare = "http://pages.test";
-  ScriptResultPage({bare}, "", Candidate(2));
+  ScriptResultPage({}, "", Candidate(2));
   // A Start click while the probe lets events run is refused.
   events.set_hook([this] { controller.RunSearch(); });
   controller.RunSearch();
@@ -649,10 +696,8 @@ TEST_F(DejaNewsRunTest, ProbeTakesTheFirstCandidateThatAnswers) {
   EXPECT_EQ(socket.calls()[0], "connect xp1.news.test 3000");
   EXPECT_EQ(socket.calls()[2], "close");  // the answering candidate is closed at once
   EXPECT_EQ(events.calls().front(), "process");
-  // The probe's failure text does not reach the link's message.
-  EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(2)),
-                                 {"", "    Connecting with " + bare, "    Failed to connect: ", "",
-                                  "Query finished", "Nothing found"}}));
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(Candidate(2)), {"", "Query finished", "Nothing found"}}));
   EXPECT_EQ(socket.sent(), Lines{"GET /dnquery.xp?defaultOp=AND&svcclass=dncurrent&maxhits=30"
                                  "&query=vok HTTP/1.0\r\n\r\n"});
 }

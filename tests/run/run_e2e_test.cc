@@ -178,10 +178,10 @@ TEST(RunOverLoopback, EveryServiceOverTwoResultPages) {
 TEST(RunOverLoopback, FailingLinksKeepTheirReasons) {
   Site site;
   ASSERT_TRUE(site.server.Listening());
-  const std::string refused = "http://closed.test/x.htm", bare = "http://pages.test",
+  const std::string refused = "http://closed.test/x.htm", mail = "http://pages.test:25/x.htm",
                     stalled = PageLink("stall.htm"), ok = PageLink("ok.htm");
   site.Page(PathOfLine("GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0"),
-            ResultPageBody("Alta Vista", {refused, bare, stalled, ok}));
+            ResultPageBody("Alta Vista", {refused, mail, stalled, ok}));
   site.routes["/stall.htm"] = Reply::Stall();
   site.Page("/ok.htm", "ok");
   Rig rig("Alta Vista", site.server.port());
@@ -193,16 +193,44 @@ TEST(RunOverLoopback, FailingLinksKeepTheirReasons) {
   EXPECT_EQ(lines[4], "    Connecting with " + refused);
   EXPECT_EQ(lines[5].rfind("    Failed to connect: ", 0), 0u);
   EXPECT_GT(lines[5].size(), std::string("    Failed to connect: ").size());
-  EXPECT_EQ(Lines(lines.begin() + 6, lines.end()),
-            Concat({{"", "    Connecting with " + bare, "    Failed to connect: ", "",
-                     "    Connecting with " + stalled,
-                     std::string("    Failed to get page: ") + platform::kSocketTimedOutText},
-                    rig.Stored(ok, 1),
-                    rig.Finished()}));
+  EXPECT_EQ(
+      Lines(lines.begin() + 6, lines.end()),
+      Concat({{"", "    Connecting with " + mail,
+               "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it", "",
+               "    Connecting with " + stalled,
+               std::string("    Failed to get page: ") + platform::kSocketTimedOutText},
+              rig.Stored(ok, 1),
+              rig.Finished()}));
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header() + "Failed to connect with: " + refused +
-                                                   "<br>\r\n" + "Failed to connect with: " + bare +
+                                                   "<br>\r\n" + "Failed to connect with: " + mail +
                                                    "<br>\r\n" + "Query failed: " + stalled +
                                                    "<br>\r\n");
+}
+
+// A link that names its port is fetched from that port; every other
+// connection keeps the configured one.
+TEST(RunOverLoopback, ALinkWithAPortIsFetchedFromThatPort) {
+  Site site;
+  Site other;
+  ASSERT_TRUE(site.server.Listening() && other.server.Listening());
+  const std::string ported = "http://pages.test:" + std::to_string(other.server.port()),
+                    plain = PageLink("plain.htm");
+  site.Page(PathOfLine("GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0"),
+            ResultPageBody("Alta Vista", {ported + "/x.htm", ported, plain}));
+  other.Page("/x.htm", "x");
+  other.Page("/", "home");
+  site.Page("/plain.htm", "plain");
+  Rig rig("Alta Vista", site.server.port());
+  rig.controller.RunSearch();
+
+  EXPECT_EQ(rig.log.lines(), Concat({{"", "Connecting with altavista.test", "Connected"},
+                                     rig.Stored(ported + "/x.htm", 0),
+                                     rig.Stored(ported, 1),
+                                     rig.Stored(plain, 2),
+                                     rig.Finished()}));
+  EXPECT_EQ(other.server.RequestLines(), (Lines{"GET /x.htm HTTP/1.0", "GET / HTTP/1.0"}));
+  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "home\r\n" + testing::BottomLink(ported));
+  EXPECT_EQ(site.server.RequestLines().back(), "GET /plain.htm HTTP/1.0");
 }
 
 TEST(RunOverLoopback, StopAndSkipDuringAReception) {

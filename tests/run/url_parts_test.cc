@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "support/recording_log.h"
@@ -14,7 +13,7 @@ using testing::RecordingLog;
 
 struct LinkCase {
   std::string link;
-  std::optional<std::string> host;
+  std::string host;
   std::string path;
 };
 
@@ -29,45 +28,45 @@ TEST(UrlParts, SplitsALinkIntoHostAndPath) {
       {"https://host/p", "", "/host/p"},  // an eight-character prefix
       {"httpx:///p", "", "//p"},
       {"http:///p", "", "/p"},  // the host ends where it starts
-      {"http://a?q=/b", "a?q=", "/b"},
-      {"http://host", std::nullopt, ""},
-      {"http://www.example.com", std::nullopt, ""},
-      {"http://", std::nullopt, ""},
-      {"http:/", std::nullopt, ""},  // its "/" stands before position 8
-      {"h", std::nullopt, ""},
+      // A link with no path asks for "/", as a browser does for a home page.
+      {"http://site.test", "site.test", "/"},
+      {"http://site.test:8080", "site.test:8080", "/"},
+      {"http://a?q=/b", "a", "/?q=/b"},
+      {"http://a#top", "a", "/#top"},
+      {"http://", "", "/"},
+      {"http:/", "", "/"},
+      {"h", "", "/"},
   };
   for (const auto& [link, host, path] : cases) {
     RecordingLog log;
     EXPECT_EQ(GetMachine(link, log), host) << link;
     EXPECT_EQ(GetUri(link, log), path) << link;
     EXPECT_TRUE(log.lines().empty()) << link;
-    if (host) {
-      EXPECT_EQ(link.substr(0, 7) + *host + path, link);
-    }
   }
 }
 
 TEST(UrlParts, EmptyLinkLogsAnInternalErrorAndGivesEmptyParts) {
   RecordingLog log;
-  EXPECT_EQ(GetMachine("", log), std::string());
+  EXPECT_EQ(GetMachine("", log), "");
   EXPECT_EQ(GetUri("", log), "");
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"Internal error - null string in GetMachine",
                                                    "Internal error - null string in GetUri"}));
 }
 
-TEST(EncodeQuery, EncodesPlusThenBlanksThenQuotes) {
+// The term goes into a query the way a browser submits a search form, so
+// that no byte of it can end the query, start a parameter or a fragment.
+TEST(EncodeQuery, EncodesTheTermAsASearchFormDoes) {
   const std::pair<std::string, std::string> cases[] = {
+      {"AT&T 100%#x=?/\xE9", "AT%26T+100%25%23x%3D%3F%2F%E9"},
       {"a+b \"c d\"", "a%2Bb+%22c+d%22"},
+      {"bread&salt", "bread%26salt"},
+      {"c#", "c%23"},
       {"  x ", "++x+"},
-      {"a  b", "a++b"},
-      {"%2B&=", "%2B&="},
-      {"a&b=c?d#e", "a&b=c?d#e"},
-      {"+", "%2B"},
-      {" + ", "+%2B+"},
-      {"\"", "%22"},
-      {"\t\r\n\x01", "\t\r\n\x01"},
-      {"caf\xE9 \xFF", "caf\xE9+\xFF"},
-      {"word", "word"},
+      {"%2B", "%252B"},
+      {"AZaz09*-._", "AZaz09*-._"},
+      {"~!'()", "%7E%21%27%28%29"},
+      {std::string("\t\r\n\x01\0\x7F", 6), "%09%0D%0A%01%00%7F"},
+      {"caf\xE9 \xFF", "caf%E9+%FF"},
       {"", ""},
   };
   for (const auto& [term, expected] : cases) EXPECT_EQ(EncodeQuery(term), expected) << term;

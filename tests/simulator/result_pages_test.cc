@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exchange.h"
+#include "run/url_parts.h"
 #include "running_simulator.h"
 #include "services/database_table.h"
 
@@ -76,6 +77,23 @@ TEST(SimulatorResultPages, EveryServicePagesThroughEveryMatchOnceAndStops) {
     all_sent.insert(all_sent.end(), walk.sent.begin(), walk.sent.end());
   }
   EXPECT_EQ(sim.request_lines(), all_sent);
+}
+
+// A term with the bytes that end a query parameter, start another or start
+// a fragment reaches every service whole in the client's encoding, on the
+// first page and on every later one.
+TEST(SimulatorResultPages, AnEncodedTermWithQuerySeparatorsIsDecodedWhole) {
+  RunningSimulator sim(FruitPages(), PagesOf(3));
+  ASSERT_TRUE(sim.ok());
+  const std::string term = run::EncodeQuery("banana&x=1 #apple");
+  for (const DatabaseEntry& entry : ClientTable()) {
+    const Walk walk = WalkResults(sim.port(), entry, term);
+    EXPECT_FALSE(walk.extract_failed) << entry.name;
+    EXPECT_EQ(walk.links.size(), 9u) << entry.name;
+    for (const std::string& line : walk.sent) {
+      EXPECT_NE(line.find(term), std::string::npos) << entry.name << ": " << line;
+    }
+  }
 }
 
 TEST(SimulatorResultPages, WebcrawlerOffsetNamesThePageJustRead) {

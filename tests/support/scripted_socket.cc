@@ -44,9 +44,11 @@ bool ScriptedSocket::Fail(platform::ErrorRecord* error, const std::string& text,
   return false;
 }
 
-bool ScriptedSocket::Connect(const std::string& host, int timeout_ms,
+bool ScriptedSocket::Connect(const std::string& host, int port, int timeout_ms,
                              platform::ErrorRecord* error) {
-  calls_.push_back("connect " + host + " " + std::to_string(timeout_ms));
+  const std::string port_text =
+      port == platform::kConfiguredPort ? std::string() : ":" + std::to_string(port);
+  calls_.push_back("connect " + host + port_text + " " + std::to_string(timeout_ms));
   hosts_.push_back(host);
   Close();
   auto found = script_.find(host);

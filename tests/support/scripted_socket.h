@@ -47,17 +47,20 @@ class ScriptedSocket : public platform::Socket {
   // An exchange that answers with bytes, in blocks of at most 4096.
   static Exchange Answer(const std::string& bytes);
 
-  // Every call in order: "connect HOST MS", "send MS", "receive MS", "close",
+  // Every call in order: "connect HOST MS" ("connect HOST:PORT MS" for a
+  // connect that names its port), "send MS", "receive MS", "close",
   // "cancel" (only a cancel that met a call in progress).
   const std::vector<std::string>& calls() const { return calls_; }
   // The bytes of every Send, in order.
   const std::vector<std::string>& sent() const { return sent_; }
-  // The hosts of every Connect, in order, successful or not.
+  // The hosts of every Connect, in order, successful or not; the scripts are
+  // looked up by host alone.
   const std::vector<std::string>& hosts() const { return hosts_; }
   // Exchanges still scripted and not used.
   std::size_t unused() const;
 
-  bool Connect(const std::string& host, int timeout_ms, platform::ErrorRecord* error) override;
+  bool Connect(const std::string& host, int port, int timeout_ms,
+               platform::ErrorRecord* error) override;
   bool Send(const std::string& bytes, int timeout_ms, platform::ErrorRecord* error) override;
   bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                platform::ErrorRecord* error) override;

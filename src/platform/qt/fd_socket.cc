@@ -174,10 +174,11 @@ bool FdSocket::Resolve(const std::string& host, int timeout_ms,
   return lookup_.Take(addresses, error);
 }
 
-bool FdSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error) {
+bool FdSocket::ConnectTo(const QHostAddress& address, int port, int timeout_ms,
+                         ErrorRecord* error) {
   sockaddr_storage storage;
   socklen_t length = 0;
-  if (!ToSockAddr(address, options_.port, &storage, &length)) {
+  if (!ToSockAddr(address, port, &storage, &length)) {
     SetSystemError(EAFNOSUPPORT, error);
     return false;
   }
@@ -227,16 +228,17 @@ bool FdSocket::ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecor
   return false;
 }
 
-bool FdSocket::Connect(const std::string& host, int timeout_ms, ErrorRecord* error) {
+bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) {
   if (!CheckIdle(error)) return false;
   Close();
+  if (port == kConfiguredPort) port = options_.port;
   return ConnectInTurn(
       timeout_ms, error,
       [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
         return Resolve(host, budget_ms, addresses, failure);
       },
-      [this](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
-        return ConnectTo(address, budget_ms, failure);
+      [this, port](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+        return ConnectTo(address, port, budget_ms, failure);
       },
       [](const ErrorRecord& failure) {
         return failure.number == kCancelledNumber || failure.number == kTimedOutNumber;

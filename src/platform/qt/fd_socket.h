@@ -55,7 +55,7 @@ class FdSocket : public Socket {
 
   void set_options(SocketOptions options) { options_ = std::move(options); }
 
-  bool Connect(const std::string& host, int timeout_ms, ErrorRecord* error) override;
+  bool Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) override;
   bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) override;
   bool ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
                    ErrorRecord* error) override;
@@ -85,7 +85,7 @@ class FdSocket : public Socket {
 
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
                ErrorRecord* error);
-  bool ConnectTo(const QHostAddress& address, int timeout_ms, ErrorRecord* error);
+  bool ConnectTo(const QHostAddress& address, int port, int timeout_ms, ErrorRecord* error);
   // Makes sure the buffer holds data not yet handed out, reading from the
   // system (and waiting) when it is empty; a read of nothing (the far end's
   // close) leaves it empty with true.

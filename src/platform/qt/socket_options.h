@@ -11,7 +11,7 @@ namespace vok::platform {
 
 // Settings that apply to every connection of a socket.
 struct SocketOptions {
-  // Remote TCP port of every connection.
+  // Remote TCP port of every connection that names none (kConfiguredPort).
   int port = 80;
   // Host name -> address (or another name) used instead of asking the
   // resolver for that host, like a hosts-file entry private to the program.

@@ -29,7 +29,7 @@
 
 enum { kBlock = 4096 };
 
-static int WriteAll(int fd, const char *bytes, size_t size) {
+static int WriteAll(int fd, const char* bytes, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, bytes, size);
     if (n < 0) return -1;
@@ -39,24 +39,24 @@ static int WriteAll(int fd, const char *bytes, size_t size) {
   return 0;
 }
 
-static void AppendLine(const char *path, const char *text) {
+static void AppendLine(const char* path, const char* text) {
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
   if (fd < 0) return;
-  struct iovec parts[2] = {{(void *)text, strlen(text)}, {(void *)"\r\n", 2}};
+  struct iovec parts[2] = {{(void*)text, strlen(text)}, {(void*)"\r\n", 2}};
   (void)writev(fd, parts, 2);
   close(fd);
 }
 
 /* Splits http://ADDRESS:PORT/path into the socket address and the path. */
-static int ParseUrl(const char *url, struct sockaddr_in *address, const char **path) {
+static int ParseUrl(const char* url, struct sockaddr_in* address, const char** path) {
   static const char kScheme[] = "http://";
   if (strncmp(url, kScheme, sizeof kScheme - 1) != 0) return -1;
-  const char *host = url + sizeof kScheme - 1;
-  const char *slash = strchr(host, '/');
-  const char *colon = memchr(host, ':', slash ? (size_t)(slash - host) : strlen(host));
+  const char* host = url + sizeof kScheme - 1;
+  const char* slash = strchr(host, '/');
+  const char* colon = memchr(host, ':', slash ? (size_t)(slash - host) : strlen(host));
   if (!slash) return -1;
   char name[64];
-  const char *host_end = colon ? colon : slash;
+  const char* host_end = colon ? colon : slash;
   if ((size_t)(host_end - host) >= sizeof name) return -1;
   memcpy(name, host, (size_t)(host_end - host));
   name[host_end - host] = '\0';
@@ -69,10 +69,10 @@ static int ParseUrl(const char *url, struct sockaddr_in *address, const char **p
 }
 
 /* Fetches one page into file; 0 on success. */
-static int Fetch(const struct sockaddr_in *address, const char *path, const char *file) {
+static int Fetch(const struct sockaddr_in* address, const char* path, const char* file) {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
   if (s < 0) return -1;
-  if (connect(s, (const struct sockaddr *)address, sizeof *address) != 0) {
+  if (connect(s, (const struct sockaddr*)address, sizeof *address) != 0) {
     close(s);
     return -1;
   }
@@ -97,18 +97,18 @@ static int Fetch(const struct sockaddr_in *address, const char *path, const char
       break;
     }
     if (n == 0) break;
-    const char *piece = block;
+    const char* piece = block;
     size_t size = (size_t)n;
     if (!header_passed) {
-      const char *end = memmem(block, size, "\r\n\r\n", 4);
-      const char *lf = end ? NULL : memmem(block, size, "\n\n", 2);
+      const char* end = memmem(block, size, "\r\n\r\n", 4);
+      const char* lf = end ? NULL : memmem(block, size, "\n\n", 2);
       if (end) piece = end + 4;
       if (lf) piece = lf + 2;
       header_passed = end || lf;
       size = header_passed ? (size_t)(block + n - piece) : 0;
     }
     if (size == 0) continue;
-    struct iovec parts[2] = {{(void *)piece, size}, {(void *)"\r\n", 2}};
+    struct iovec parts[2] = {{(void*)piece, size}, {(void*)"\r\n", 2}};
     if (writev(fd, parts, 2) < 0) {
       result = -1;
       break;
@@ -119,12 +119,12 @@ static int Fetch(const struct sockaddr_in *address, const char *path, const char
   return result;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 3) {
     fputs("usage: floor_client URL_LIST DIR\n", stderr);
     return 2;
   }
-  FILE *list = fopen(argv[1], "r");
+  FILE* list = fopen(argv[1], "r");
   if (!list) {
     perror(argv[1]);
     return 2;
@@ -146,7 +146,7 @@ int main(int argc, char **argv) {
       if (stat(file, &info) != 0) break;
     }
     struct sockaddr_in address;
-    const char *path = NULL;
+    const char* path = NULL;
     if (ParseUrl(url, &address, &path) != 0 || Fetch(&address, path, file) != 0) {
       ++failed;
       continue;

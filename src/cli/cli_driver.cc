@@ -69,8 +69,8 @@ int RunCli(const std::vector<std::string>& args) {
   frontend::ProgramCore core(network);
   run::Transport& transport = core.transport;
   output::PageCounter page_counter;
-  run::RunController controller(run::RunEnvironment{transport, log, view, core.table, page_counter,
-                                                    core.clock, core.events});
+  run::RunController controller(
+      run::RunEnvironment{transport, log, view, core.table, page_counter, core.clock, core.events});
 
   // The Stop button exists while a run is going on. Before that, during the
   // start-up checks and the Deja News probe, the window could only be

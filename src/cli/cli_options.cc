@@ -76,7 +76,6 @@ QCommandLineOption Option(const QStringList& names, const char* description,
 
 }  // namespace
 
-
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -214,8 +214,8 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   }
   // The link back at the bottom follows the placement as it stands now that
   // the page is complete: a switch during the reception applies to it.
-  const int placement = request.link_placement_now ? request.link_placement_now()
-                                                   : request.link_placement;
+  const int placement =
+      request.link_placement_now ? request.link_placement_now() : request.link_placement;
   const std::string link_back = placement == 1 ? BottomLinkLine(request.url) : std::string();
   // The close hands over what is still gathered and catches its errors, so
   // a page that did not reach the disk is never counted as stored.

@@ -10,11 +10,11 @@ namespace vok::output {
 
 // What one page reception needs besides the connection.
 struct PageRequest {
-  std::string file_name;       // the page file, created new (a name taken by anything fails)
-  int timeout_ms = 0;          // the run's page timeout, for every receive
-  std::string url;             // the link as extracted
-  std::string byte_limit_text; // the "Bytes per page" text as it stands now
-  int link_placement = 1;      // 0: top link written at creation
+  std::string file_name;        // the page file, created new (a name taken by anything fails)
+  int timeout_ms = 0;           // the run's page timeout, for every receive
+  std::string url;              // the link as extracted
+  std::string byte_limit_text;  // the "Bytes per page" text as it stands now
+  int link_placement = 1;       // 0: top link written at creation
   // The placement once the page is complete (1: the link back is added at
   // the bottom); link_placement when not given.
   std::function<int()> link_placement_now;

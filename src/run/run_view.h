@@ -9,16 +9,16 @@ namespace vok::run {
 // The fields a run reads when it starts, as texts the way the window shows
 // them.
 struct RunFields {
-  std::string search_text;       // SearchTextBox
-  std::string page_prefix;       // PagePrefixBox
-  std::string skip_from_text;    // FromBox
-  std::string skip_to_text;      // ToBox
-  std::string page_dir_text;     // PageDirBox
-  std::string database_name;     // DBComboBox, the selected name (empty: none)
-  std::string index_name_text;   // FetchedHtmText
+  std::string search_text;            // SearchTextBox
+  std::string page_prefix;            // PagePrefixBox
+  std::string skip_from_text;         // FromBox
+  std::string skip_to_text;           // ToBox
+  std::string page_dir_text;          // PageDirBox
+  std::string database_name;          // DBComboBox, the selected name (empty: none)
+  std::string index_name_text;        // FetchedHtmText
   std::string database_timeout_text;  // DatabaseTimeoutBox, seconds
   std::string page_timeout_text;      // PageTimeoutBox, seconds
-  int max_links = 10;            // the number on the selected Max Links button
+  int max_links = 10;                 // the number on the selected Max Links button
 };
 
 // The controls a run may focus when a start-up check fails.

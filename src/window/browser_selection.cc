@@ -7,8 +7,8 @@
 
 namespace vok::window {
 
-void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
-                   std::string* browser_path, platform::PathStyle style) {
+void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log, std::string* browser_path,
+                   platform::PathStyle style) {
   std::string chosen = dialogs.OpenFile(kExecutablePattern, kExecutableFilter);
   if (style == platform::PathStyle::kWindows) chosen = ToLowerBytes(std::move(chosen));
   // An empty answer is a dialog that failed; it counts as cancelled.

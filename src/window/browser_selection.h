@@ -20,8 +20,7 @@ inline constexpr const char* kExecutableFilter = "Executable Files (*.exe)";
 // Under the Windows path style the path is lower-cased, as that file system
 // ignores case. Elsewhere case is part of the name: a lower-cased path would
 // name another file or none, so it is kept as chosen.
-void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log,
-                   std::string* browser_path,
+void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log, std::string* browser_path,
                    platform::PathStyle style = platform::NativePathStyle());
 
 // text lower-cased byte for byte, letters A to Z only: a browser path is

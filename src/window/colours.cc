@@ -12,16 +12,16 @@ namespace {
 
 // Null-terminated, so callers walk them without a size.
 constexpr const char* kTextBoxControls[] = {
-    "DBComboBox", "SearchTextBox", "FromBox",    "ToBox", "PageDirBox", "PagePrefixBox",
-    "DatabaseTimeoutBox", "PageTimeoutBox", nullptr};
+    "DBComboBox",    "SearchTextBox",      "FromBox",        "ToBox", "PageDirBox",
+    "PagePrefixBox", "DatabaseTimeoutBox", "PageTimeoutBox", nullptr};
 
 constexpr const char* kFrameControls[] = {
-    "SearchFrame",      "SkipLinksFrame",   "WhereFrame",       "StatisticsFrame",
-    "TimeoutsFrame",    "MessagesTextBox",  "MaxLinksFrame",    "Labels0",
-    "Labels1",          "Labels2",          "Labels3",          "Labels4",
-    "Labels5",          "Labels6",          "Labels7",          "Labels8",
-    "MaxLinksOption0",  "MaxLinksOption1",  "MaxLinksOption2",  "MaxLinksOption3",
-    "MaxLinksOption4",  "MaxLinksOption5",  "MaxLinksOption6",  nullptr};
+    "SearchFrame",     "SkipLinksFrame",  "WhereFrame",      "StatisticsFrame",
+    "TimeoutsFrame",   "MessagesTextBox", "MaxLinksFrame",   "Labels0",
+    "Labels1",         "Labels2",         "Labels3",         "Labels4",
+    "Labels5",         "Labels6",         "Labels7",         "Labels8",
+    "MaxLinksOption0", "MaxLinksOption1", "MaxLinksOption2", "MaxLinksOption3",
+    "MaxLinksOption4", "MaxLinksOption5", "MaxLinksOption6", nullptr};
 
 constexpr const char* kBackgroundControls[] = {"Client", "DatabaseFrame", "FileFrame", nullptr};
 

@@ -118,9 +118,9 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
 
-  controller_ = std::make_unique<run::RunController>(run::RunEnvironment{
-      env_.transport, *this, *this, env_.table, page_counter_, env_.clock, env_.events,
-      env_.path_style, env_.path_context});
+  controller_ = std::make_unique<run::RunController>(
+      run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
+                          env_.events, env_.path_style, env_.path_context});
 
   // Start-up steps 1 to 6; the socket was prepared by whoever made the
   // transport.
@@ -249,9 +249,9 @@ void MainWindow::InstallFilters() {
     InstallKeyFilter(box, KeyRule::kDigits, search_box_);
   for (QLineEdit* box : {page_dir_box_, page_prefix_box_})
     InstallKeyFilter(box, KeyRule::kEnterToSearch, search_box_);
-  for (QWidget* display : {static_cast<QWidget*>(links_followed_box_),
-                           static_cast<QWidget*>(pages_fetched_box_),
-                           static_cast<QWidget*>(messages_)})
+  for (QWidget* display :
+       {static_cast<QWidget*>(links_followed_box_), static_cast<QWidget*>(pages_fetched_box_),
+        static_cast<QWidget*>(messages_)})
     InstallKeyFilter(display, KeyRule::kDisplay, search_box_);
   InstallTimeoutCap(database_timeout_box_);
   InstallTimeoutCap(page_timeout_box_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractScrollArea>
-
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -19,9 +19,8 @@ void StateLight::SetColour(platform::Colour colour) {
 
 void StateLight::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(),
-                   QColor(platform::RedOf(colour_), platform::GreenOf(colour_),
-                          platform::BlueOf(colour_)));
+  painter.fillRect(rect(), QColor(platform::RedOf(colour_), platform::GreenOf(colour_),
+                                  platform::BlueOf(colour_)));
 }
 
 void StateLight::mousePressEvent(QMouseEvent* event) {

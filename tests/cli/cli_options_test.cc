@@ -131,10 +131,9 @@ TEST(ParseCommandLine, TakesTheFrontEndsNetworkOptions) {
   ASSERT_EQ(result.outcome, ParseResult::Outcome::kRun) << result.text;
   const frontend::NetworkOptions& network = result.options.network;
   EXPECT_EQ(network.port, 8080);
-  EXPECT_EQ(network.resolve, (std::vector<std::pair<std::string, std::string>>{
-                                 {"a.example", "127.0.0.2"},
-                                 {"b", "127.0.0.3"},
-                                 {"a.example", "127.0.0.4"}}));
+  EXPECT_EQ(network.resolve,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}}));
   EXPECT_FALSE(network.services_path);
 
   const ParseResult plain = ParseCommandLine({"vok-cli", "t"});

@@ -22,8 +22,8 @@ namespace {
 
 TEST(HelpText, IsTheParagraphsSeparatedByEmptyLinesUnderTheTitleLine) {
   const std::string text = ComposeHelpText();
-  EXPECT_EQ(text.rfind(std::string(53, ' ') + "Vok\r\n\r\nInstructions:\r\n\r\nType in a search", 0),
-            0u);
+  EXPECT_EQ(
+      text.rfind(std::string(53, ' ') + "Vok\r\n\r\nInstructions:\r\n\r\nType in a search", 0), 0u);
   EXPECT_NE(text.find("by setting the \"Max Links\" radio box.\r\n\r\nYou can skip links"),
             std::string::npos);
   EXPECT_NE(text.find("\"Name of fetched.htm file\" box\r\n\r\nVok also generates"),

@@ -126,8 +126,7 @@ TEST(ReceivePageToFile, WhatWasReceivedIsInTheFileWheneverAReceiveMustWait) {
   std::vector<std::string> seen;
   r.connection.OnReceive([&] { seen.push_back(r.Stored()); });
   EXPECT_TRUE(r.Run());
-  const std::vector<std::string> expected = {
-      "", "", "", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n"};
+  const std::vector<std::string> expected = {"", "", "", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n"};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(r.Stored(), "a\r\nb\r\nc\r\nd\r\n" + kBottom);
 }

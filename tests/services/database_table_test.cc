@@ -122,8 +122,9 @@ TEST(GetFirstQuery, PutsTheTermAndTheCounterIntoAnyRowsPathInOnePass) {
   const std::pair<std::string, std::string> cases[] = {
       {"kiwi", "GET /find?q=kiwi&from=7&again=kiwi&{other} HTTP/1.0"},
       // Fields that arrive with the term are not filled in again.
-      {"{counter}{term}", "GET /find?q={counter}{term}&from=7&again={counter}{term}&{other} "
-                          "HTTP/1.0"},
+      {"{counter}{term}",
+       "GET /find?q={counter}{term}&from=7&again={counter}{term}&{other} "
+       "HTTP/1.0"},
       {"", "GET /find?q=&from=7&again=&{other} HTTP/1.0"},
   };
   for (const auto& [term, expected] : cases) EXPECT_EQ(GetFirstQuery(row, term, 7), expected);

@@ -1,8 +1,8 @@
 // The main of every core test: a QCoreApplication, so that sockets, timers
 // and nested event loops work as they do in the programs.
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,8 +1,8 @@
 // The main of every window test: a QApplication on whatever platform the
 // environment names (ctest sets QT_QPA_PLATFORM=offscreen).
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
   // The build lists the tests by running the binary outside ctest; on a

@@ -1,10 +1,11 @@
-#include <QAction>
+#include "window/browser_selection.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include "support/recording_log.h"
 #include "support/scripted_dialogs.h"
-#include "window/browser_selection.h"
 #include "window_rig.h"
 
 namespace vok::window {
@@ -17,8 +18,8 @@ TEST(SelectBrowser, StoresAndLogsAChosenPathLowerCasedUnderWindowsPaths) {
   dialogs.QueueFile("C:\\Program Files\\Netscape\\NETSCAPE.EXE");
   SelectBrowser(dialogs, log, &path, platform::PathStyle::kWindows);
   EXPECT_EQ(path, "c:\\program files\\netscape\\netscape.exe");
-  EXPECT_EQ(log.lines(),
-            std::vector<std::string>{"Browser set to \"c:\\program files\\netscape\\netscape.exe\""});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "Browser set to \"c:\\program files\\netscape\\netscape.exe\""});
   ASSERT_EQ(dialogs.file_calls().size(), 1u);
   EXPECT_EQ(dialogs.file_calls()[0].file_name, "*.exe");
   EXPECT_EQ(dialogs.file_calls()[0].filter, "Executable Files (*.exe)");

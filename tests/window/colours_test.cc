@@ -1,16 +1,16 @@
+#include "window/colours.h"
+
+#include <gtest/gtest.h>
+
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>
 
-#include "window/colours.h"
 #include "window/state_light.h"
 #include "window_rig.h"
 
@@ -51,13 +51,20 @@ TEST(Colours, ControlsStartInTheirDesignedColours) {
   WindowRig rig;
   const auto colours = Backgrounds(*rig.window);
   const std::pair<const char*, platform::Colour> expected[] = {
-      {"Client", platform::kTeal},          {"DatabaseFrame", platform::kTeal},
-      {"FileFrame", platform::kTeal},       {"SearchFrame", platform::kLightGrey},
-      {"Frame1", platform::kLightGrey},     {"Frame3", platform::kLightGrey},
-      {"Labels4", platform::kLightGrey},    {"PlacementOption0", platform::kLightGrey},
-      {"MessagesTextBox", platform::kLightGrey}, {"LinksFollowedBox", platform::kLightGrey},
-      {"SearchTextBox", platform::kWhite},  {"DBComboBox", platform::kWhite},
-      {"MaxDownText", platform::kWhite},    {"FetchedHtmText", platform::kWhite},
+      {"Client", platform::kTeal},
+      {"DatabaseFrame", platform::kTeal},
+      {"FileFrame", platform::kTeal},
+      {"SearchFrame", platform::kLightGrey},
+      {"Frame1", platform::kLightGrey},
+      {"Frame3", platform::kLightGrey},
+      {"Labels4", platform::kLightGrey},
+      {"PlacementOption0", platform::kLightGrey},
+      {"MessagesTextBox", platform::kLightGrey},
+      {"LinksFollowedBox", platform::kLightGrey},
+      {"SearchTextBox", platform::kWhite},
+      {"DBComboBox", platform::kWhite},
+      {"MaxDownText", platform::kWhite},
+      {"FetchedHtmText", platform::kWhite},
   };
   for (const auto& [name, colour] : expected) EXPECT_EQ(colours.at(name), colour) << name;
 }
@@ -73,8 +80,7 @@ TEST(Colours, EachMenuRecoloursExactlyItsControls) {
   const Case cases[] = {
       {"TextBoxesMenu", TextBoxColorControls(), &MainWindow::text_box_color, platform::kWhite},
       {"FramesMenu", FrameColorControls(), &MainWindow::frame_color, platform::kLightGrey},
-      {"BackgroundMenu", BackgroundColorControls(), &MainWindow::background_color,
-       platform::kTeal},
+      {"BackgroundMenu", BackgroundColorControls(), &MainWindow::background_color, platform::kTeal},
   };
   for (const Case& c : cases) {
     WindowRig rig;

@@ -1,11 +1,11 @@
-#include <QComboBox>
-#include <QTest>
-
-#include <cstring>
+#include "window/key_filters.h"
 
 #include <gtest/gtest.h>
 
-#include "window/key_filters.h"
+#include <QComboBox>
+#include <QTest>
+#include <cstring>
+
 #include "window_rig.h"
 
 namespace vok::window {
@@ -53,14 +53,10 @@ TEST(KeyFilters, FieldsKeepToTheirCharacters) {
     const char* shown;
   };
   const Case cases[] = {
-      {"FromBox", "1a -.2", "12"},
-      {"ToBox", "x99999y9", "99999"},  // five digits at most
-      {"DatabaseTimeoutBox", "a4", "4"},
-      {"PageDirBox", "d 1", "d 1"},
-      {"MaxDownText", "12ab", "12ab"},
-      {"SearchTextBox", "a+b \"c\"", "a+b \"c\""},
-      {"LinksFollowedBox", "12ab", ""},
-      {"PagesFetchedBox", "3", ""},
+      {"FromBox", "1a -.2", "12"},       {"ToBox", "x99999y9", "99999"},  // five digits at most
+      {"DatabaseTimeoutBox", "a4", "4"}, {"PageDirBox", "d 1", "d 1"},
+      {"MaxDownText", "12ab", "12ab"},   {"SearchTextBox", "a+b \"c\"", "a+b \"c\""},
+      {"LinksFollowedBox", "12ab", ""},  {"PagesFetchedBox", "3", ""},
   };
   for (const Case& c : cases) {
     rig.Box(c.field)->clear();
@@ -80,8 +76,8 @@ TEST(KeyFilters, BackspaceStillDeletesInDigitFields) {
 
 TEST(KeyFilters, EnterMovesTheFocusToTheSearchFieldWithoutStartingARun) {
   WindowRig rig;
-  for (const char* name : {"FromBox", "ToBox", "DatabaseTimeoutBox", "PageTimeoutBox",
-                           "PageDirBox", "PagePrefixBox"}) {
+  for (const char* name : {"FromBox", "ToBox", "DatabaseTimeoutBox", "PageTimeoutBox", "PageDirBox",
+                           "PagePrefixBox"}) {
     rig.Box(name)->setFocus();
     QTest::keyClick(rig.Box(name), Qt::Key_Return);
     EXPECT_EQ(rig.window->focusWidget(), rig.Box("SearchTextBox")) << name;

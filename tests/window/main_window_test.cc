@@ -36,11 +36,16 @@ TEST(MainWindow, StartsWithTheDefaultsTheFocusInTheSearchFieldAndAnEmptyLog) {
   EXPECT_TRUE(w.isVisible());
 
   const std::pair<const char*, std::string> texts[] = {
-      {"SearchTextBox", ""},         {"FromBox", ""},
-      {"ToBox", ""},                 {"PageDirBox", platform::DefaultOutputDir()},
-      {"PagePrefixBox", "prefix"},   {"FetchedHtmText", "fetched.htm"},
-      {"LinksFollowedBox", ""},      {"PagesFetchedBox", ""},
-      {"DatabaseTimeoutBox", "30"},  {"PageTimeoutBox", "30"},
+      {"SearchTextBox", ""},
+      {"FromBox", ""},
+      {"ToBox", ""},
+      {"PageDirBox", platform::DefaultOutputDir()},
+      {"PagePrefixBox", "prefix"},
+      {"FetchedHtmText", "fetched.htm"},
+      {"LinksFollowedBox", ""},
+      {"PagesFetchedBox", ""},
+      {"DatabaseTimeoutBox", "30"},
+      {"PageTimeoutBox", "30"},
       {"MaxDownText", "1000000"},
   };
   for (const auto& [name, text] : texts) EXPECT_EQ(w.FieldText(name), text) << name;
@@ -79,7 +84,8 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   const QRect frame = rig.window->frameGeometry();
   EXPECT_EQ(frame.top(), screen.top() + TwipsToPixels(100));
   EXPECT_LE(std::abs(frame.left() - (screen.width() - frame.width()) / 2), 1)
-      << frame.left() << " " << frame.width() << " " << rig.window->width() << " " << screen.width();
+      << frame.left() << " " << frame.width() << " " << rig.window->width() << " "
+      << screen.width();
   // Fixed in size.
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
 }
@@ -211,8 +217,9 @@ TEST(MainWindow, CaptionsAndLengthLimitsAreThoseOfTheDesign) {
   for (const auto& [name, caption] : frames)
     EXPECT_EQ(rig.Find<QGroupBox>(name)->title(), QString::fromUtf8(caption)) << name;
 
-  const char* labels[] = {"For:",      "From:",          "To:",           "Directory:", "Prefix:",
-                          "Links Followed:", "Pages fetched:", "Database:", "Pages:"};
+  const char* labels[] = {
+      "For:",           "From:",     "To:",   "Directory:", "Prefix:", "Links Followed:",
+      "Pages fetched:", "Database:", "Pages:"};
   for (int i = 0; i < 9; ++i) {
     const std::string name = "Labels" + std::to_string(i);
     EXPECT_EQ(rig.Find<QLabel>(name.c_str())->text(), QLatin1String(labels[i])) << name;
@@ -229,9 +236,8 @@ TEST(MainWindow, CaptionsAndLengthLimitsAreThoseOfTheDesign) {
   EXPECT_EQ(rig.Find<QPushButton>("StopButton")->text(), QStringLiteral("Stop"));
 
   const std::pair<const char*, int> limits[] = {
-      {"FromBox", 5},         {"ToBox", 5},           {"DatabaseTimeoutBox", 2},
-      {"PageTimeoutBox", 2},  {"PageDirBox", 128},    {"PagePrefixBox", 128},
-      {"MaxDownText", 10},
+      {"FromBox", 5},      {"ToBox", 5},           {"DatabaseTimeoutBox", 2}, {"PageTimeoutBox", 2},
+      {"PageDirBox", 128}, {"PagePrefixBox", 128}, {"MaxDownText", 10},
   };
   for (const auto& [name, limit] : limits) EXPECT_EQ(rig.Box(name)->maxLength(), limit) << name;
   EXPECT_EQ(rig.Box("FetchedHtmText")->maxLength(), QLineEdit().maxLength());
@@ -247,12 +253,16 @@ TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
     std::vector<std::pair<const char*, const char*>> items;
   };
   const Menu expected[] = {
-      {"FileMenu", "&File",
+      {"FileMenu",
+       "&File",
        {{"SaveConfigurationMenu", "&Save configuration"},
         {"SelectBrowserMenu", "Select &Browser"},
         {"ExitMenu", "E&xit"}}},
-      {"ColorMenu", "&Color",
-       {{"TextBoxesMenu", "&TextBoxes"}, {"FramesMenu", "&Frames"}, {"BackgroundMenu", "&Background"}}},
+      {"ColorMenu",
+       "&Color",
+       {{"TextBoxesMenu", "&TextBoxes"},
+        {"FramesMenu", "&Frames"},
+        {"BackgroundMenu", "&Background"}}},
       {"HelpMenu", "&Help", {{"ContentsMenu", "&Contents"}, {"Null", ""}, {"AboutMenu", "&About"}}},
   };
   for (int m = 0; m < 3; ++m) {
@@ -272,15 +282,14 @@ TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
 
 TEST(MainWindow, TabGoesThroughTheFieldsInTheDesignedOrder) {
   WindowRig rig;
-  const char* order[] = {"SearchTextBox",   "FromBox",         "ToBox",
-                         "PageDirBox",      "PagePrefixBox",   "LinksFollowedBox",
-                         "PagesFetchedBox", "DatabaseTimeoutBox", "PageTimeoutBox",
-                         "MaxLinksOption0", "MaxLinksOption1", "MaxLinksOption2",
-                         "MaxLinksOption3", "MaxLinksOption4", "MaxLinksOption5",
-                         "MaxLinksOption6", "StopButton",      "MessagesTextBox",
-                         "DBComboBox",      "StateLight",      "StartButton",
-                         "BrowserButton",   "FetchedHtmText",  "MaxDownText",
-                         "PlacementOption0", "PlacementOption1"};
+  const char* order[] = {
+      "SearchTextBox",    "FromBox",          "ToBox",           "PageDirBox",
+      "PagePrefixBox",    "LinksFollowedBox", "PagesFetchedBox", "DatabaseTimeoutBox",
+      "PageTimeoutBox",   "MaxLinksOption0",  "MaxLinksOption1", "MaxLinksOption2",
+      "MaxLinksOption3",  "MaxLinksOption4",  "MaxLinksOption5", "MaxLinksOption6",
+      "StopButton",       "MessagesTextBox",  "DBComboBox",      "StateLight",
+      "StartButton",      "BrowserButton",    "FetchedHtmText",  "MaxDownText",
+      "PlacementOption0", "PlacementOption1"};
   // The focus chain holds the named controls in this order.
   std::vector<std::string> chain;
   QWidget* first = rig.Find("SearchTextBox");
@@ -301,11 +310,11 @@ TEST(MainWindow, RunningStateSwapsStartAndStopAndDisablesExactlyTheInputFrames) 
   EXPECT_FALSE(rig.Find("StartButton")->isVisible());
   EXPECT_TRUE(rig.Find("StopButton")->isVisible());
   EXPECT_EQ(rig.window->focusWidget(), rig.Find("StopButton"));
-  for (const char* name : {"SearchFrame", "SkipLinksFrame", "WhereFrame", "TimeoutsFrame",
-                           "MaxLinksFrame"})
+  for (const char* name :
+       {"SearchFrame", "SkipLinksFrame", "WhereFrame", "TimeoutsFrame", "MaxLinksFrame"})
     EXPECT_FALSE(rig.Find(name)->isEnabled()) << name;
-  for (const char* name : {"Frame1", "Frame2", "Frame3", "BrowserButton", "StatisticsFrame",
-                           "FileFrame"})
+  for (const char* name :
+       {"Frame1", "Frame2", "Frame3", "BrowserButton", "StatisticsFrame", "FileFrame"})
     EXPECT_TRUE(rig.Find(name)->isEnabled()) << name;
   EXPECT_TRUE(w.menuBar()->isEnabled());
 

@@ -1,10 +1,9 @@
 #include "window/message_view.h"
 
-#include <QScrollBar>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTest>
 #include <string>
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The vok program itself, started as a child process.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <gtest/gtest.h>
 
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"

@@ -1,14 +1,13 @@
 // Whole runs driven through the window against an in-process server on
 // 127.0.0.1 that plays the search service and every linked page.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -84,7 +83,8 @@ struct RunRig {
     return network;
   }
   void See(const std::string& path) {
-    seen.push_back({path, rig.window->state_light()->colour(), rig.window->state_light()->clickable()});
+    seen.push_back(
+        {path, rig.window->state_light()->colour(), rig.window->state_light()->clickable()});
   }
   void Click(const char* name) { QTest::mouseClick(rig.Find(name), Qt::LeftButton); }
 
@@ -214,11 +214,11 @@ TEST(WindowRunDeathTest, ExitDuringARunEndsTheProgramWithoutTheClosingLines) {
               if (path.rfind("/cgi-bin/query", 0) == 0)
                 return Reply::Answer(ResultPage("127.0.0.1", {"/p1.htm", "/p2.htm", "/p3.htm"}));
               if (path == "/p1.htm") return Reply::Answer(HttpAnswer("<p>one</p>"));
-              WhenTrue([self] { return SomeFileHolds(self->out, "arriving"); },
-                       [self] {
-                         self->rig.window->findChild<QAction*>(QStringLiteral("ExitMenu"))
-                             ->trigger();
-                       });
+              WhenTrue(
+                  [self] { return SomeFileHolds(self->out, "arriving"); },
+                  [self] {
+                    self->rig.window->findChild<QAction*>(QStringLiteral("ExitMenu"))->trigger();
+                  });
               return Reply::AnswerAndHold(HttpAnswer("<p>arriving"));
             },
             /*real_end=*/true);

@@ -15,7 +15,7 @@ double ReadLeadingNumber(std::string_view text);
 
 // Rounds value to a whole number, halves to the even neighbour. Returns no
 // value when the rounded value lies outside the range of the target type
-// (the conversion error of the original platform: "Overflow").
+// (reported as the conversion error "Overflow").
 std::optional<std::int16_t> ToInt16(double value);
 std::optional<std::int32_t> ToInt32(double value);
 

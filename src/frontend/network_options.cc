@@ -14,7 +14,8 @@ NetworkCommandLine::NetworkCommandLine()
                                "services.ini beside the configuration file)."),
                 QStringLiteral("FILE")),
       port_(QStringLiteral("port"),
-            QStringLiteral("Remote TCP port of every connection. (default: 80)"),
+            QStringLiteral("Remote TCP port of the services and of every link that names none. "
+                           "(default: 80)"),
             QStringLiteral("N")),
       resolve_(QStringLiteral("resolve"),
                QStringLiteral("Connect to ADDRESS whenever HOST is to be reached; repeatable."),

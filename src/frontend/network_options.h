@@ -24,7 +24,8 @@ struct NetworkOptions {
 // The network options both front ends take, declared once:
 //
 //   --services FILE         the services settings file
-//   --port N                remote TCP port of every connection, 1 to 65535
+//   --port N                remote TCP port of every connection that names
+//                           none, 1 to 65535
 //   --resolve HOST=ADDRESS  connect to ADDRESS for HOST; repeatable
 class NetworkCommandLine {
  public:

@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto whole = ToInt32(value)) {
     if (std::fabs(static_cast<double>(*whole) - value) > 0.5) std::abort();
   }
+  if (auto large = ToInt64(value)) {
+    if (std::fabs(static_cast<double>(*large) - value) > 0.5) std::abort();
+  }
   if (auto small = ToInt16(value)) {
     if (std::fabs(static_cast<double>(*small) - value) > 0.5) std::abort();
   }

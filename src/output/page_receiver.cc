@@ -116,17 +116,17 @@ class PageFile {
 
 // The byte allowance of one page: the leading number of the "Bytes per page"
 // text rounded halves-to-even; 0 (also no number at all) stands for
-// 1,000,000. A number outside the signed 32-bit range gives no allowance.
+// 1,000,000. The box holds ten characters, so a limit of more than 32 bits
+// is an ordinary one; a number outside the signed 64-bit range gives no
+// allowance.
 std::optional<std::int64_t> ReadAllowance(const std::string& text) {
-  const std::optional<std::int32_t> value = platform::ToInt32(platform::ReadLeadingNumber(text));
+  const std::optional<std::int64_t> value = platform::ToInt64(platform::ReadLeadingNumber(text));
   if (!value) return std::nullopt;
   return *value == 0 ? kDefaultAllowance : *value;
 }
 
-// Where the body begins in a block that still holds header: just after the
-// first CR LF CR LF, else just after the first LF LF. npos when the block
-// holds neither, which is also the case for a blank line split between two
-// blocks.
+// Where the body begins in header bytes: just after the first CR LF CR LF,
+// else just after the first LF LF; npos when they hold neither.
 std::size_t BodyStart(std::string_view block) {
   const std::size_t crlf = block.find("\r\n\r\n");
   if (crlf != std::string_view::npos) return crlf + 4;
@@ -159,7 +159,7 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   if (request.link_placement == 0) file.WriteLine(TopLinkLine(request.url));
   connection.SetTimeout(request.timeout_ms);
 
-  // A limit beyond the signed 32-bit range fails the page at the first
+  // A limit beyond the signed 64-bit range fails the page at the first
   // receive with the conversion error, the way any earlier error does.
   std::optional<std::int64_t> read_allowance = ReadAllowance(request.byte_limit_text);
   if (!read_allowance) {
@@ -173,6 +173,11 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
   std::int64_t written = 0;
   std::int64_t header_dropped = 0;
   bool header_passed = false;
+  // The last bytes of the header dropped so far, at most one short of a
+  // CR LF CR LF: the blank line that ends the header may be split between
+  // two blocks (or more), and is looked for in these and the next block
+  // together.
+  std::string header_tail;
   std::string block;
   for (;;) {
     platform::ErrorRecord receive_error;
@@ -185,14 +190,22 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
 
     std::string_view piece(block);
     if (!header_passed) {
-      const std::size_t start = BodyStart(piece);
+      // Mostly the whole header comes in the first block, with nothing kept
+      // before it.
+      const std::size_t kept = header_tail.size();
+      if (kept > 0) header_tail += block;
+      const std::size_t start = BodyStart(kept > 0 ? std::string_view(header_tail) : piece);
       if (start == std::string_view::npos) {
         header_dropped += static_cast<std::int64_t>(block.size());
         if (header_dropped > header_bound) break;
+        if (kept == 0) header_tail = block;
+        header_tail.erase(0, header_tail.size() - std::min<std::size_t>(header_tail.size(), 3));
         continue;
       }
       header_passed = true;
-      piece.remove_prefix(start);
+      // The blank line cannot lie in the kept bytes alone, which held none:
+      // the body begins inside this block.
+      piece.remove_prefix(start - kept);
     }
     if (piece.empty()) continue;
 

@@ -21,8 +21,9 @@ struct PageRequest {
 };
 
 // Streams one response from connection into its page file: writes the top
-// link line when placed at the top, drops the HTTP header (the header ends at
-// the first CR LF CR LF, else LF LF, found inside one block), writes every
+// link line when placed at the top, drops the HTTP header (it ends at the
+// first CR LF CR LF, else the first LF LF, of a block and the three bytes
+// received before it, so a blank line split between blocks ends it too), writes every
 // piece of body followed by CR LF, and stops at the byte allowance; then adds
 // the link back at the bottom when placed there (a failure to write that line
 // alone does not fail the page). Holds at most one block and 128 KB of page

@@ -17,8 +17,10 @@ std::optional<Int> ToWhole(double value) {
   if (std::isnan(value)) return std::nullopt;
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   const double rounded = std::nearbyint(value);
+  // The largest value of a 64-bit type is no double: it rounds up to the
+  // power of two just past it, which must be out of range too.
   if (rounded < static_cast<double>(std::numeric_limits<Int>::min()) ||
-      rounded > static_cast<double>(std::numeric_limits<Int>::max())) {
+      rounded >= static_cast<double>(std::numeric_limits<Int>::max()) + 1.0) {
     return std::nullopt;
   }
   return static_cast<Int>(rounded);
@@ -69,5 +71,6 @@ double ReadLeadingNumber(std::string_view text) {
 
 std::optional<std::int16_t> ToInt16(double value) { return ToWhole<std::int16_t>(value); }
 std::optional<std::int32_t> ToInt32(double value) { return ToWhole<std::int32_t>(value); }
+std::optional<std::int64_t> ToInt64(double value) { return ToWhole<std::int64_t>(value); }
 
 }  // namespace vok::platform

@@ -18,6 +18,7 @@ double ReadLeadingNumber(std::string_view text);
 // (reported as the conversion error "Overflow").
 std::optional<std::int16_t> ToInt16(double value);
 std::optional<std::int32_t> ToInt32(double value);
+std::optional<std::int64_t> ToInt64(double value);
 
 // The text of the conversion error, as the run and the configuration reader
 // report it, and its number among the errno values every error record

@@ -60,16 +60,20 @@ struct CutCase {
   std::string stored;
 };
 
-TEST(ReceivePageToFile, CutsTheHeaderPerBlock) {
+TEST(ReceivePageToFile, CutsTheHeaderWhereverItsBlankLineFalls) {
   const CutCase cases[] = {
       {"header and body in one block", {kHeader + "<html>body"}, "<html>body\r\n"},
       {"header ends exactly at a block end", {kHeader, "body1", "body2"}, "body1\r\nbody2\r\n"},
       {"separator split across blocks, later blank line",
-       {"HTTP/1.0 200 OK\r\n\r", "\nlost", "lost\r\n\r\nkept", "tail"},
-       "kept\r\ntail\r\n"},
+       {"HTTP/1.0 200 OK\r\n\r", "\nkept", "kept\r\n\r\nkept", "tail"},
+       "kept\r\nkept\r\n\r\nkept\r\ntail\r\n"},
       {"separator split across blocks, no later blank line",
        {"HTTP/1.0 200 OK\r\n\r", "\n<html>body"},
-       ""},
+       "<html>body\r\n"},
+      {"separator split in its middle", {"HTTP/1.0 200 OK\r\n", "\r\nbody"}, "body\r\n"},
+      {"separator over four blocks", {"HTTP/1.0 200 OK\r", "\n", "\r", "\nbody"}, "body\r\n"},
+      {"LF LF split across blocks", {"HTTP/1.0 200 OK\nA: b\n", "\nbody"}, "body\r\n"},
+      {"separator at the start of a block", {"HTTP/1.0 200 OK", "\r\n\r\nbody"}, "body\r\n"},
       {"LF-only header", {"HTTP/1.0 200 OK\nA: b\n\nbody"}, "body\r\n"},
       {"CR LF CR LF wins over an earlier LF LF",
        {"HTTP/1.0 200 OK\n\nA: b\r\n\r\nbody"},
@@ -214,8 +218,21 @@ TEST(ReceivePageToFile, ZeroEmptyOrNoNumberAllowsAMillionBytes) {
   }
 }
 
-TEST(ReceivePageToFile, LimitBeyondThirtyTwoBitsFailsAfterTheFirstReceive) {
-  for (const std::string limit : {"2147483648", "99999999999", "-2147483649", "1e10"}) {
+// The box holds ten characters: 9999999999 is a limit like any other.
+TEST(ReceivePageToFile, ALimitBeyondThirtyTwoBitsIsHonoured) {
+  for (const std::string limit : {"2147483648", "9999999999", "1e10"}) {
+    Reception r({kHeader + "body", "more"}, limit);
+    EXPECT_TRUE(r.Run()) << limit << ": " << r.error.text;
+    EXPECT_EQ(r.Stored(), "body\r\nmore\r\n") << limit;
+  }
+  // Negative keeps its meaning, however large: no body at all.
+  Reception negative({kHeader + "body"}, "-9999999999", 1);
+  EXPECT_TRUE(negative.Run());
+  EXPECT_EQ(negative.Stored(), kBottom);
+}
+
+TEST(ReceivePageToFile, LimitBeyondSixtyFourBitsFailsAfterTheFirstReceive) {
+  for (const std::string limit : {"1e19", "-1e19", "9e99"}) {
     Reception r({kHeader + "body", "more"}, limit, 0);
     EXPECT_FALSE(r.Run()) << limit;
     EXPECT_EQ(r.error.text, platform::kOverflowText) << limit;

@@ -112,6 +112,13 @@ TEST(ToWhole, ReportsValuesOutsideTheTargetRangeAsNoValue) {
   EXPECT_EQ(ToInt32(ReadLeadingNumber("99999999999")), std::nullopt);
   EXPECT_EQ(ToInt32(std::numeric_limits<double>::infinity()), std::nullopt);
   EXPECT_EQ(ToInt32(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+
+  EXPECT_EQ(ToInt64(ReadLeadingNumber("99999999999")), 99999999999);
+  EXPECT_EQ(ToInt64(ReadLeadingNumber("-9999999999")), -9999999999);
+  EXPECT_EQ(ToInt64(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(ToInt64(9223372036854775808.0), std::nullopt);  // 2^63, just past the largest
+  EXPECT_EQ(ToInt64(ReadLeadingNumber("1e19")), std::nullopt);
+  EXPECT_EQ(ToInt64(std::numeric_limits<double>::infinity()), std::nullopt);
 }
 
 TEST(ToWhole, FieldTextsThroughTheWholeRule) {

@@ -1,5 +1,6 @@
 #include "output/run_header.h"
 
+#include "output/entry_lines.h"
 #include "platform/file_system.h"
 
 namespace vok::output {
@@ -18,11 +19,14 @@ bool WriteRunHeader(const std::string& file, const std::string& search_text,
     log.LogMessage(platform::FileErrorText(error));
     return false;
   }
-  const std::string block = std::string(kRule) + "\r\n" +                             //
-                            "# Database name was : " + database_name + "<br>\r\n" +   //
-                            "# Search string was : " + search_text + "<br>\r\n" +     //
-                            "# Date/time was     : " + date_time_text + "<br>\r\n" +  //
-                            kRule + "\r\n";
+  // The texts are shown, not read as markup: a term like "<b>bold</b>"
+  // stands in the file as typed, as the links of the entries do.
+  const std::string block =
+      std::string(kRule) + "\r\n" +                                            //
+      "# Database name was : " + EscapeLinkText(database_name) + "<br>\r\n" +  //
+      "# Search string was : " + EscapeLinkText(search_text) + "<br>\r\n" +    //
+      "# Date/time was     : " + date_time_text + "<br>\r\n" +                 //
+      kRule + "\r\n";
   // One write: a block that does not fit leaves nothing of itself behind.
   const bool written = out.Write(block) == 0;
   const bool closed = out.Close() == 0;

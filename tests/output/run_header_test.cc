@@ -39,6 +39,20 @@ TEST(WriteRunHeader, WritesTheFiveLines) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// The term shows in the browser as typed: markup in it is escaped, as in
+// the entry lines; quotes and ampersands stay as they are.
+TEST(WriteRunHeader, EscapesMarkupInTheTermAndTheName) {
+  TempDir dir;
+  RecordingLog log;
+  EXPECT_TRUE(WriteRunHeader(dir.File("fetched.htm"), "<b>bold</b> & \"x\"", "<Own>", "now", log));
+  EXPECT_EQ(ReadFile(dir.File("fetched.htm")),
+            "####################################<br>\r\n"
+            "# Database name was : &lt;Own&gt;<br>\r\n"
+            "# Search string was : &lt;b&gt;bold&lt;/b&gt; & \"x\"<br>\r\n"
+            "# Date/time was     : now<br>\r\n"
+            "####################################<br>\r\n");
+}
+
 TEST(WriteRunHeader, AppendsToWhatIsThere) {
   TempDir dir;
   RecordingLog log;

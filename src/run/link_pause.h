@@ -5,9 +5,13 @@
 
 namespace vok::run {
 
-// The Deja News pause after every link: until the clock's seconds field has
-// moved on by two (from 0 when it started at 58 or 59), with events kept
-// flowing. Waits for events or a short timer rather than spinning. Ends
+// How long the Deja News pause after every link lasts.
+inline constexpr int kLinkPauseMs = 2000;
+
+// The Deja News pause after every link: kLinkPauseMs on the clock's
+// monotonic time, with events kept flowing, so that a handler that holds
+// the wait, or a wall clock that turns or is set meanwhile, never makes it
+// longer. Waits for events or a short timer rather than spinning. Ends
 // early once *stop_requested is set: a Stop must not wait for the pause
 // (the Stop handler interrupts the wait, so it ends at once).
 void PauseAfterLink(platform::Clock& clock, platform::EventPump& events,

@@ -172,9 +172,9 @@ TEST(StopLatency, StopDuringTheDejaNewsPauseEndsTheRunAtOnce) {
   names["xp1.news.test"] = kServiceAddress;
   rig.socket.set_options(platform::SocketOptions{web.port(), names});
   // Left alone, the pause would last forty of its waits.
-  std::vector<int> seconds(40, 10);
-  seconds.push_back(12);
-  rig.clock.SetSeconds(seconds);
+  std::vector<std::int64_t> ms(40, 10000);
+  ms.push_back(12000);
+  rig.clock.SetMonotonicMs(ms);
   const StopMeasure m = RunAndStopWhen(rig, [&] {
     return LastLineStartsWith(rig, "    Page written to file: ") && !rig.socket.Busy();
   });

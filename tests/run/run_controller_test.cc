@@ -90,7 +90,7 @@ class RunControllerTest : public ::testing::Test {
   FakeRunView view;
   services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
   output::PageCounter page_counter;
-  FakeClock clock{{10, 11, 12}};
+  FakeClock clock{{10000, 11000, 12000}};
   testing::RecordingEventPump events;
   RunController controller{RunEnvironment{transport, log, view, table, page_counter, clock, events,
                                           platform::PathStyle::kPosix,
@@ -670,7 +670,7 @@ TEST_F(RunControllerTest, ARowOfDataAloneDrivesARun) {
   EXPECT_EQ(log.lines(), Concat({ResultPageLines("b.own.test"), Stored("http://pages.test/one", 0),
                                  Finished()}));
   EXPECT_TRUE(controller.finished());
-  EXPECT_EQ(clock.readings(), 3u);  // the pause after the link: 10, 11, 12
+  EXPECT_EQ(clock.readings(), 3u);  // the pause after the link: 10 s, 11 s, 12 s
 
   // With no probe host answering, the run ends before it begins.
   log.Clear();
@@ -724,8 +724,8 @@ TEST_F(DejaNewsRunTest, PausesAfterEveryLinkButTheOneThatReachesTheLimit) {
   refusing.connect_error = "Connection refused";
   socket.Script(testing::kPagesHost, refusing);
   ScriptPage(c, "c");
-  // Each pause reads the clock until it is two seconds on: 10, 11, 12.
-  clock.SetSeconds({10, 11, 12, 20, 21, 22, 30, 31, 32});
+  // Each pause reads the clock until it is two seconds on: 10 s, 11 s, 12 s.
+  clock.SetMonotonicMs({10000, 11000, 12000, 20000, 21000, 22000, 30000, 31000, 32000});
   controller.RunSearch();
   EXPECT_EQ(clock.readings(), 6u);  // two pauses of three readings
   EXPECT_EQ(std::count(events.calls().begin(), events.calls().end(), "wait 50"), 4);
@@ -738,7 +738,7 @@ TEST_F(DejaNewsRunTest, StopDuringThePauseStopsAtTheNextNetworkStep) {
   ScriptResultPage({a, b}, "", Candidate(1));
   ScriptPage(a, "a");
   ScriptPage(b, "b");
-  clock.SetSeconds({10, 12});
+  clock.SetMonotonicMs({10000, 12000});
   events.set_hook([this] { controller.RequestStop(); });
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(Candidate(1)),
@@ -747,23 +747,27 @@ TEST_F(DejaNewsRunTest, StopDuringThePauseStopsAtTheNextNetworkStep) {
                                  Finished()}));
 }
 
-TEST(PauseAfterLink, EndsWhenTheSecondsFieldIsTwoOn) {
+// The pause is two seconds of monotonic time, however the waits fall: the
+// wall clock's seconds field made a wait held across the turn of a minute
+// last almost a minute more, and one begun at second 58 no time at all.
+TEST(PauseAfterLink, LastsTwoSecondsOfMonotonicTime) {
   struct Case {
-    std::vector<int> seconds;
+    const char* name;
+    std::vector<std::int64_t> ms;
     std::size_t readings;
   };
   const Case cases[] = {
-      {{57, 58, 59}, 3},
-      {{58, 58}, 2},       // counted from 0: the first check ends it
-      {{59, 0, 1, 2}, 4},  // the minute turned meanwhile
-      {{10, 10, 11, 12}, 4},
+      {"steady waits", {0, 1000, 1999, 2000}, 4},
+      {"one long wait", {500, 60000}, 2},
+      {"a handler holds the first wait past the pause", {100, 3100}, 2},
+      {"short waits", {7000, 7050, 7100, 8000, 8999, 9000}, 6},
   };
   for (const Case& c : cases) {
-    FakeClock clock(c.seconds);
+    FakeClock clock(c.ms);
     testing::RecordingEventPump events;
     PauseAfterLink(clock, events);
-    EXPECT_EQ(clock.readings(), c.readings) << c.seconds.front();
-    EXPECT_EQ(events.calls(), Lines(c.readings - 1, "wait 50")) << c.seconds.front();
+    EXPECT_EQ(clock.readings(), c.readings) << c.name;
+    EXPECT_EQ(events.calls(), Lines(c.readings - 1, "wait 50")) << c.name;
   }
 }
 

@@ -51,10 +51,10 @@ std::map<std::string, std::string> LoopbackNames() {
 }
 
 // The clock of a run whose Deja News pauses end at their first check.
-std::vector<int> AdvancingSeconds() {
-  std::vector<int> seconds;
-  for (int s = 0; s <= 56; s += 2) seconds.push_back(s);
-  return seconds;
+std::vector<std::int64_t> AdvancingMs() {
+  std::vector<std::int64_t> ms;
+  for (std::int64_t at = 0; at <= 56000; at += 2000) ms.push_back(at);
+  return ms;
 }
 
 // The programs' network settings with every name mapped to loopback.
@@ -95,7 +95,7 @@ struct Rig {
   frontend::ProgramCore core;
   testing::FakeRunView view;
   output::PageCounter page_counter;
-  FakeClock clock{AdvancingSeconds()};
+  FakeClock clock{AdvancingMs()};
   RunController controller{RunEnvironment{core.transport, log, view, core.table, page_counter,
                                           clock, core.events, platform::PathStyle::kPosix,
                                           platform::PathContext{dir.path(), dir.path()}}};

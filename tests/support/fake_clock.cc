@@ -4,16 +4,17 @@
 
 namespace vok::testing {
 
-void FakeClock::SetSeconds(std::vector<int> seconds) {
-  seconds_ = std::move(seconds);
+void FakeClock::SetMonotonicMs(std::vector<std::int64_t> monotonic_ms) {
+  monotonic_ms_ = std::move(monotonic_ms);
   next_ = 0;
 }
 
-int FakeClock::SecondsField() {
+std::int64_t FakeClock::MonotonicMs() {
   ++readings_;
-  if (seconds_.empty()) return 0;
-  const int value = seconds_[next_ < seconds_.size() ? next_ : seconds_.size() - 1];
-  if (next_ < seconds_.size()) ++next_;
+  if (monotonic_ms_.empty()) return 0;
+  const std::int64_t value =
+      monotonic_ms_[next_ < monotonic_ms_.size() ? next_ : monotonic_ms_.size() - 1];
+  if (next_ < monotonic_ms_.size()) ++next_;
   return value;
 }
 

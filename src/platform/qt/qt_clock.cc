@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <chrono>
 
 #include "platform/byte_text.h"
 
@@ -15,6 +16,10 @@ std::string QtClock::DateTimeText() {
   return ToBytes(text);
 }
 
-int QtClock::SecondsField() { return QTime::currentTime().second(); }
+std::int64_t QtClock::MonotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 }  // namespace vok::platform

@@ -4,11 +4,12 @@
 
 namespace vok::platform {
 
-// The local wall clock through QDateTime and the system locale's short date.
+// The local wall clock through QDateTime and the system locale's short date;
+// the monotonic clock is the system's steady clock.
 class QtClock : public Clock {
  public:
   std::string DateTimeText() override;
-  int SecondsField() override;
+  std::int64_t MonotonicMs() override;
 };
 
 }  // namespace vok::platform

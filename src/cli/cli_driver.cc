@@ -8,6 +8,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_view.h"
 #include "cli/configuration_values.h"
+#include "cli/lookup_hint.h"
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
@@ -48,7 +49,8 @@ int RunCli(const std::vector<std::string>& args) {
 
   frontend::NetworkSettings network;
   std::string error;
-  if (!frontend::LoadNetworkSettings(options.network, &network, &error))
+  if (!frontend::LoadNetworkSettings(options.network, &network, &error,
+                                     options.config_path.value_or("")))
     return UsageError(std::string(kProgramName) + ": " + error);
 
   StdoutLog stdout_log;
@@ -66,7 +68,10 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  frontend::ProgramCore core(network);
+  LookupRecord lookups;
+  frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+    lookups[host] = lookups[host] || found;
+  });
   run::Transport& transport = core.transport;
   output::PageCounter page_counter;
   run::RunController controller(
@@ -100,6 +105,10 @@ int RunCli(const std::vector<std::string>& args) {
   controller.RunSearch();
   view.set_on_change({});
   if (progress) progress->Finish();
+  if (const services::DatabaseEntry* service =
+          services::FindDatabase(core.table, view.ReadFields().database_name)) {
+    if (const auto hint = LookupHint(*service, network.file, lookups)) PrintLine(stderr, *hint);
+  }
   return controller.finished() ? kExitFinished : kExitRefused;
 }
 

@@ -51,11 +51,12 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
 }
 
 bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
-                         std::string* error) {
+                         std::string* error, const std::string& config_file) {
   NetworkSettings loaded = *settings;
   const std::string path =
-      options.services_path ? *options.services_path : DefaultServiceSettingsPath();
+      options.services_path ? *options.services_path : DefaultServiceSettingsPath(config_file);
   if (!path.empty() && !LoadServiceSettings(path, &loaded, error)) return false;
+  loaded.file = path;
   if (options.port) loaded.port = *options.port;
   for (const auto& [host, address] : options.resolve) loaded.resolve[host] = address;
   *settings = std::move(loaded);

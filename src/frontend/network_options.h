@@ -51,11 +51,12 @@ class NetworkCommandLine {
 };
 
 // The network settings of a run: the built-in ones, under the services
-// settings file that options name (else DefaultServiceSettingsPath(), when
-// there is one), under the port and the overrides of options. Returns false
-// with the file's one-line reason in *error when the file cannot be used;
-// *settings is then unchanged.
+// settings file that options name (else DefaultServiceSettingsPath() for
+// config_file, the configuration file the command line names, when there is
+// one), under the port and the overrides of options. Returns false with the
+// file's one-line reason in *error when the file cannot be used; *settings
+// is then unchanged.
 bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
-                         std::string* error);
+                         std::string* error, const std::string& config_file = {});
 
 }  // namespace vok::frontend

@@ -2,8 +2,22 @@
 
 namespace vok::frontend {
 
-ProgramCore::ProgramCore(const NetworkSettings& settings)
-    : socket(platform::SocketOptions{settings.port, settings.resolve}),
+namespace {
+
+platform::SocketOptions OptionsOf(const NetworkSettings& settings,
+                                  platform::SocketOptions::LookupObserver on_lookup) {
+  platform::SocketOptions options;
+  options.port = settings.port;
+  options.resolve = settings.resolve;
+  options.on_lookup = std::move(on_lookup);
+  return options;
+}
+
+}  // namespace
+
+ProgramCore::ProgramCore(const NetworkSettings& settings,
+                         platform::SocketOptions::LookupObserver on_lookup)
+    : socket(OptionsOf(settings, std::move(on_lookup))),
       transport(socket),
       table(services::MakeDatabaseTable(settings.services)) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);

@@ -18,7 +18,10 @@ namespace vok::frontend {
 // holds a reference to one (the run controller, the window). Must live and
 // be used on one thread, which runs a Qt event dispatcher.
 struct ProgramCore {
-  explicit ProgramCore(const NetworkSettings& settings);
+  // on_lookup, when given, hears how the socket's every lookup of a host
+  // name ended (platform::SocketOptions).
+  explicit ProgramCore(const NetworkSettings& settings,
+                       platform::SocketOptions::LookupObserver on_lookup = nullptr);
 
   ProgramCore(const ProgramCore&) = delete;
   ProgramCore& operator=(const ProgramCore&) = delete;

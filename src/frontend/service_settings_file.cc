@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "config/configuration_file.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 
@@ -100,14 +101,17 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   return true;
 }
 
-std::string DefaultServiceSettingsPath() {
+std::string DefaultServiceSettingsPath(const std::string& config_file) {
   const char* named = std::getenv("VOKSERVICES");
   if (named != nullptr && *named != '\0') return named;
-  std::string beside = platform::DefaultConfigDir();
-  if (!beside.empty() && beside.back() != '/' && beside.back() != '\\')
-    beside += platform::Separator(platform::NativePathStyle());
-  beside += kServiceSettingsFileName;
-  if (QFileInfo(platform::FromBytes(beside)).isFile()) return beside;
+  const config::ConfigurationFiles configuration = config::CurrentConfigurationFiles();
+  for (const std::string* beside :
+       {&config_file, &configuration.named_file, &configuration.default_file}) {
+    if (beside->empty()) continue;
+    const std::string path =
+        platform::SiblingPath(*beside, kServiceSettingsFileName, platform::NativePathStyle());
+    if (QFileInfo(platform::FromBytes(path)).isFile()) return path;
+  }
   return {};
 }
 

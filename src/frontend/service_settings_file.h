@@ -20,6 +20,9 @@ struct NetworkSettings {
   std::size_t max_answer_bytes = run::Transport::kDefaultMaxAnswerBytes;
   // Host name -> address, consulted before the resolver.
   std::map<std::string, std::string> resolve;
+  // The services settings file these came from; empty for the built-in
+  // hosts.
+  std::string file;
 };
 
 // Reads the services settings file, an INI file:
@@ -40,10 +43,12 @@ struct NetworkSettings {
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
 
 // The file to read when none is named: $VOKSERVICES when it is set and not
-// empty (whether or not the file exists), else "services.ini" beside the
-// default configuration file when that file exists, else empty (keep the
-// built-in defaults).
-std::string DefaultServiceSettingsPath();
+// empty (whether or not the file exists), else the first "services.ini"
+// that exists beside a configuration file: beside config_file (one that the
+// command line names, when it does), beside the file $VOKCONFIG names,
+// beside the default configuration file; else empty (keep the built-in
+// defaults).
+std::string DefaultServiceSettingsPath(const std::string& config_file = {});
 
 // A TCP port written in decimal digits, 1 to 65535; none for anything else.
 // The command line reads its port option by the same rule.

@@ -55,6 +55,12 @@ std::string DefaultConfigDir() {
   return CurrentPathContext().home_dir + "/.config/vok";
 }
 
+std::string SiblingPath(const std::string& file, const std::string& name, PathStyle style) {
+  const std::size_t last = file.find_last_of(style == PathStyle::kWindows ? "\\/:" : "/");
+  if (last == std::string::npos) return name;
+  return file.substr(0, last + 1) + name;
+}
+
 std::string DefaultConfigFile() {
   return DefaultConfigDir() + Separator(NativePathStyle()) + "vok.ini";
 }

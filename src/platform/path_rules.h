@@ -51,4 +51,10 @@ std::string DefaultConfigFile();
 // The folder that holds the default configuration file.
 std::string DefaultConfigDir();
 
+// The file called name in the folder of file: file up to and including its
+// last separator, then name; just name when file has no folder part (both
+// are then taken from the current directory). POSIX separates with "/";
+// Windows with "\" or "/", and a drive ("c:") is a folder part too.
+std::string SiblingPath(const std::string& file, const std::string& name, PathStyle style);
+
 }  // namespace vok::platform

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QString>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -218,6 +220,44 @@ TEST_F(CliRunTest, TheConfigurationFileComesFirstAndOptionsOverrideIt) {
   EXPECT_EQ(missing.Lines(),
             (Lines{"Could not open configuration file \"" + home_.File("none.ini") + "\"",
                    "No search string entered"}));
+}
+
+// Without --services or $VOKSERVICES, services.ini beside the configuration
+// file that --config names is read.
+TEST_F(CliRunTest, ReadsTheServicesFileBesideTheConfigurationFileItLoads) {
+  ASSERT_TRUE(server_.Listening());
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("a.htm")});
+  const std::string project = home_.File("project");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(project)));
+  WriteFile(project + "/services.ini", ReadFile(services_));
+  WriteFile(project + "/bread.ini", "");
+
+  // Were the file not read, the built-in host would meet a name that the
+  // resolver turns down at once.
+  CliProcess cli(
+      {"--config", project + "/bread.ini", "--port", std::to_string(server_.port()), "--resolve",
+       "altavista.digital.com=not a host name", "-o", out_dir_, "-q", "cats"},
+      home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  const Lines lines = cli.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "Connecting with altavista.test");
+  EXPECT_EQ(lines[3], "Connected");
+}
+
+// With no services file, a service whose hosts cannot be found gets a hint
+// on standard error. The host is sent to a name the resolver turns down at
+// once, so that no query leaves the machine.
+TEST_F(CliRunTest, AServiceNotFoundWithoutAServicesFileGetsAHint) {
+  CliProcess cli({"--resolve", "altavista.digital.com=not a host name", "--database-timeout", "1",
+                  "-o", out_dir_, "-q", "cats"},
+                 home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.err(),
+            "vok-cli: no host of Alta Vista could be found: without a services file Vok asks the "
+            "services' built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)\n");
 }
 
 TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {

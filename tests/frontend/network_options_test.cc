@@ -83,6 +83,7 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   NetworkSettings settings;
   std::string error;
   ASSERT_TRUE(LoadNetworkSettings(options, &settings, &error)) << error;
+  EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.port, 8080);
   EXPECT_EQ(settings.services.lycos_host, "ly.test");
   EXPECT_EQ(settings.services.infoseek_host, services::ServiceSettings{}.infoseek_host);
@@ -96,6 +97,28 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   NetworkSettings from_default;
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &from_default, &error)) << error;
   EXPECT_EQ(from_default.port, 81);
+  EXPECT_EQ(from_default.file, path);
+}
+
+// The configuration file that a command line names has its services.ini
+// read; without any, the built-in hosts stay and no file is named.
+TEST(LoadNetworkSettings, ReadsTheServicesFileBesideTheNamedConfigurationFile) {
+  testing::TempDir dir;
+  const testing::ScopedEnv services("VOKSERVICES", std::nullopt);
+  const testing::ScopedEnv config("VOKCONFIG", std::nullopt);
+  const testing::ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg"));
+  std::string error;
+  NetworkSettings built_in;
+  ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &built_in, &error, dir.File("bread.ini")));
+  EXPECT_EQ(built_in.file, "");
+  EXPECT_EQ(built_in.port, 80);
+
+  testing::WriteFile(dir.File("services.ini"), "[network]\nport=81\n");
+  NetworkSettings beside;
+  ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &beside, &error, dir.File("bread.ini")))
+      << error;
+  EXPECT_EQ(beside.file, dir.File("services.ini"));
+  EXPECT_EQ(beside.port, 81);
 }
 
 TEST(LoadNetworkSettings, AFileThatCannotBeUsedChangesNothing) {

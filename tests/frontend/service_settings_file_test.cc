@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace vok::frontend {
@@ -131,30 +132,37 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   EXPECT_TRUE(s.resolve.empty());
 }
 
-TEST(DefaultServiceSettingsPath, EnvironmentThenBesideTheConfigurationFile) {
+// $VOKSERVICES, else the first services.ini found beside a configuration
+// file: the one the command line names, the one $VOKCONFIG names, the
+// default one.
+TEST(DefaultServiceSettingsPath, EnvironmentThenBesideEachConfigurationFile) {
   TempDir dir;
-  const char* saved_services = std::getenv("VOKSERVICES");
-  const char* saved_config = std::getenv("XDG_CONFIG_HOME");
-  const std::string old_services = saved_services ? saved_services : "";
-  const std::string old_config = saved_config ? saved_config : "";
+  const testing::ScopedEnv services("VOKSERVICES", std::nullopt);
+  const testing::ScopedEnv config("VOKCONFIG", std::nullopt);
+  const testing::ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg"));
+  for (const char* folder : {"xdg/vok", "project", "cli"})
+    ASSERT_TRUE(QDir(QString::fromLocal8Bit(dir.path())).mkpath(QLatin1String(folder)));
+  const std::string cli_config = dir.File("cli/bread.ini");
 
-  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  ::setenv("VOKSERVICES", "", 1);
   EXPECT_EQ(DefaultServiceSettingsPath(), "");
-  QDir(QString::fromLocal8Bit(dir.path())).mkdir(QStringLiteral("vok"));
-  WriteFile(dir.File("vok/services.ini"), "");
-  EXPECT_EQ(DefaultServiceSettingsPath(), dir.File("vok/services.ini"));
-  ::setenv("VOKSERVICES", "named.ini", 1);
-  EXPECT_EQ(DefaultServiceSettingsPath(), "named.ini");
+  EXPECT_EQ(DefaultServiceSettingsPath(cli_config), "");
+  WriteFile(dir.File("xdg/vok/services.ini"), "");
+  EXPECT_EQ(DefaultServiceSettingsPath(), dir.File("xdg/vok/services.ini"));
 
-  const auto restore = [](const char* name, const char* saved, const std::string& value) {
-    if (saved)
-      ::setenv(name, value.c_str(), 1);
-    else
-      ::unsetenv(name);
-  };
-  restore("VOKSERVICES", saved_services, old_services);
-  restore("XDG_CONFIG_HOME", saved_config, old_config);
+  // Beside $VOKCONFIG's file when there is one there, else on to the default.
+  const testing::ScopedEnv named_config("VOKCONFIG", dir.File("project/vok.ini"));
+  EXPECT_EQ(DefaultServiceSettingsPath(), dir.File("xdg/vok/services.ini"));
+  WriteFile(dir.File("project/services.ini"), "");
+  EXPECT_EQ(DefaultServiceSettingsPath(), dir.File("project/services.ini"));
+
+  // Beside the command line's configuration file first.
+  EXPECT_EQ(DefaultServiceSettingsPath(cli_config), dir.File("project/services.ini"));
+  WriteFile(dir.File("cli/services.ini"), "");
+  EXPECT_EQ(DefaultServiceSettingsPath(cli_config), dir.File("cli/services.ini"));
+
+  // $VOKSERVICES over all of them, whether or not its file exists.
+  const testing::ScopedEnv named_services("VOKSERVICES", std::string("named.ini"));
+  EXPECT_EQ(DefaultServiceSettingsPath(cli_config), "named.ini");
 }
 
 }  // namespace

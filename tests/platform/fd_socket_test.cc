@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/loopback_server.h"
 
@@ -211,6 +214,42 @@ TEST(FdSocket, ResolvedNameIsConnectedToItsAddress) {
   std::vector<std::size_t> sizes;
   ASSERT_TRUE(ReceiveToEnd(socket, &all, &sizes, &error)) << error.text;
   EXPECT_EQ(all, "found");
+}
+
+// The observer hears of every lookup the resolver was asked for, and of no
+// name that the resolve table or a literal address settles.
+TEST(FdSocket, TellsTheLookupObserverHowEachLookupEnded) {
+  LoopbackServer server(Reply::Answer("found"));
+  SocketOptions options;
+  options.port = server.port();
+  options.resolve["mapped.invalid"] = "127.0.0.1";
+  options.resolver = [](const std::string& name, std::vector<std::string>* addresses,
+                        std::string* text) {
+    if (name != "found.invalid") {
+      *text = "Host not found";
+      return false;
+    }
+    addresses->push_back("127.0.0.1");
+    return true;
+  };
+  std::vector<std::pair<std::string, bool>> told;
+  options.on_lookup = [&](const std::string& host, bool found) { told.emplace_back(host, found); };
+  FdSocket socket(options);
+  ErrorRecord error;
+  for (const char* host : {"found.invalid", "lost.invalid", "mapped.invalid", "127.0.0.1"}) {
+    socket.Connect(host, kConfiguredPort, kLongMs, &error);
+    socket.Close();
+  }
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"found.invalid", true},
+                                                             {"lost.invalid", false}}));
+
+  // A resolver that never answers: the lookup runs out of time.
+  SocketOptions silent = options;
+  silent.resolver_delay_ms = -1;
+  told.clear();
+  FdSocket waiting(silent);
+  EXPECT_FALSE(waiting.Connect("slow.invalid", kConfiguredPort, 50, &error));
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"slow.invalid", false}}));
 }
 
 TEST(FdSocket, RefusedConnectionGivesTheSocketLayersText) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace vok::platform {
 namespace {
@@ -63,6 +64,22 @@ TEST(PathRules, DefaultOutputDirOfEachStyle) {
   const PathContext context{"/srv/work", "/home/ann"};
   EXPECT_EQ(DefaultOutputDir(PathStyle::kPosix, context), "/home/ann/vokout");
   EXPECT_EQ(DefaultOutputDir(PathStyle::kWindows, context), "c:\\vokout");
+}
+
+TEST(PathRules, SiblingPathIsInTheFolderOfTheFile) {
+  const std::tuple<std::string, PathStyle, std::string> cases[] = {
+      {"/home/u/.config/vok/vok.ini", PathStyle::kPosix, "/home/u/.config/vok/services.ini"},
+      {"projects/bread.ini", PathStyle::kPosix, "projects/services.ini"},
+      {"bread.ini", PathStyle::kPosix, "services.ini"},
+      {"/vok.ini", PathStyle::kPosix, "/services.ini"},
+      {"a\\b.ini", PathStyle::kPosix, "services.ini"},
+      {"c:\\windows\\vok.ini", PathStyle::kWindows, "c:\\windows\\services.ini"},
+      {"c:/work/vok.ini", PathStyle::kWindows, "c:/work/services.ini"},
+      {"c:vok.ini", PathStyle::kWindows, "c:services.ini"},
+      {"vok.ini", PathStyle::kWindows, "services.ini"},
+  };
+  for (const auto& [file, style, expected] : cases)
+    EXPECT_EQ(SiblingPath(file, "services.ini", style), expected) << file;
 }
 
 }  // namespace

@@ -169,9 +169,12 @@ bool FdSocket::Resolve(const std::string& host, int timeout_ms,
   if (outcome != Outcome::kDone) {
     lookup_.Abandon();
     SetWaitError(outcome, error);
+    if (outcome == Outcome::kTimedOut && options_.on_lookup) options_.on_lookup(host, false);
     return false;
   }
-  return lookup_.Take(addresses, error);
+  const bool found = lookup_.Take(addresses, error);
+  if (options_.on_lookup) options_.on_lookup(host, found);
+  return found;
 }
 
 bool FdSocket::ConnectTo(const QHostAddress& address, int port, int timeout_ms,

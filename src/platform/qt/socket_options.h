@@ -28,6 +28,14 @@ struct SocketOptions {
                                       std::string* error_text)>;
   Resolver resolver = nullptr;
   int resolver_delay_ms = 0;
+
+  // Told, when set, how each lookup of the resolver (or of its stand-in)
+  // ended: the host asked for and whether it was found. A lookup without an
+  // answer in time counts as not found; one cut short by Cancel() is not
+  // told. Called from inside the socket's operation: it must not use the
+  // socket.
+  using LookupObserver = std::function<void(const std::string& host, bool found)>;
+  LookupObserver on_lookup = nullptr;
 };
 
 }  // namespace vok::platform

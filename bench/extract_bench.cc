@@ -37,15 +37,22 @@ std::string BuildPage(std::size_t links, std::size_t bytes) {
   return page;
 }
 
+// Into a list of its own, and packed into (a copy of) the page, as a run
+// extracts.
 template <typename Extract>
 void Time(const char* name, const std::string& page, Extract extract) {
-  LinkList links;
-  const auto start = std::chrono::steady_clock::now();
-  const bool ok = extract(page, &links);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const double mb = static_cast<double>(page.size()) / 1e6;
-  std::printf("%-18s %s, %zu links, %.1f MB in %.3f s: %.0f MB/s\n", name, ok ? "ok" : "FAILED",
-              links.size(), mb, elapsed.count(), mb / elapsed.count());
+  for (const bool in_page : {false, true}) {
+    std::string copy = page;
+    LinkList links;
+    if (in_page) links.PackInto(copy.data(), copy.size());
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = extract(copy, &links);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double mb = static_cast<double>(page.size()) / 1e6;
+    std::printf("%-18s %-12s %s, %zu links, %.1f MB in %.3f s: %.0f MB/s\n", name,
+                in_page ? "in the page" : "own list", ok ? "ok" : "FAILED", links.size(), mb,
+                elapsed.count(), mb / elapsed.count());
+  }
 }
 
 }  // namespace

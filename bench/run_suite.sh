@@ -18,14 +18,15 @@ fi
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPS=${VOK_BENCH_REPS:-5}
-ONLY=${VOK_BENCH_ONLY:-a b c d plot}
+ONLY=${VOK_BENCH_ONLY:-a b c d e plot}
 RESULTS=${VOK_BENCH_RESULTS:-$BUILD/bench-results}
 VOK_CLI=$BUILD/src/cli/vok-cli
 GEN=$BUILD/bench/make_bench_data
 FLOOR=$BUILD/bench/floor_client
 PLOT=$BUILD/bench/plot_links
 WINDOW_BENCH=$BUILD/bench/window_bench
-for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT"; do
+HOSTILE=$BUILD/bench/hostile_server
+for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT" "$HOSTILE"; do
   [ -x "$program" ] || { echo "bench: missing $program (build it first)" >&2; exit 1; }
 done
 for tool in nginx wget curl grep /usr/bin/time; do
@@ -196,6 +197,7 @@ SUMMARY_SMALL=n/a
 SUMMARY_BIG=n/a
 SUMMARY_PARSE=n/a
 SUMMARY_WINDOW=n/a
+SUMMARY_MEMORY=n/a
 declare -A PLOT_VOK PLOT_WGET
 
 # small_round N REP: one round of Vok, wget and the floor client over N small
@@ -406,6 +408,55 @@ if wants d; then
   echo
 fi
 
+# ---------------------------------------------------------------- (e)
+
+if wants e; then
+  # The answer bound is all a result page may cost: a page that announces
+  # more than it is allowed, one that never ends, and one just under the
+  # bound made of tiny links (six million of them) must all stay within the
+  # bound plus what the program needs anyway (for a page of 100 links).
+  BOUND=67108864
+  echo "(e) hostile result pages, max_answer_bytes $BOUND (64 MiB), -n 1: peak resident memory, MB"
+  printf '[network]\nmax_answer_bytes=%s\n[altavista]\nhost=%s\nown_domain=%s\n' \
+    "$BOUND" "$SEARCH_HOST" "$SEARCH_HOST" >"$WORK/bounded.ini"
+  kb_tiny=0 kb_worst=0
+  for page in tiny announced endless links; do
+    case $page in
+      tiny) args=(links 1000) label="a page of 100 tiny links" ;;
+      announced) args=(announced) label="Content-Length 256 MiB, endless body" ;;
+      endless) args=(endless) label="no length, endless body" ;;
+      links) args=(links $((BOUND - BOUND % 10)))
+        label="$((BOUND / 10)) tiny links, just under the bound" ;;
+    esac
+    : >"$WORK/hostile.port"
+    "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &
+    hostile_pid=$!
+    for _ in $(seq 50); do [ -s "$WORK/hostile.port" ] && break; sleep 0.1; done
+    port=$(cut -d' ' -f2 "$WORK/hostile.port")
+    kb=()
+    for rep in $(seq "$REPS"); do
+      rm -rf "$OUT"
+      # A page past the bound fails four times and ends the run with "Too
+      # many errors": the exit status is not the point here.
+      /usr/bin/time -f '%M' -o "$WORK/time.txt" "$VOK_CLI" -q -n 1 \
+        --services "$WORK/bounded.ini" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
+        -o "$OUT" bench >"$WORK/hostile.log" 2>&1 || true
+      kb+=("$(tail -1 "$WORK/time.txt")")
+    done
+    kill "$hostile_pid" 2>/dev/null || true
+    wait "$hostile_pid" 2>/dev/null || true
+    show "$label" "%.1f" $(megabytes "${kb[@]}")
+    peak=$(median "${kb[@]}")
+    peak=${peak%.*}
+    if [ "$page" = tiny ]; then kb_tiny=$peak; elif [ "$peak" -gt "$kb_worst" ]; then kb_worst=$peak; fi
+  done
+  SUMMARY_MEMORY=$(awk -v w="$kb_worst" -v t="$kb_tiny" -v b="$BOUND" \
+    'BEGIN { printf "%.1f", (w - t) / 1024 - b / 1048576 }')
+  printf "    %-42s %s\n" "largest peak - bound - tiny page (target small)" "$SUMMARY_MEMORY"
+  rm -rf "$OUT"
+  echo
+fi
+
 # ---------------------------------------------------------------- plot
 
 if wants plot; then
@@ -432,4 +483,5 @@ fi
 
 fmt() { [ "$1" = n/a ] && echo n/a || awk -v v="$1" 'BEGIN { printf "%.3g", v }'; }
 echo "small pages vok/wget $(fmt "$SUMMARY_SMALL"); big page vok/wget $(fmt "$SUMMARY_BIG");"\
-  "parse vok/grep $(fmt "$SUMMARY_PARSE"); window/cli $(fmt "$SUMMARY_WINDOW")"
+  "parse vok/grep $(fmt "$SUMMARY_PARSE"); window/cli $(fmt "$SUMMARY_WINDOW");"\
+  "hostile page over the bound $(fmt "$SUMMARY_MEMORY") MB"

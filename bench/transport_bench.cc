@@ -42,7 +42,7 @@ class FixedAnswerServer {
 
 double Exchanges(vok::run::Transport& transport, int count, std::size_t expected) {
   const auto start = std::chrono::steady_clock::now();
-  std::string answer;
+  vok::platform::AnswerBuffer answer;
   for (int i = 0; i < count; ++i) {
     if (!transport.ConnectHost("127.0.0.1", 10000) ||
         !transport.SendRequest("GET /page.htm HTTP/1.0", 10000) ||

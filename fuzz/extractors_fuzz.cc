@@ -1,9 +1,11 @@
 // Feeds arbitrary result pages to one link extractor, chosen at build time,
 // and checks what every extractor promises: each link starts with "http",
-// holds no double quote and stands in the page.
+// holds no double quote and stands in the page; and that the links packed
+// into a copy of the page itself, as a run extracts them, are the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "services/link_extraction.h"
@@ -32,5 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (page.find(link) == std::string_view::npos) std::abort();
     }
   }
+  std::string copy(page);
+  vok::services::LinkList in_page{"left over from the page before"};
+  in_page.PackInto(copy.data(), copy.size());
+  if (Extract(copy, &in_page) != ok) std::abort();
+  if (ok && !(in_page == links)) std::abort();
+  if (in_page.page_bytes_used() > size) std::abort();
   return 0;
 }

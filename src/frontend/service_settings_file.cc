@@ -65,9 +65,9 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   }
 
   NetworkSettings loaded = *settings;
-  const auto bad_value = [&](const char* key) {
+  const auto bad_value = [&](const char* key, const std::string& wanted = "") {
     *error = "The services settings file \"" + path + "\" has a bad value for " + key + ": " +
-             Bytes(file.value(QLatin1String(key)));
+             Bytes(file.value(QLatin1String(key))) + wanted;
     return false;
   };
   if (file.contains(QStringLiteral("network/port"))) {
@@ -78,7 +78,10 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   if (file.contains(QStringLiteral("network/max_answer_bytes"))) {
     const std::optional<std::size_t> bytes =
         ParseDigits<std::size_t>(Bytes(file.value(QStringLiteral("network/max_answer_bytes"))));
-    if (!bytes || *bytes == 0) return bad_value("network/max_answer_bytes");
+    if (!bytes || !run::Transport::IsMaxAnswerBytes(*bytes))
+      return bad_value("network/max_answer_bytes",
+                       " (a whole number of bytes from 1 to " +
+                           std::to_string(run::Transport::kLargestMaxAnswerBytes) + ")");
     loaded.max_answer_bytes = *bytes;
   }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -64,14 +65,18 @@ class Socket {
   virtual bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                        ErrorRecord* error) = 0;
 
-  // Receive, with the data appended to *data instead of replacing it; the
-  // far end's close appends nothing. For a reader that keeps everything,
-  // which then needs no block of its own to copy through.
-  virtual bool ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
-                           ErrorRecord* error) {
+  // Receive, with the data written to destination, which has room for
+  // max_bytes (at least 1), and its length in *received; 0 with true means
+  // the far end has closed the connection. For a reader that keeps
+  // everything in memory of its own, which then needs no block to copy
+  // through.
+  virtual bool ReceiveInto(char* destination, std::size_t max_bytes, std::size_t* received,
+                           int timeout_ms, ErrorRecord* error) {
+    *received = 0;
     std::string block;
     if (!Receive(&block, max_bytes, timeout_ms, error)) return false;
-    data->append(block);
+    std::memcpy(destination, block.data(), block.size());
+    *received = block.size();
     return true;
   }
 

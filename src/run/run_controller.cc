@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -211,7 +212,7 @@ void RunController::ResultPageLoop(Run& run) {
     const platform::Colour idle_colour = kIdleColour;
     SetLight(platform::kRed, false);
 
-    std::string answer;
+    platform::AnswerBuffer answer;
     if (!ConnectHost(settings.query_host, settings.database_timeout_ms)) {
       if (ResultPageFailed(run, "Failed to connect: ")) return;
       SetLight(idle_colour, false);
@@ -229,13 +230,16 @@ void RunController::ResultPageLoop(Run& run) {
       Log("Internal error - no parse algorithm");
       return;
     }
-    services::LinkList links;
-    const bool extracted = run.entry->extract_links(answer, &links);
+    // The next-page reference first: the extractor then packs the links
+    // into the answer's own bytes, and what it does not need of them goes
+    // back to the system. The answer is held whole only while it is parsed.
     const std::string next_reference =
-        run.entry->find_next ? run.entry->find_next(answer, link_counter_, encoded_term_)
+        run.entry->find_next ? run.entry->find_next(answer.view(), link_counter_, encoded_term_)
                              : std::string();
-    // The answer is held whole only while it is parsed.
-    std::string().swap(answer);
+    services::LinkList links;
+    links.PackInto(answer.data(), answer.size());
+    const bool extracted = run.entry->extract_links(answer.view(), &links);
+    answer.Truncate(links.page_bytes_used());
     if (!extracted) {
       Log("Internal error - parse algorithm failed");
       Log("Please contact Tervane");
@@ -243,8 +247,8 @@ void RunController::ResultPageLoop(Run& run) {
     }
     if (links.empty()) return;
 
-    for (const std::string& link : links) {
-      if (HandleLink(run, link) == LinkOutcome::kLeaveBothLoops) return;
+    for (const std::string_view link : links) {
+      if (HandleLink(run, std::string(link)) == LinkOutcome::kLeaveBothLoops) return;
     }
     run.query_errors = 0;
     if (next_reference.empty()) return;

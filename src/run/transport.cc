@@ -1,10 +1,6 @@
 #include "run/transport.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <limits>
-#include <string_view>
+#include <string>
 
 namespace vok::run {
 namespace {
@@ -12,34 +8,6 @@ namespace {
 // HTTP/1.0 (RFC 1945): the request line ends with CR LF, and an empty line
 // ends the (here absent) header.
 constexpr char kRequestEnd[] = "\r\n\r\n";
-
-// The size of the whole answer when the header that begins first_block says
-// how long the body is (Content-Length, RFC 1945 10.4) and ends inside the
-// block; 0 when it does not. Only a hint for the memory to set aside: the
-// answer is still read until the server closes, whatever it said.
-std::size_t AnnouncedAnswerSize(std::string_view first_block) {
-  const std::size_t header_end = first_block.find("\r\n\r\n");
-  if (header_end == std::string_view::npos) return 0;
-  constexpr std::string_view kName = "\r\ncontent-length:";
-  const std::string_view header = first_block.substr(0, header_end + 2);
-  for (std::size_t line = header.find("\r\n"); line != std::string_view::npos;
-       line = header.find("\r\n", line + 2)) {
-    if (header.size() - line < kName.size()) break;
-    bool match = true;
-    for (std::size_t i = 0; i < kName.size() && match; ++i)
-      match = std::tolower(static_cast<unsigned char>(header[line + i])) == kName[i];
-    if (!match) continue;
-    std::size_t at = line + kName.size();
-    while (at < header.size() && (header[at] == ' ' || header[at] == '\t')) ++at;
-    std::size_t length = 0;
-    const auto [end, ec] =
-        std::from_chars(header.data() + at, header.data() + header.size(), length);
-    if (ec != std::errc() || end == header.data() + at) return 0;
-    if (length > std::numeric_limits<std::size_t>::max() - header_end - 4) return 0;
-    return header_end + 4 + length;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -62,32 +30,39 @@ bool Transport::SendRequest(const std::string& request_line, int timeout_ms) {
   return socket_.Send(request_line + kRequestEnd, timeout_ms, &last_error_);
 }
 
-bool Transport::ReceiveAll(int timeout_ms, std::string* answer) {
-  answer->clear();
+bool Transport::ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer) {
   SetTimeout(timeout_ms);
+  // The answer is held whole; a server that never stops must not take all
+  // the memory with it. One byte beyond the bound is enough to tell.
+  const std::size_t capacity = max_answer_bytes_ + 1;
+  const auto fail = [&](const std::string& text, int number) {
+    last_error_.Set(text, number);
+    answer->Release();
+    CloseConnection();
+    return false;
+  };
+  if (!answer->Reserve(capacity))
+    return fail(
+        "Cannot set aside room for an answer of " + std::to_string(max_answer_bytes_) + " bytes",
+        platform::kAnswerTooLargeNumber);
   for (;;) {
-    const std::size_t before = answer->size();
-    // The answer is held whole; a server that never stops must not take all
-    // the memory with it. One byte beyond the bound is enough to tell.
-    const std::size_t room = max_answer_bytes_ - std::min(before, max_answer_bytes_);
-    const std::size_t wanted = room < kAnswerChunk ? room + 1 : kAnswerChunk;
-    // Straight onto the answer: no block to copy it through.
+    std::size_t room = 0;
+    char* const into = answer->Room(kAnswerChunk, &room);
+    if (into == nullptr)
+      return fail("Out of memory after " + std::to_string(answer->size()) + " bytes of the answer",
+                  platform::kAnswerTooLargeNumber);
+    // Straight into the answer: no block to copy it through.
+    std::size_t received = 0;
     if (FailIfArmed(&last_error_) ||
-        !socket_.ReceiveMore(answer, wanted, receive_timeout_ms_, &last_error_)) {
-      answer->clear();
+        !socket_.ReceiveInto(into, room, &received, receive_timeout_ms_, &last_error_)) {
+      answer->Release();
       return false;
     }
-    if (answer->size() == before) break;  // the server has closed
-    if (answer->size() > max_answer_bytes_) {
-      last_error_.Set("Answer larger than " + std::to_string(max_answer_bytes_) + " bytes",
-                      platform::kAnswerTooLargeNumber);
-      answer->clear();
-      CloseConnection();
-      return false;
-    }
-    // A large answer is then copied once, not again at every doubling of
-    // its buffer; the bound on memory stays the same.
-    if (before == 0) answer->reserve(std::min(AnnouncedAnswerSize(*answer), max_answer_bytes_));
+    if (received == 0) break;  // the server has closed
+    answer->Grow(received);
+    if (answer->size() > max_answer_bytes_)
+      return fail("Answer larger than " + std::to_string(max_answer_bytes_) + " bytes",
+                  platform::kAnswerTooLargeNumber);
   }
   CloseConnection();
   return true;

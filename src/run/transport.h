@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/answer_buffer.h"
 #include "platform/block_receiver.h"
 #include "platform/error_record.h"
 #include "platform/socket.h"
@@ -18,8 +19,16 @@ class Transport : public platform::BlockReceiver {
  public:
   static constexpr std::size_t kBlockSize = 4096;
   // The most bytes ReceiveAll takes from the socket at a time.
-  static constexpr std::size_t kAnswerChunk = 65536;
+  static constexpr std::size_t kAnswerChunk = 1024u * 1024u;
+  // The bound on an answer held whole, and the largest bound a setting may
+  // give (2 GiB): no result page comes near it, and address space for it is
+  // at hand wherever the program runs.
   static constexpr std::size_t kDefaultMaxAnswerBytes = 256u * 1024u * 1024u;
+  static constexpr std::size_t kLargestMaxAnswerBytes = 2048u * 1024u * 1024u;
+  // Whether bytes may bound an answer: 1 to kLargestMaxAnswerBytes.
+  static constexpr bool IsMaxAnswerBytes(std::size_t bytes) {
+    return bytes >= 1 && bytes <= kLargestMaxAnswerBytes;
+  }
 
   explicit Transport(platform::Socket& socket);
 
@@ -30,7 +39,10 @@ class Transport : public platform::BlockReceiver {
   bool SendRequest(const std::string& request_line, int timeout_ms);
   // Reads until the server closes, then closes the connection. The answer is
   // held whole but bounded by max_answer_bytes: past it the receive fails.
-  bool ReceiveAll(int timeout_ms, std::string* answer);
+  // Memory is taken as the bytes arrive, whatever the server announces, so
+  // the answer never holds more than the bound and a small step beside it.
+  // On failure *answer is empty and holds no memory.
+  bool ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer);
 
   // BlockReceiver.
   void SetTimeout(int timeout_ms) override;
@@ -48,7 +60,14 @@ class Transport : public platform::BlockReceiver {
   // Cancels the open connection, if any, before the program ends.
   void ShutDown();
 
-  void set_max_answer_bytes(std::size_t bytes) { max_answer_bytes_ = bytes; }
+  // A bound outside 1 to kLargestMaxAnswerBytes is taken as the nearest
+  // one inside: the settings refuse such bounds before they come here.
+  void set_max_answer_bytes(std::size_t bytes) {
+    max_answer_bytes_ = bytes < 1                        ? 1
+                        : bytes > kLargestMaxAnswerBytes ? kLargestMaxAnswerBytes
+                                                         : bytes;
+  }
+  std::size_t max_answer_bytes() const { return max_answer_bytes_; }
 
   platform::ErrorRecord& LastError() { return last_error_; }
   const platform::ErrorRecord& LastError() const { return last_error_; }

@@ -39,7 +39,7 @@ bool GetAnchoredLinks(std::string_view page, const std::vector<std::string_view>
     if (marker == kNone) return false;
     std::string_view link;
     if (!TakeQuotedLink(page, marker, &link, &p)) return false;
-    links->emplace_back(link);
+    links->push_back(link);
   }
 }
 
@@ -70,7 +70,7 @@ bool GetAltaVistaLinks(std::string_view page, std::string_view own_domain, LinkL
     // directly followed by "http" opens the next link.
     if (!TakeQuotedLink(page, marker, &link, &p)) return false;
     // An empty domain filters nothing: every text contains it.
-    if (own_domain.empty() || link.find(own_domain) == kNone) links->emplace_back(link);
+    if (own_domain.empty() || link.find(own_domain) == kNone) links->push_back(link);
   }
 }
 

@@ -1,12 +1,108 @@
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
+#include <iosfwd>
+#include <iterator>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace vok::services {
 
 // The links found on one result page, in page order, exact bytes. Every
-// entry begins with "http"; duplicates stay.
-using LinkList = std::vector<std::string>;
+// entry begins with "http" and holds no double quote; duplicates stay.
+//
+// The list is packed: each link's bytes and then a double quote, one after
+// the other in one run of memory, so that many small links cost what their
+// bytes cost and nothing per link. The memory is the list's own, or, after
+// PackInto, the page the links are found in: a page of links then costs no
+// memory beyond its own.
+class LinkList {
+ public:
+  // Walks the links in order; each is a view into the list's memory, good
+  // until the list changes.
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+
+    Iterator() = default;
+    std::string_view operator*() const { return {at_, length_}; }
+    Iterator& operator++() {
+      at_ += length_ + 1;
+      Measure();
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class LinkList;
+    Iterator(const char* at, const char* end) : at_(at), end_(end) { Measure(); }
+    void Measure();
+
+    const char* at_ = nullptr;
+    const char* end_ = nullptr;
+    std::size_t length_ = 0;
+  };
+
+  LinkList() = default;
+  LinkList(std::initializer_list<std::string_view> links);
+  LinkList(const LinkList& other) { *this = other; }
+  LinkList& operator=(const LinkList& other);
+
+  // Empties the list and has the links appended from now on written into
+  // page itself, from its start, instead of into memory of the list's own.
+  // page must stay in place for as long as the list is used, and its
+  // bytes are overwritten from the start as links are appended.
+  //
+  // Meant for an extractor's one pass over page: each link appended from
+  // page lies beyond where the previous one ended, and every later search
+  // starts at or after that end, never before. What is written for a link
+  // reaches no further than the byte before that link's end, so the part of
+  // the page still to be read is never touched. A link that is not in page
+  // (a text of the caller's own) moves the list, with what it holds, into
+  // memory of its own.
+  void PackInto(char* page, std::size_t size);
+
+  // Empties the list; links still go where they went.
+  void clear();
+  void push_back(std::string_view link);
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  std::string_view front() const { return *begin(); }
+  Iterator begin() const { return Iterator(data(), data() + used_); }
+  Iterator end() const { return Iterator(data() + used_, data() + used_); }
+
+  // How many bytes at the start of the page given to PackInto the links
+  // take, the double quote after each included; 0 once the list has moved
+  // into memory of its own. The rest of the page is free again.
+  std::size_t page_bytes_used() const { return page_ != nullptr ? used_ : 0; }
+
+  friend bool operator==(const LinkList& a, const LinkList& b) {
+    return a.count_ == b.count_ &&
+           std::string_view(a.data(), a.used_) == std::string_view(b.data(), b.used_);
+  }
+
+ private:
+  const char* data() const { return page_ != nullptr ? page_ : own_.data(); }
+
+  std::string own_;       // the links, when they are not in a page
+  char* page_ = nullptr;  // the page they are written into, if any
+  std::size_t page_size_ = 0;
+  std::size_t used_ = 0;  // bytes written, links and their quotes
+  std::size_t count_ = 0;
+};
+
+// For test messages: the links as a list of quoted texts.
+void PrintTo(const LinkList& links, std::ostream* out);
 
 }  // namespace vok::services

@@ -25,7 +25,7 @@ std::string GetMarkedNext(std::string_view page, std::string_view end_marker,
   const std::size_t start = page.find(path_start, marker);
   if (start == kNone) return std::string();
   const std::size_t end = page.find(kQuote, start);
-  if (end == kNone) return std::string();
+  if (end == kNone || end - start > kMaxReferenceBytes) return std::string();
   return std::string(page.substr(start, end - start));
 }
 
@@ -35,7 +35,7 @@ std::string GetAltaVistaNext(std::string_view page) {
   const std::size_t end = QuoteBefore(page, next);
   if (end == kNone) return std::string();
   const std::size_t begin = QuoteBefore(page, end);
-  if (begin == kNone) return std::string();
+  if (begin == kNone || end - begin - 1 > kMaxReferenceBytes) return std::string();
   return std::string(page.substr(begin + 1, end - begin - 1));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@ namespace vok::services {
 // Next-page finders. Each returns the reference of the following result page,
 // the text that goes between "GET " and " HTTP/1.0", or an empty text when
 // there is no further page. They never fail.
+//
+// A reference found in a page is at most kMaxReferenceBytes long; a longer
+// one counts as none. No server takes a request line of that length, and
+// the run holds the reference beside the page it came from.
+inline constexpr std::size_t kMaxReferenceBytes = 65536;
 
 // The address of the first link starting with path_start that stands after
 // end_marker, up to the next double quote.

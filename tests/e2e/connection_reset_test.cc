@@ -69,15 +69,15 @@ TEST(ConnectionReset, AResetAfterPartOfTheAnswerFailsWhereAnOrderlyCloseEndsIt) 
     run::Transport transport(socket);
     ASSERT_TRUE(transport.ConnectHost("127.0.0.1", 5000)) << transport.LastError().text;
     ASSERT_TRUE(transport.SendRequest("GET / HTTP/1.0", 5000));
-    std::string answer;
+    vok::platform::AnswerBuffer answer;
     const bool whole = transport.ReceiveAll(5000, &answer);
     if (reset) {
       EXPECT_FALSE(whole);
       EXPECT_EQ(transport.LastError().text, "Connection reset by peer");
-      EXPECT_EQ(answer, "");  // the part is dropped with the failed answer
+      EXPECT_EQ(answer.view(), "");  // the part is dropped with the failed answer
     } else {
       EXPECT_TRUE(whole) << transport.LastError().text;
-      EXPECT_EQ(answer, "partial");
+      EXPECT_EQ(answer.view(), "partial");
     }
     transport.CloseConnection();
     EXPECT_FALSE(socket.Connected());

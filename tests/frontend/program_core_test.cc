@@ -30,7 +30,7 @@ TEST(ProgramCore, RunsOverTheSettingsPortOverridesBoundAndServices) {
     ASSERT_TRUE(core.transport.ConnectHost(lycos->query_host, kLongMs))
         << core.transport.LastError().text;
     ASSERT_TRUE(core.transport.SendRequest("GET / HTTP/1.0", kLongMs));
-    std::string answer;
+    vok::platform::AnswerBuffer answer;
     EXPECT_EQ(core.transport.ReceiveAll(kLongMs, &answer), bound == 100) << bound;
     EXPECT_EQ(answer.size(), bound == 100 ? 100u : 0u);
   }

@@ -75,6 +75,15 @@ TEST(LoadServiceSettings, ValuesWithCommasAndBlanksComeBackAsWritten) {
   EXPECT_EQ(s.services.altavista_host, "spaced.test");
 }
 
+TEST(LoadServiceSettings, TakesAnAnswerBoundUpToTwoGibibytes) {
+  TempDir dir;
+  WriteFile(dir.File("s.ini"), "[network]\nmax_answer_bytes=2147483648\n");
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(dir.File("s.ini"), &s, &error)) << error;
+  EXPECT_EQ(s.max_answer_bytes, 2147483648u);
+}
+
 TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
   TempDir dir;
   const std::pair<std::string, std::string> cases[] = {
@@ -84,6 +93,10 @@ TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
       {"[network]\nport=-80\n", "network/port"},
       {"[network]\nmax_answer_bytes=0\n", "network/max_answer_bytes"},
       {"[network]\nmax_answer_bytes=1e9\n", "network/max_answer_bytes"},
+      // More than the largest bound, which address space is set aside for.
+      {"[network]\nmax_answer_bytes=2147483649\n",
+       "network/max_answer_bytes: 2147483649 (a whole number of bytes from 1 to 2147483648)"},
+      {"[network]\nmax_answer_bytes=18446744073709551615\n", "network/max_answer_bytes"},
   };
   for (const auto& [text, key] : cases) {
     const std::string path = dir.File("bad.ini");

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/qt/fd_socket.h"
 #include "support/loopback_server.h"
@@ -44,9 +45,9 @@ TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
   const std::string line = "GET /x HTTP/1.0";
   ASSERT_EQ(line.size(), 15u);
   ASSERT_TRUE(Ask(line)) << transport_.LastError().text;
-  std::string answer;
+  platform::AnswerBuffer answer;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer, HttpAnswer("hello"));
+  EXPECT_EQ(answer.view(), HttpAnswer("hello"));
   EXPECT_FALSE(socket_.Connected());  // ReceiveAll closes
 
   ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.closed_connections() == 1; }));
@@ -60,9 +61,9 @@ TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
   PointAt(server);
 
   ASSERT_TRUE(Ask());
-  std::string answer;
+  platform::AnswerBuffer answer;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer, body);
+  EXPECT_EQ(answer.view(), body);
 
   // The same answer block by block, as the page receiver reads it.
   ASSERT_TRUE(Ask());
@@ -85,18 +86,22 @@ TEST_F(TransportTest, ServerClosingWithoutDataGivesAnEmptyAnswer) {
   LoopbackServer server(Reply::Close());
   PointAt(server);
   ASSERT_TRUE(Ask());
-  std::string answer = "stale";
+  platform::AnswerBuffer answer;
+  ASSERT_TRUE(answer.Reserve(5));
+  std::size_t room = 0;
+  std::memcpy(answer.Room(5, &room), "stale", 5);
+  answer.Grow(5);
   EXPECT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer, "");
+  EXPECT_EQ(answer.view(), "");
 }
 
 TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
   LoopbackServer server(Reply::AnswerAndHold("HTTP/1.0 200 OK\r\n\r\npart of it"));
   PointAt(server);
   ASSERT_TRUE(Ask());
-  std::string answer;
+  platform::AnswerBuffer answer;
   EXPECT_FALSE(transport_.ReceiveAll(300, &answer));
-  EXPECT_EQ(answer, "");
+  EXPECT_EQ(answer.view(), "");
   EXPECT_EQ(transport_.LastError().text, platform::kSocketTimedOutText);
   EXPECT_EQ(transport_.LastError().number, platform::kTimedOutNumber);
   transport_.CloseConnection();
@@ -107,11 +112,11 @@ TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
   LoopbackServer server(Reply::Drip(body, 40, 50));
   PointAt(server);
   ASSERT_TRUE(Ask());
-  std::string answer;
+  platform::AnswerBuffer answer;
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(transport_.ReceiveAll(250, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer, body);
+  EXPECT_EQ(answer.view(), body);
   EXPECT_GT(clock.elapsed(), 250);  // longer than one timeout period in all
 }
 
@@ -147,7 +152,7 @@ TEST_F(TransportTest, SuccessLeavesTheLastErrorAsItWas) {
   PointAt(server);
   transport_.LastError().Set("earlier", 7);
   ASSERT_TRUE(Ask());
-  std::string answer;
+  platform::AnswerBuffer answer;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer));
   EXPECT_EQ(transport_.LastError().text, "earlier");
 }
@@ -157,7 +162,7 @@ TEST_F(TransportTest, CancelDuringAReceiveFailsAtOnce) {
   PointAt(server);
   ASSERT_TRUE(Ask());
   QTimer::singleShot(100, [&] { transport_.CancelOperation(); });
-  std::string answer;
+  platform::AnswerBuffer answer;
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
@@ -172,9 +177,9 @@ TEST_F(TransportTest, CancelWithNothingInProgressChangesNothing) {
   transport_.CancelOperation();
   ASSERT_TRUE(Ask()) << transport_.LastError().text;
   transport_.CancelOperation();
-  std::string answer;
+  platform::AnswerBuffer answer;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer, "fine");
+  EXPECT_EQ(answer.view(), "fine");
 }
 
 TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
@@ -187,7 +192,7 @@ TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
   EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
   EXPECT_EQ(transport_.LastError().number, platform::kCancelledNumber);
   EXPECT_FALSE(transport_.SendRequest("GET / HTTP/1.0", kLongMs));
-  std::string answer;
+  platform::AnswerBuffer answer;
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
   platform::ErrorRecord error;
   std::string block;
@@ -198,7 +203,7 @@ TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
   transport_.SetCancelArmed(false);
   ASSERT_TRUE(Ask()) << transport_.LastError().text;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer));
-  EXPECT_EQ(answer, "fine");
+  EXPECT_EQ(answer.view(), "fine");
 }
 
 TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
@@ -216,12 +221,12 @@ TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
     PointAt(server);
     transport_.set_max_answer_bytes(c.bound);
     ASSERT_TRUE(Ask());
-    std::string answer;
+    platform::AnswerBuffer answer;
     EXPECT_EQ(transport_.ReceiveAll(kLongMs, &answer), c.ok) << c.bound;
     if (c.ok) {
       EXPECT_EQ(answer.size(), c.bound);
     } else {
-      EXPECT_EQ(answer, "");
+      EXPECT_EQ(answer.view(), "");
       EXPECT_EQ(transport_.LastError().text,
                 "Answer larger than " + std::to_string(c.bound) + " bytes");
       EXPECT_EQ(transport_.LastError().number, platform::kAnswerTooLargeNumber);
@@ -230,12 +235,40 @@ TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
   }
 }
 
+// What a server announces is no reason to take memory: only what arrives
+// is held, up to the bound, and a bound beyond the largest one is taken as
+// that one.
+TEST_F(TransportTest, AnAnnouncedLengthTakesNoMemoryOfItsOwn) {
+  const struct {
+    std::size_t bound;
+    Reply reply;
+    bool ok;
+  } cases[] = {
+      {static_cast<std::size_t>(-1),
+       Reply::Answer("HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nsmall"), true},
+      {1 << 20, Reply::Endless("HTTP/1.0 200 OK\r\nContent-Length: 268435456\r\n\r\n"), false},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server(c.reply);
+    PointAt(server);
+    transport_.set_max_answer_bytes(c.bound);
+    EXPECT_LE(transport_.max_answer_bytes(), Transport::kLargestMaxAnswerBytes);
+    ASSERT_TRUE(Ask());
+    platform::AnswerBuffer answer;
+    EXPECT_EQ(transport_.ReceiveAll(kLongMs, &answer), c.ok) << c.bound;
+    if (c.ok) {
+      EXPECT_TRUE(answer.view().ends_with("\r\n\r\nsmall"));
+    }
+    EXPECT_EQ(answer.capacity(), c.ok ? transport_.max_answer_bytes() + 1 : 0u);
+  }
+}
+
 TEST_F(TransportTest, ShutDownCancelsTheReceiveAndEverythingAfterIt) {
   LoopbackServer server(Reply::Stall());
   PointAt(server);
   ASSERT_TRUE(Ask());
   QTimer::singleShot(100, [&] { transport_.ShutDown(); });
-  std::string answer;
+  platform::AnswerBuffer answer;
   EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
   EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
   EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));

@@ -18,12 +18,26 @@ struct PageCase {
   LinkList links;  // compared only when ok
 };
 
+// Every case runs twice: into the list's own memory, and packed into the
+// page it reads, as a run extracts. Both give the same links.
 void ExpectCases(const Extractor& extract, const std::vector<PageCase>& cases) {
   for (const PageCase& c : cases) {
     LinkList links{"left over"};
     EXPECT_EQ(extract(c.page, &links), c.ok) << c.what;
     if (c.ok) {
       EXPECT_EQ(links, c.links) << c.what;
+    }
+    std::string page = c.page;
+    LinkList in_page{"left over"};
+    in_page.PackInto(page.data(), page.size());
+    EXPECT_EQ(extract(page, &in_page), c.ok) << c.what << " (in the page)";
+    if (c.ok) {
+      EXPECT_EQ(in_page, c.links) << c.what << " (in the page)";
+      // Each link and its quote, from the start; the rest as it was.
+      std::size_t packed = 0;
+      for (const std::string_view link : c.links) packed += link.size() + 1;
+      EXPECT_EQ(in_page.page_bytes_used(), packed) << c.what;
+      EXPECT_EQ(page.substr(packed), c.page.substr(packed)) << c.what;
     }
   }
 }

@@ -65,6 +65,17 @@ TEST(GetMarkedNext, TakesTheFirstPathAfterTheEndMarker) {
   EXPECT_EQ(GetMarkedNext("xAB\"", "AB", "A"), "AB");
 }
 
+// The run holds a reference beside its page while it works through the
+// page's links; one past any request line a server takes counts as none.
+TEST(NextPageFinders, AReferenceLongerThanTheBoundCountsAsNone) {
+  for (const std::size_t length : {kMaxReferenceBytes, kMaxReferenceBytes + 1}) {
+    const std::string path = "/p?" + std::string(length - 3, 'x');
+    const std::string expected = length <= kMaxReferenceBytes ? path : "";
+    EXPECT_EQ(GetMarkedNext("END \"" + path + "\"", "END", "/p?"), expected) << length;
+    EXPECT_EQ(GetAltaVistaNext("<a href=\"" + path + "\">[Next]"), expected) << length;
+  }
+}
+
 TEST(NextPageFinders, UseTheirServicesMarkers) {
   ExpectCases(GetDejaNewsNext,
               {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "exchange.h"
 #include "running_simulator.h"
@@ -153,7 +154,7 @@ TEST_F(SimulatorFaults, ResultPagesTakeTheModeOfTheirTerm) {
 TEST_F(SimulatorFaults, TermFaultsListsOneLinkPerMode) {
   ASSERT_TRUE(sim_.ok());
   const services::DatabaseEntry& lycos = *services::FindDatabase(ClientTable(), "Lycos");
-  services::LinkList links;
+  std::vector<std::string> links;
   std::string line = services::GetFirstQuery(lycos, "faults", 0);
   for (int page = 0; page < 5 && !line.empty(); ++page) {
     const Exchanged answer = Exchange(sim_.port(), line + "\r\n\r\n");

@@ -46,7 +46,7 @@ Walk WalkResults(int port, const DatabaseEntry& entry, const std::string& term) 
     }
     walk.last_next = entry.find_next(answer.bytes, static_cast<int>(walk.links.size()), term);
     if (links.empty()) break;
-    walk.links.insert(walk.links.end(), links.begin(), links.end());
+    for (const std::string_view link : links) walk.links.push_back(link);
     if (walk.last_next.empty()) break;
     line = "GET " + walk.last_next + " HTTP/1.0";
   }

@@ -277,17 +277,15 @@ bool FdSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error
   return true;
 }
 
-bool FdSocket::Fill(int timeout_ms, ErrorRecord* error) {
-  if (!CheckIdle(error) || !CheckOpen(error)) return false;
-  if (taken_ < filled_) return true;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadSize);
-  taken_ = filled_ = 0;
-  ssize_t got = 0;
+bool FdSocket::Read(char* destination, std::size_t size, std::size_t* got, int timeout_ms,
+                    ErrorRecord* error) {
+  *got = 0;
+  ssize_t n = 0;
   int failure = 0;
   const Outcome outcome = Wait(&readable_, timeout_ms, [&] {
     for (;;) {
-      got = ::recv(fd_, buffer_.get(), kReadSize, 0);
-      if (got >= 0) return true;
+      n = ::recv(fd_, destination, size, 0);
+      if (n >= 0) return true;
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
       failure = errno;
@@ -304,8 +302,16 @@ bool FdSocket::Fill(int timeout_ms, ErrorRecord* error) {
   }
   // Data the far end sent before closing is read before its close, which
   // is a read of nothing.
-  filled_ = static_cast<std::size_t>(got);
+  *got = static_cast<std::size_t>(n);
   return true;
+}
+
+bool FdSocket::Fill(int timeout_ms, ErrorRecord* error) {
+  if (!CheckIdle(error) || !CheckOpen(error)) return false;
+  if (taken_ < filled_) return true;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kReadSize);
+  taken_ = filled_ = 0;
+  return Read(buffer_.get(), kReadSize, &filled_, timeout_ms, error);
 }
 
 bool FdSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
@@ -318,12 +324,16 @@ bool FdSocket::Receive(std::string* block, std::size_t max_bytes, int timeout_ms
   return true;
 }
 
-bool FdSocket::ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
-                           ErrorRecord* error) {
-  if (!Fill(timeout_ms, error)) return false;
+bool FdSocket::ReceiveInto(char* destination, std::size_t max_bytes, std::size_t* received,
+                           int timeout_ms, ErrorRecord* error) {
+  *received = 0;
+  if (!CheckIdle(error) || !CheckOpen(error)) return false;
+  if (taken_ == filled_) return Read(destination, max_bytes, received, timeout_ms, error);
+  // What an earlier Receive left in the buffer comes first.
   const std::size_t size = std::min(max_bytes, filled_ - taken_);
-  data->append(buffer_.get() + taken_, size);
+  std::memcpy(destination, buffer_.get() + taken_, size);
   taken_ += size;
+  *received = size;
   return true;
 }
 

@@ -31,6 +31,8 @@ namespace vok::platform {
 // buffer of the socket's own and hand out at most max_bytes of it per call,
 // so that a long page costs one system call per kReadSize bytes rather than
 // per block, with memory that stays the same whatever the page's size.
+// ReceiveInto reads straight into its caller's memory instead, once what
+// the buffer still holds has been handed out.
 //
 // Timeouts: each operation is bounded by its own timeout_ms, which for
 // Connect covers the name lookup and the connection set-up together. A
@@ -57,7 +59,7 @@ class FdSocket : public Socket {
 
   bool Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) override;
   bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) override;
-  bool ReceiveMore(std::string* data, std::size_t max_bytes, int timeout_ms,
+  bool ReceiveInto(char* destination, std::size_t max_bytes, std::size_t* received, int timeout_ms,
                    ErrorRecord* error) override;
   bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                ErrorRecord* error) override;
@@ -90,6 +92,11 @@ class FdSocket : public Socket {
   // system (and waiting) when it is empty; a read of nothing (the far end's
   // close) leaves it empty with true.
   bool Fill(int timeout_ms, ErrorRecord* error);
+  // One read from the system of at most size bytes into destination,
+  // waiting when nothing is there; their number in *got, 0 for the far
+  // end's close.
+  bool Read(char* destination, std::size_t size, std::size_t* got, int timeout_ms,
+            ErrorRecord* error);
   // Fills *error for a wait that did not end by its condition.
   static void SetWaitError(Outcome outcome, ErrorRecord* error);
   bool CheckIdle(ErrorRecord* error) const;

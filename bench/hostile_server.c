@@ -1,0 +1,106 @@
+/* A search service that answers every request with a result page meant to
+ * take a client's memory, for the memory part of the benchmark suite:
+ *
+ *   hostile_server announced       a header announcing a body of 256 MiB
+ *                                  (Content-Length), then a body that never
+ *                                  ends
+ *   hostile_server endless         a header without a length, then a body
+ *                                  that never ends
+ *   hostile_server links BYTES     a page of BYTES bytes of tiny links, one
+ *                                  every ten bytes ("http:/x" and its quotes
+ *                                  and a blank)
+ *
+ * Listens on 127.0.0.1 at a free port, prints "port N" as its first line,
+ * and serves one connection after another until it is killed. A body that
+ * never ends is sent until the client closes. */
+#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+enum { kChunk = 1 << 16 };
+
+static int SendAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = send(fd, bytes, size, MSG_NOSIGNAL);
+    if (n <= 0) return -1;
+    bytes += n;
+    size -= (size_t)n;
+  }
+  return 0;
+}
+
+/* Reads the request up to its blank line, or whatever comes first. */
+static void ReadRequest(int fd) {
+  char request[8192];
+  size_t have = 0;
+  while (have < sizeof request - 1) {
+    const ssize_t n = recv(fd, request + have, sizeof request - 1 - have, 0);
+    if (n <= 0) return;
+    have += (size_t)n;
+    request[have] = '\0';
+    if (strstr(request, "\r\n\r\n") != NULL) return;
+  }
+}
+
+static void Serve(int fd, const char* mode, unsigned long long bytes) {
+  static char filler[kChunk];
+  static char links[kChunk];
+  if (filler[0] == '\0') {
+    memset(filler, 'x', sizeof filler);
+    for (size_t i = 0; i + 10 <= sizeof links; i += 10) memcpy(links + i, "\"http:/x\" ", 10);
+  }
+  ReadRequest(fd);
+  if (strcmp(mode, "links") == 0) {
+    static const char header[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+    if (SendAll(fd, header, sizeof header - 1) != 0) return;
+    while (bytes > 0) {
+      const size_t n = bytes < kChunk / 10 * 10 ? (size_t)bytes : kChunk / 10 * 10;
+      if (SendAll(fd, links, n) != 0) return;
+      bytes -= n;
+    }
+    return;
+  }
+  const char* header = strcmp(mode, "announced") == 0
+                           ? "HTTP/1.0 200 OK\r\nContent-Length: 268435456\r\n\r\n"
+                           : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+  if (SendAll(fd, header, strlen(header)) != 0) return;
+  while (SendAll(fd, filler, sizeof filler) == 0) {
+  }
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2 || (strcmp(argv[1], "links") == 0 && argc < 3)) {
+    fprintf(stderr, "usage: hostile_server announced|endless|links BYTES\n");
+    return 2;
+  }
+  const unsigned long long bytes = argc > 2 ? strtoull(argv[2], NULL, 10) : 0;
+  signal(SIGPIPE, SIG_IGN);
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  struct sockaddr_in address;
+  memset(&address, 0, sizeof address);
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener, (struct sockaddr*)&address, sizeof address) != 0 ||
+      listen(listener, 16) != 0 ||
+      getsockname(listener, (struct sockaddr*)&address, &length) != 0) {
+    perror("hostile_server");
+    return 1;
+  }
+  printf("port %u\n", (unsigned)ntohs(address.sin_port));
+  fflush(stdout);
+  for (;;) {
+    const int fd = accept(listener, NULL, NULL);
+    if (fd < 0) continue;
+    Serve(fd, argv[1], bytes);
+    close(fd);
+  }
+}

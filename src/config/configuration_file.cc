@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -154,29 +153,59 @@ bool ApplyLine(ConfigLine line, std::string_view text, ConfigurationRecord* r) {
   return false;
 }
 
-// The lines of a file's bytes. CR LF, CR and LF each end a line; a last line
-// without an end counts too.
-std::vector<std::string_view> SplitLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-    lines.push_back(bytes.substr(start, i - start));
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
+// One line as read from the file: its bytes, or, for a line longer than
+// kMaxConfigLineBytes, none and the mark.
+struct ReadLine {
+  std::string text;
+  bool too_long = false;
+};
 
-bool ReadWholeFile(const std::string& name, std::string* bytes) {
+// The first kConfigLineCount lines of the file. CR LF, CR and LF each end a
+// line; a last line without an end counts too. The file may be anything a
+// name can name (--config /dev/zero): no line is held beyond
+// kMaxConfigLineBytes, and no more than kMaxConfigFileBytes are read in
+// all, so the time and memory a load costs are bounded whatever it reads.
+bool ReadConfigLines(const std::string& name, std::vector<ReadLine>* lines) {
   std::error_code error;
   if (std::filesystem::is_directory(name, error)) return false;
   std::ifstream in(name, std::ios::binary);
   if (!in) return false;
-  std::ostringstream out;
-  out << in.rdbuf();
-  *bytes = out.str();
+  ReadLine line;
+  bool in_line = false, after_cr = false;
+  std::size_t total = 0;
+  char chunk[65536];
+  while (lines->size() < static_cast<std::size_t>(kConfigLineCount) &&
+         total < kMaxConfigFileBytes && in) {
+    in.read(chunk, static_cast<std::streamsize>(sizeof chunk));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    total += got;
+    for (std::size_t i = 0; i < got && lines->size() < static_cast<std::size_t>(kConfigLineCount);
+         ++i) {
+      const char c = chunk[i];
+      if (after_cr) {
+        after_cr = false;
+        if (c == '\n') continue;
+      }
+      if (c == '\r' || c == '\n') {
+        after_cr = c == '\r';
+        lines->push_back(std::move(line));
+        line = ReadLine();
+        in_line = false;
+        continue;
+      }
+      in_line = true;
+      if (line.too_long) continue;
+      if (line.text.size() < kMaxConfigLineBytes) {
+        line.text += c;
+      } else {
+        line.too_long = true;
+        line.text.clear();
+        line.text.shrink_to_fit();
+      }
+    }
+  }
+  if (in_line && lines->size() < static_cast<std::size_t>(kConfigLineCount))
+    lines->push_back(std::move(line));
   return true;
 }
 
@@ -204,16 +233,22 @@ bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
     if (files.default_file.empty() || !DefaultFileExists(files.default_file)) return false;
     name = files.default_file;
   }
-  std::string bytes;
-  if (!ReadWholeFile(name, &bytes)) {
+  std::vector<ReadLine> lines;
+  if (!ReadConfigLines(name, &lines)) {
     log.LogMessage("Could not open configuration file " + Quoted(name));
     return false;
   }
-  const std::vector<std::string_view> lines = SplitLines(bytes);
   for (int number = 1; number <= kConfigLineCount; ++number) {
     if (static_cast<std::size_t>(number) > lines.size()) break;
+    const ReadLine& read = lines[number - 1];
+    if (read.too_long) {
+      log.LogMessage("Line " + std::to_string(number) + " of configuration file " + Quoted(name) +
+                     " is longer than " + std::to_string(kMaxConfigLineBytes) +
+                     " bytes and was ignored");
+      continue;
+    }
     const auto line = static_cast<ConfigLine>(number);
-    if (ApplyLine(line, lines[number - 1], record) && applied) applied(line, *record);
+    if (ApplyLine(line, read.text, record) && applied) applied(line, *record);
   }
   log.LogMessage("Loaded configuration info from file " + Quoted(name));
   return true;

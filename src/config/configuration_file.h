@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,13 @@ ConfigurationFiles CurrentConfigurationFiles();
 // line has been read.
 using LineApplied = std::function<void(ConfigLine line, const ConfigurationRecord& record)>;
 
+// The longest line the loader takes, and the most it reads of a file in all:
+// each of the twenty lines at its longest with its line end. A setting's
+// text is never near that long; a file that is (a device, a wrong name)
+// costs no more than that to read.
+inline constexpr std::size_t kMaxConfigLineBytes = 65536;
+inline constexpr std::size_t kMaxConfigFileBytes = 20 * (kMaxConfigLineBytes + 2);
+
 // Reads the configuration file into *record, line by line, and logs the
 // outcome. The file is files.named_file when that is not empty (used as
 // given, a relative name from the current directory), else the default file
@@ -41,7 +49,10 @@ using LineApplied = std::function<void(ConfigLine line, const ConfigurationRecor
 // - the text lines replace the whole text; the two timeout texts pass the
 //   60-second cap (CapTimeoutText);
 // - settings whose lines are missing stay as they were; lines after the
-//   twentieth are ignored.
+//   twentieth are ignored;
+// - a line longer than kMaxConfigLineBytes leaves its setting and logs
+//   "Line N of configuration file "NAME" is longer than 65536 bytes and was
+//   ignored"; no more than kMaxConfigFileBytes of the file are read.
 // CR LF, a lone CR and a lone LF all end a line.
 bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
                        const ConfigurationFiles& files, const LineApplied& applied = {});

@@ -260,6 +260,20 @@ TEST_F(CliRunTest, AServiceNotFoundWithoutAServicesFileGetsAHint) {
             "services' built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)\n");
 }
 
+// --config /dev/zero once grew without bound: the loader reads no more
+// than twenty lines of a sane length, and says which one was too long.
+TEST_F(CliRunTest, AConfigurationFileWithoutEndIsReadAsFarAsTheBound) {
+  if (!FileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  CliProcess cli(Args({"--config", "/dev/zero", "--prefix", ""}), home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 1);
+  EXPECT_EQ(
+      cli.Lines(),
+      (Lines{"Line 1 of configuration file \"/dev/zero\" is longer than 65536 bytes and "
+             "was ignored",
+             "Loaded configuration info from file \"/dev/zero\"", "No search string entered"}));
+}
+
 TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
   ASSERT_TRUE(server_.Listening());
   const std::pair<std::vector<std::string>, Lines> cases[] = {

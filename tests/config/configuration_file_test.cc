@@ -244,6 +244,40 @@ TEST_F(ConfigurationFileTest, LinesAfterTheTwentiethAreIgnored) {
   EXPECT_EQ(applied, 20);
 }
 
+// A line past the longest one is left out, and said so; the lines after
+// it still apply. A line at the longest is taken.
+TEST_F(ConfigurationFileTest, ALineLongerThanTheBoundIsReportedAndLeftOut) {
+  const std::string longest(kMaxConfigLineBytes, 'a');
+  const ConfigurationRecord taken = LoadBytes(WithLine(6, longest));
+  EXPECT_EQ(taken.search_text, longest);
+  ASSERT_EQ(log_.lines().size(), 1u);
+
+  log_.Clear();
+  const ConfigurationRecord loaded = LoadBytes(WithLine(6, longest + "a"));
+  ConfigurationRecord expected = ChangedRecord();
+  expected.search_text = DefaultConfigurationRecord().search_text;
+  EXPECT_EQ(loaded, expected);
+  const std::string name = "\"" + dir_.File("hand.ini") + "\"";
+  EXPECT_EQ(log_.lines(),
+            (std::vector<std::string>{"Line 6 of configuration file " + name +
+                                          " is longer than 65536 bytes and was ignored",
+                                      "Loaded configuration info from file " + name}));
+}
+
+// A name that gives bytes without end (--config /dev/zero) costs a bounded
+// read, not all the memory there is.
+TEST_F(ConfigurationFileTest, AFileWithoutEndIsReadOnlyAsFarAsTheBound) {
+  if (!testing::FileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ConfigurationRecord record = DefaultConfigurationRecord();
+  EXPECT_TRUE(LoadConfiguration(&record, log_, {"/dev/zero", ""}));
+  EXPECT_EQ(record, DefaultConfigurationRecord());
+  EXPECT_EQ(log_.lines(),
+            (std::vector<std::string>{
+                "Line 1 of configuration file \"/dev/zero\" is longer than 65536 bytes and was "
+                "ignored",
+                "Loaded configuration info from file \"/dev/zero\""}));
+}
+
 TEST_F(ConfigurationFileTest, NamedFileThatIsMissingIsReportedThenCreatedBySaving) {
   const ConfigurationFiles files = Named("new.ini");
   ConfigurationRecord record = DefaultConfigurationRecord();

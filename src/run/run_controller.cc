@@ -213,7 +213,7 @@ void RunController::ResultPageLoop(Run& run) {
     SetLight(platform::kRed, false);
 
     platform::AnswerBuffer answer;
-    if (!ConnectHost(settings.query_host, settings.database_timeout_ms)) {
+    if (!ConnectHost(settings.query_host, settings.database_timeout_ms, run.entry->query_port)) {
       if (ResultPageFailed(run, "Failed to connect: ")) return;
       SetLight(idle_colour, false);
       continue;

@@ -27,6 +27,17 @@ struct DatabaseEntry {
   std::string name;  // display name; the key a run finds its row by
   // The host of every request of a run; unused when probe_hosts has any.
   std::string query_host;
+  // The port of the query host: 0 stands for the port every connection
+  // takes that names none (the configured one), or 443 over TLS.
+  int query_port = 0;
+  // The service is asked over TLS (an https:// service).
+  bool query_tls = false;
+  // The service's requests, and those of the links it gives, are modern
+  // ones: a Host and a User-Agent header, redirects followed, references
+  // resolved against the page they came from. Off for the historical
+  // services, whose requests are the request line alone, unless the
+  // network settings turn it on for every service.
+  bool modern_requests = false;
   // The path of the first result page's request. "{term}" stands for the
   // encoded search term and "{counter}" for the run's link counter in
   // decimal; the rest is sent as it stands. Empty: the row has no request.

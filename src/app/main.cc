@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vok"));
   QApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
+  // The desktop entry the window belongs to, so that a desktop shows the
+  // entry's name and icon for it.
+  QApplication::setDesktopFileName(QStringLiteral(VOK_APP_ID));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -338,7 +338,7 @@ if wants c; then
     parse_round 20 "$rep"
     parse_round 200 "$rep"
   done
-  parse_report 20 "20 MB, 100,000 links" "(target >= 1.5)" "(target <= 60)"
+  parse_report 20 "20 MB, 100,000 links" "(target >= 1.8)" "(target <= 60)"
   SUMMARY_PARSE=$(median "${R_PARSE[@]}")
   parse_report 200 "200 MB, 1,000,000 links"
   show "vok time 200 MB / 20 MB (target <= 11)" "%.2f" $(ratios T_VOK_200 T_VOK_20)
@@ -425,8 +425,9 @@ if wants e; then
       tiny) args=(links 1000) label="a page of 100 tiny links" ;;
       announced) args=(announced) label="Content-Length 256 MiB, endless body" ;;
       endless) args=(endless) label="no length, endless body" ;;
-      links) args=(links $((BOUND - BOUND % 10)))
-        label="$((BOUND / 10)) tiny links, just under the bound" ;;
+      # The header and a kilobyte to spare below the bound.
+      links) args=(links $(((BOUND - 1024) / 10 * 10)))
+        label="$(((BOUND - 1024) / 10)) tiny links, just under the bound" ;;
     esac
     : >"$WORK/hostile.port"
     "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &
@@ -442,6 +443,9 @@ if wants e; then
         --services "$WORK/bounded.ini" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
         -o "$OUT" bench >"$WORK/hostile.log" 2>&1 || true
       kb+=("$(tail -1 "$WORK/time.txt")")
+      case $page in tiny | links) expect="Maximum number of links followed" ;; *) expect="Too many errors" ;; esac
+      grep -q "^$expect\$" "$WORK/hostile.log" ||
+        { echo "bench: vok-cli did not end the $page page with \"$expect\"" >&2; exit 1; }
     done
     kill "$hostile_pid" 2>/dev/null || true
     wait "$hostile_pid" 2>/dev/null || true

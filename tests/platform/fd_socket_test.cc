@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -379,6 +382,28 @@ TEST(FdSocket, CancelEndsAPendingReceiveAtOnce) {
   EXPECT_EQ(error.text, kSocketCancelledText);
   EXPECT_FALSE(nested_result);
   EXPECT_EQ(nested_error.text, kSocketBusyText);
+}
+
+// A Stop may reach the wait as a call queued from another thread rather than
+// as an event of the window system; the cancel ends the wait all the same,
+// not the time-out.
+TEST(FdSocket, ACancelQueuedFromAnotherThreadEndsTheWait) {
+  LoopbackServer server(Reply::Stall());
+  FdSocket socket = SocketFor(server);
+  ErrorRecord error;
+  ASSERT_TRUE(ConnectAndAsk(socket, &error)) << error.text;
+  std::thread stopper([&socket] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&socket] { socket.Cancel(); }, Qt::QueuedConnection);
+  });
+  std::string block;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(socket.Receive(&block, 4096, kLongMs, &error));
+  EXPECT_LT(clock.elapsed(), kLongMs / 2);
+  stopper.join();
+  EXPECT_EQ(error.text, kSocketCancelledText);
 }
 
 TEST(FdSocket, CloseFromInsideAWaitIsACancelNotAnEndOfData) {

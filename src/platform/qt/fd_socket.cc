@@ -71,7 +71,10 @@ FdSocket::FdSocket(SocketOptions options)
     : options_(std::move(options)),
       readable_(QSocketNotifier::Read),
       writable_(QSocketNotifier::Write),
-      lookup_([this] { Wake(true); }) {
+      lookup_([this] {
+        Wake(true);
+        WakeDispatcher();
+      }) {
   readable_.setEnabled(false);
   writable_.setEnabled(false);
   timer_.setSingleShot(true);
@@ -90,6 +93,15 @@ FdSocket::~FdSocket() { Release(); }
 void FdSocket::Wake(bool ready) {
   if (!waiting_) return;
   ready_ = ready_ || ready;
+}
+
+void FdSocket::WakeDispatcher() {
+  // A notifier's or a timer's event ends the dispatcher's round by itself;
+  // a queued call (the resolver's answer, a handler posted from elsewhere)
+  // is delivered at the start of a round, which would then sleep until the
+  // next event, at worst the time-out.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
 }
 
 bool FdSocket::ReadyNow(const QSocketNotifier& notifier) const {
@@ -356,7 +368,9 @@ void FdSocket::Close() {
 }
 
 void FdSocket::Cancel() {
-  if (waiting_) cancelled_ = true;
+  if (!waiting_) return;
+  cancelled_ = true;
+  WakeDispatcher();
 }
 
 bool FdSocket::Busy() const { return waiting_; }

@@ -82,6 +82,8 @@ class FdSocket : public Socket {
   // Ends the running wait after the current round of events; ready says
   // that its event has come.
   void Wake(bool ready);
+  // Ends the dispatcher's current round, or its next one if none is running.
+  static void WakeDispatcher();
   // True when notifier's event is there now (a poll with no timeout).
   bool ReadyNow(const QSocketNotifier& notifier) const;
 

@@ -1,9 +1,9 @@
 #include "platform/qt/host_lookup.h"
 
 #include <QObject>
-#include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "platform/byte_text.h"
 
@@ -35,7 +35,10 @@ HostLookup::HostLookup(std::function<void()> on_answer)
         on_answer_();
       })) {}
 
-HostLookup::~HostLookup() = default;
+HostLookup::~HostLookup() {
+  // The receiver must outlive every answer that may still be queued to it.
+  for (std::thread& answer : stand_in_answers_) answer.join();
+}
 
 const std::string& HostLookup::Override(const SocketOptions& options, const std::string& host) {
   const auto exact = options.resolve.find(host);
@@ -90,9 +93,16 @@ void HostLookup::StartStandIn(const SocketOptions& options, const std::string& n
     info.setErrorString(FromBytes(error_text));
   }
   if (options.resolver_delay_ms < 0) return;
+  // The system resolver answers from a thread of its own, with a call queued
+  // to this one; the stand-in answers the same way, so that a wait which
+  // would sleep through such an answer shows it in the tests too.
   LookupReceiver* receiver = receiver_.get();
-  QTimer::singleShot(options.resolver_delay_ms, receiver,
-                     [receiver, info] { receiver->Result(info); });
+  const auto delay = std::chrono::milliseconds(options.resolver_delay_ms);
+  stand_in_answers_.emplace_back([receiver, info, delay] {
+    std::this_thread::sleep_for(delay);
+    QMetaObject::invokeMethod(
+        receiver, [receiver, info] { receiver->Result(info); }, Qt::QueuedConnection);
+  });
 }
 
 bool HostLookup::Take(std::vector<QHostAddress>* addresses, ErrorRecord* error) {

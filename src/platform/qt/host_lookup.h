@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error_record.h"
@@ -62,6 +63,8 @@ class HostLookup {
   bool done_ = false;
   QHostInfo answer_;
   std::unique_ptr<LookupReceiver> receiver_;
+  // The stand-in resolver's answers, each from a thread of its own.
+  std::vector<std::thread> stand_in_answers_;
   // The literal address read last: a run connects to the same host link
   // after link, and reading the text again each time is wasted.
   std::string literal_text_;

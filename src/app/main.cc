@@ -1,7 +1,8 @@
 // The vok program: the main window over the program core (socket,
 // transport, service table, clock, events) that vok-cli runs over too.
 //
-//   vok [--services FILE] [--port N] [--resolve HOST=ADDRESS]... [--screenshot FILE]
+//   vok [--services FILE] [--port N] [--deadline SECONDS] [--resolve HOST=ADDRESS]...
+//       [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>

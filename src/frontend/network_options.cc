@@ -17,12 +17,16 @@ NetworkCommandLine::NetworkCommandLine()
             QStringLiteral("Remote TCP port of the services and of every link that names none. "
                            "(default: 80)"),
             QStringLiteral("N")),
+      deadline_(QStringLiteral("deadline"),
+                QStringLiteral("The most seconds one page or one result page may take in all, "
+                               "0 for no limit. (default: 0)"),
+                QStringLiteral("SECONDS")),
       resolve_(QStringLiteral("resolve"),
                QStringLiteral("Connect to ADDRESS whenever HOST is to be reached; repeatable."),
                QStringLiteral("HOST=ADDRESS")) {}
 
 void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
-  parser.addOptions({services_, port_, resolve_});
+  parser.addOptions({services_, port_, deadline_, resolve_});
 }
 
 bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes,
@@ -34,6 +38,15 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     read.port = ParsePort(text);
     if (!read.port) {
       *error = "--port needs a port number from 1 to 65535, not " + platform::Quoted(text);
+      return false;
+    }
+  }
+  if (parser.isSet(deadline_)) {
+    const std::string text = to_bytes(parser.value(deadline_));
+    read.deadline_seconds = ParseDeadlineSeconds(text);
+    if (!read.deadline_seconds) {
+      *error = "--deadline needs a number of seconds from 0 to " +
+               std::to_string(kMaxDeadlineSeconds) + ", not " + platform::Quoted(text);
       return false;
     }
   }
@@ -58,6 +71,7 @@ bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* setting
   if (!path.empty() && !LoadServiceSettings(path, &loaded, error)) return false;
   loaded.file = path;
   if (options.port) loaded.port = *options.port;
+  if (options.deadline_seconds) loaded.deadline_ms = *options.deadline_seconds * 1000;
   for (const auto& [host, address] : options.resolve) loaded.resolve[host] = address;
   *settings = std::move(loaded);
   return true;

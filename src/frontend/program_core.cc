@@ -21,6 +21,7 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
       transport(socket),
       table(services::MakeDatabaseTable(settings.services)) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
+  transport.SetDeadline(settings.deadline_ms, clock);
 }
 
 }  // namespace vok::frontend

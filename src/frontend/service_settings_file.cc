@@ -43,6 +43,12 @@ void ReadText(const QSettings& file, const char* key, std::string* target) {
 
 }  // namespace
 
+std::optional<int> ParseDeadlineSeconds(std::string_view text) {
+  const std::optional<int> seconds = ParseDigits<int>(text);
+  if (!seconds || *seconds > kMaxDeadlineSeconds) return std::nullopt;
+  return seconds;
+}
+
 std::optional<int> ParsePort(std::string_view text) {
   const std::optional<int> port = ParseDigits<int>(text);
   if (!port || *port < 1 || *port > 65535) return std::nullopt;
@@ -83,6 +89,12 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
                        " (a whole number of bytes from 1 to " +
                            std::to_string(run::Transport::kLargestMaxAnswerBytes) + ")");
     loaded.max_answer_bytes = *bytes;
+  }
+  if (file.contains(QStringLiteral("network/deadline_seconds"))) {
+    const std::optional<int> seconds =
+        ParseDeadlineSeconds(Bytes(file.value(QStringLiteral("network/deadline_seconds"))));
+    if (!seconds) return bad_value("network/deadline_seconds");
+    loaded.deadline_ms = *seconds * 1000;
   }
 
   services::ServiceSettings& hosts = loaded.services;

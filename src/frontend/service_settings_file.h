@@ -13,11 +13,15 @@ namespace vok::frontend {
 
 // Everything about the network that is a setting rather than a field of the
 // window: the services' hosts, the remote port of every connection, the bound
-// on a result page held in memory and the host-to-address overrides.
+// on a result page held in memory, the deadline of one page and the
+// host-to-address overrides.
 struct NetworkSettings {
   services::ServiceSettings services;
   int port = 80;
   std::size_t max_answer_bytes = run::Transport::kDefaultMaxAnswerBytes;
+  // The most milliseconds one page or one result page may take in all,
+  // from its connect to its last byte; 0 for no limit.
+  int deadline_ms = 0;
   // Host name -> address, consulted before the resolver.
   std::map<std::string, std::string> resolve;
   // The services settings file these came from; empty for the built-in
@@ -25,9 +29,12 @@ struct NetworkSettings {
   std::string file;
 };
 
+// The longest deadline a setting may name, in seconds: a day.
+inline constexpr int kMaxDeadlineSeconds = 86400;
+
 // Reads the services settings file, an INI file:
 //
-//   [network]     port=N  max_answer_bytes=N
+//   [network]     port=N  max_answer_bytes=N  deadline_seconds=N
 //   [altavista]   host=...  own_domain=...
 //   [dejanews]    host_suffix=...
 //   [lycos]       host=...
@@ -36,10 +43,11 @@ struct NetworkSettings {
 //   [resolve]     some.host.name=127.0.0.2   (one line per host)
 //
 // Every key is optional; a key that is missing leaves its value in *settings
-// as it was, so the caller passes the built-in defaults in (NetworkSettings). Returns false
-// with a one-line reason in *error when the file cannot be read, is not a
-// well-formed INI file, or holds a port or byte bound that is not a whole
-// number in range; *settings is then unchanged.
+// as it was, so the caller passes the built-in defaults in (NetworkSettings).
+// Returns false with a one-line reason in
+// *error when the file cannot be read, is not a well-formed INI file, or
+// holds a port, byte bound or deadline that is not a whole number in range;
+// *settings is then unchanged.
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
 
 // The file to read when none is named: $VOKSERVICES when it is set and not
@@ -49,6 +57,11 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
 // beside the default configuration file; else empty (keep the built-in
 // defaults).
 std::string DefaultServiceSettingsPath(const std::string& config_file = {});
+
+// A deadline in seconds written in decimal digits, 0 (none) to
+// kMaxDeadlineSeconds; none for anything else. The command line reads its
+// deadline option by the same rule.
+std::optional<int> ParseDeadlineSeconds(std::string_view text);
 
 // A TCP port written in decimal digits, 1 to 65535; none for anything else.
 // The command line reads its port option by the same rule.

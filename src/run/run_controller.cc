@@ -88,12 +88,14 @@ void RunController::RunSearch() {
   busy_ = true;
   finished_ = false;
   refused_at_start_ = false;
+  ended_by_stop_ = false;
   Run run;
   if (StartUp(run)) {
     ResultPageLoop(run);
     Finish(run);
   } else {
     refused_at_start_ = true;
+    outcome_ = Outcome::kRefused;
   }
   busy_ = false;
 }
@@ -196,9 +198,9 @@ bool RunController::StartUp(Run& run) {
   stop_requested_ = false;
   skip_requested_ = false;
   env_.transport.SetCancelArmed(false);
-  // The probe's failed candidates leave their texts here; no later message
+  // The probe's failed candidates leave their errors here; no later message
   // may carry them.
-  env_.transport.LastError().text.clear();
+  env_.transport.LastError() = platform::ErrorRecord();
   return true;
 }
 
@@ -261,6 +263,7 @@ bool RunController::ResultPageFailed(Run& run, const std::string& reason) {
   env_.transport.CloseConnection();
   if (stop_requested_) {
     Log("Stop button pressed");
+    ended_by_stop_ = true;
     return true;
   }
   std::string& error_text = env_.transport.LastError().text;
@@ -339,6 +342,7 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   env_.transport.CloseConnection();
   if (stop_requested_) {
     Log(kIndent + std::string("Stop button pressed"));
+    ended_by_stop_ = true;
     return LinkOutcome::kLeaveBothLoops;
   }
   if (skip_requested_) {
@@ -384,6 +388,12 @@ void RunController::Finish(Run& run) {
   running_ = false;
   env_.transport.SetCancelArmed(false);
   finished_ = true;
+  if (ended_by_stop_)
+    outcome_ = Outcome::kStopped;
+  else if (run.query_errors >= kMaxQueryErrors)
+    outcome_ = Outcome::kTooManyErrors;
+  else
+    outcome_ = Outcome::kFinished;
 }
 
 void RunController::SetLight(platform::Colour colour, bool clickable) {

@@ -50,6 +50,15 @@ struct RunEnvironment {
 // inside its network waits.
 class RunController {
  public:
+  // How the latest run ended.
+  enum class Outcome {
+    kNone,           // no run yet
+    kRefused,        // a start-up check ended it before it began
+    kFinished,       // it finished for any reason but the two below
+    kStopped,        // a Stop ended it ("Stop button pressed")
+    kTooManyErrors,  // four result-page attempts in a row failed
+  };
+
   explicit RunController(RunEnvironment environment);
 
   // Carries out a whole run. Refused (returns at once, logging nothing) while
@@ -72,6 +81,7 @@ class RunController {
   bool finished() const { return finished_; }
   // True when the latest run ended in a start-up check.
   bool refused_at_start() const { return refused_at_start_; }
+  Outcome outcome() const { return outcome_; }
 
  private:
   struct Run;  // the state of one run, alive during RunSearch
@@ -107,6 +117,8 @@ class RunController {
   bool skip_requested_ = false;
   bool finished_ = false;
   bool refused_at_start_ = false;
+  bool ended_by_stop_ = false;
+  Outcome outcome_ = Outcome::kNone;
   // The number of links handled in the latest run, kept after it ends, and
   // the run's search term as it goes into request lines; the first
   // query and the next-page finders are given both.

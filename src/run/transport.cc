@@ -20,14 +20,55 @@ bool Transport::FailIfArmed(platform::ErrorRecord* error) {
   return true;
 }
 
+void Transport::SetDeadline(int deadline_ms, platform::Clock& clock) {
+  deadline_ms_ = std::max(deadline_ms, 0);
+  clock_ = &clock;
+  const bool whole_seconds = deadline_ms_ % 1000 == 0;
+  const int amount = whole_seconds ? deadline_ms_ / 1000 : deadline_ms_;
+  deadline_text_ = "Deadline of " + std::to_string(amount) +
+                   (whole_seconds ? (amount == 1 ? " second" : " seconds") : " ms") + " passed";
+}
+
+bool Transport::StepTimeout(int timeout_ms, int* step_ms, bool* cut, platform::ErrorRecord* error) {
+  *step_ms = timeout_ms;
+  *cut = false;
+  if (deadline_ms_ <= 0) return true;
+  const std::int64_t left = deadline_ms_ - (clock_->MonotonicMs() - exchange_start_ms_);
+  if (left <= 0) {
+    error->Set(deadline_text_, platform::kTimedOutNumber);
+    return false;
+  }
+  // A timeout of 0 or less is no limit at all.
+  if (timeout_ms <= 0 || left < timeout_ms) {
+    *step_ms = static_cast<int>(left);
+    *cut = true;
+  }
+  return true;
+}
+
+void Transport::BlameDeadline(bool cut, platform::ErrorRecord* error) const {
+  if (cut && error->number == platform::kTimedOutNumber) error->text = deadline_text_;
+}
+
 bool Transport::ConnectHost(const std::string& host, int timeout_ms, int port) {
   if (FailIfArmed(&last_error_)) return false;
-  return socket_.Connect(host, port, timeout_ms, &last_error_);
+  if (deadline_ms_ > 0) exchange_start_ms_ = clock_->MonotonicMs();
+  int step_ms = 0;
+  bool cut = false;
+  if (!StepTimeout(timeout_ms, &step_ms, &cut, &last_error_)) return false;
+  if (socket_.Connect(host, port, step_ms, &last_error_)) return true;
+  BlameDeadline(cut, &last_error_);
+  return false;
 }
 
 bool Transport::SendRequest(const std::string& request_line, int timeout_ms) {
   if (FailIfArmed(&last_error_)) return false;
-  return socket_.Send(request_line + kRequestEnd, timeout_ms, &last_error_);
+  int step_ms = 0;
+  bool cut = false;
+  if (!StepTimeout(timeout_ms, &step_ms, &cut, &last_error_)) return false;
+  if (socket_.Send(request_line + kRequestEnd, step_ms, &last_error_)) return true;
+  BlameDeadline(cut, &last_error_);
+  return false;
 }
 
 bool Transport::ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer) {
@@ -53,8 +94,12 @@ bool Transport::ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer) {
                   platform::kAnswerTooLargeNumber);
     // Straight into the answer: no block to copy it through.
     std::size_t received = 0;
+    int step_ms = 0;
+    bool cut = false;
     if (FailIfArmed(&last_error_) ||
-        !socket_.ReceiveInto(into, room, &received, receive_timeout_ms_, &last_error_)) {
+        !StepTimeout(receive_timeout_ms_, &step_ms, &cut, &last_error_) ||
+        !socket_.ReceiveInto(into, room, &received, step_ms, &last_error_)) {
+      BlameDeadline(cut, &last_error_);
       answer->Release();
       return false;
     }
@@ -73,7 +118,12 @@ void Transport::SetTimeout(int timeout_ms) { receive_timeout_ms_ = timeout_ms; }
 bool Transport::ReceiveBlock(std::string* block, platform::ErrorRecord* error) {
   block->clear();
   if (FailIfArmed(error)) return false;
-  return socket_.Receive(block, kBlockSize, receive_timeout_ms_, error);
+  int step_ms = 0;
+  bool cut = false;
+  if (!StepTimeout(receive_timeout_ms_, &step_ms, &cut, error)) return false;
+  if (socket_.Receive(block, kBlockSize, step_ms, error)) return true;
+  BlameDeadline(cut, error);
+  return false;
 }
 
 void Transport::CloseConnection() { socket_.Close(); }

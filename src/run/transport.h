@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/answer_buffer.h"
 #include "platform/block_receiver.h"
+#include "platform/clock.h"
 #include "platform/error_record.h"
 #include "platform/socket.h"
 
@@ -69,17 +71,38 @@ class Transport : public platform::BlockReceiver {
   }
   std::size_t max_answer_bytes() const { return max_answer_bytes_; }
 
+  // Bounds one exchange in all, from the start of its ConnectHost to its
+  // last receive, to deadline_ms on clock's monotonic time (clock must
+  // outlive the transport); 0 for no bound. The timeouts bound each step
+  // alone, so without it a server that drips a byte now and then holds an
+  // exchange as long as it likes. A step waits at most for what is left,
+  // and fails as a time-out does once the deadline has passed, with
+  // DeadlineText() in LastError() (or the receive's error).
+  void SetDeadline(int deadline_ms, platform::Clock& clock);
+  const std::string& DeadlineText() const { return deadline_text_; }
+
   platform::ErrorRecord& LastError() { return last_error_; }
   const platform::ErrorRecord& LastError() const { return last_error_; }
 
  private:
   bool FailIfArmed(platform::ErrorRecord* error);
+  // The timeout of the exchange's next step: timeout_ms, cut to what is
+  // left of the deadline (*cut then tells). False, with the deadline's
+  // error in *error, when nothing is left.
+  bool StepTimeout(int timeout_ms, int* step_ms, bool* cut, platform::ErrorRecord* error);
+  // After a failed step: a time-out of a step that the deadline cut is the
+  // deadline's.
+  void BlameDeadline(bool cut, platform::ErrorRecord* error) const;
 
   platform::Socket& socket_;
   platform::ErrorRecord last_error_;
   int receive_timeout_ms_ = 0;
   bool cancel_armed_ = false;
   std::size_t max_answer_bytes_ = kDefaultMaxAnswerBytes;
+  int deadline_ms_ = 0;
+  platform::Clock* clock_ = nullptr;
+  std::int64_t exchange_start_ms_ = 0;
+  std::string deadline_text_;
 };
 
 }  // namespace vok::run

@@ -35,13 +35,14 @@ struct Parsed {
   std::string error;
 };
 
-TEST(NetworkCommandLine, ReadsTheThreeOptionsByteForByte) {
-  const Parsed p({"--own", "--services", "s\xE9.ini", "--port", "8080", "--resolve",
-                  "a.example=127.0.0.2", "--resolve", "b=127.0.0.3", "--resolve",
+TEST(NetworkCommandLine, ReadsTheOptionsByteForByte) {
+  const Parsed p({"--own", "--services", "s\xE9.ini", "--port", "8080", "--deadline", "120",
+                  "--resolve", "a.example=127.0.0.2", "--resolve", "b=127.0.0.3", "--resolve",
                   "a.example=127.0.0.4"});
   ASSERT_TRUE(p.read) << p.error;
   EXPECT_EQ(p.options.services_path, "s\xE9.ini");
   EXPECT_EQ(p.options.port, 8080);
+  EXPECT_EQ(p.options.deadline_seconds, 120);
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(p.options.resolve,
             (Pairs{{"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}}));
@@ -50,6 +51,7 @@ TEST(NetworkCommandLine, ReadsTheThreeOptionsByteForByte) {
   ASSERT_TRUE(none.read);
   EXPECT_FALSE(none.options.services_path);
   EXPECT_FALSE(none.options.port);
+  EXPECT_FALSE(none.options.deadline_seconds);
   EXPECT_TRUE(none.options.resolve.empty());
 }
 
@@ -59,6 +61,10 @@ TEST(NetworkCommandLine, RefusesMalformedPortsAndOverridesInOneLine) {
       {{"--port", "65536"}, "--port needs a port number from 1 to 65535, not \"65536\""},
       {{"--port", "http"}, "--port needs a port number from 1 to 65535, not \"http\""},
       {{"--resolve", "nohost"}, "--resolve needs HOST=ADDRESS, not \"nohost\""},
+      {{"--deadline", "-1"}, "--deadline needs a number of seconds from 0 to 86400, not \"-1\""},
+      {{"--deadline", "86401"},
+       "--deadline needs a number of seconds from 0 to 86400, not \"86401\""},
+      {{"--deadline", "2m"}, "--deadline needs a number of seconds from 0 to 86400, not \"2m\""},
       {{"--resolve", "=127.0.0.1"}, "--resolve needs HOST=ADDRESS, not \"=127.0.0.1\""},
       {{"--resolve", "host="}, "--resolve needs HOST=ADDRESS, not \"host=\""},
   };
@@ -79,12 +85,15 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   NetworkOptions options;
   options.services_path = path;
   options.port = 8080;
+  options.deadline_seconds = 90;
   options.resolve = {{"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}};
   NetworkSettings settings;
   std::string error;
   ASSERT_TRUE(LoadNetworkSettings(options, &settings, &error)) << error;
   EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.port, 8080);
+  EXPECT_EQ(settings.deadline_ms, 90000);
+  EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.services.lycos_host, "ly.test");
   EXPECT_EQ(settings.services.infoseek_host, services::ServiceSettings{}.infoseek_host);
   EXPECT_EQ(settings.max_answer_bytes, NetworkSettings{}.max_answer_bytes);

@@ -19,7 +19,7 @@ TEST(LoadServiceSettings, ReadsEveryKey) {
   TempDir dir;
   const std::string path = dir.File("services.ini");
   WriteFile(path,
-            "[network]\r\nport=8080\r\nmax_answer_bytes=1024\r\n"
+            "[network]\r\nport=8080\r\nmax_answer_bytes=1024\r\ndeadline_seconds=300\r\n"
             "[altavista]\r\nhost=av.test\r\nown_domain=av-own.test\r\n"
             "[dejanews]\r\nhost_suffix=.dn.test\r\n"
             "[lycos]\r\nhost=ly.test\r\n"
@@ -31,6 +31,7 @@ TEST(LoadServiceSettings, ReadsEveryKey) {
   ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
   EXPECT_EQ(s.port, 8080);
   EXPECT_EQ(s.max_answer_bytes, 1024u);
+  EXPECT_EQ(s.deadline_ms, 300000);
   EXPECT_EQ(s.services.altavista_host, "av.test");
   EXPECT_EQ(s.services.altavista_own_domain, "av-own.test");
   EXPECT_EQ(s.services.dejanews_host_suffix, ".dn.test");
@@ -97,6 +98,9 @@ TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
       {"[network]\nmax_answer_bytes=2147483649\n",
        "network/max_answer_bytes: 2147483649 (a whole number of bytes from 1 to 2147483648)"},
       {"[network]\nmax_answer_bytes=18446744073709551615\n", "network/max_answer_bytes"},
+      {"[network]\ndeadline_seconds=-1\n", "network/deadline_seconds"},
+      {"[network]\ndeadline_seconds=86401\n", "network/deadline_seconds"},
+      {"[network]\ndeadline_seconds=1.5\n", "network/deadline_seconds"},
   };
   for (const auto& [text, key] : cases) {
     const std::string path = dir.File("bad.ini");
@@ -130,12 +134,14 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   NetworkSettings s;
   s.port = 1;
   s.max_answer_bytes = 1;
+  s.deadline_ms = 1;
   s.services = {"", "", "", "", "", ""};
   std::string error;
   ASSERT_TRUE(LoadServiceSettings(dir.File("services.ini"), &s, &error)) << error;
   const NetworkSettings built_in;
   EXPECT_EQ(s.port, built_in.port);
   EXPECT_EQ(s.max_answer_bytes, built_in.max_answer_bytes);
+  EXPECT_EQ(s.deadline_ms, built_in.deadline_ms);
   EXPECT_EQ(s.services.altavista_host, built_in.services.altavista_host);
   EXPECT_EQ(s.services.altavista_own_domain, built_in.services.altavista_own_domain);
   EXPECT_EQ(s.services.dejanews_host_suffix, built_in.services.dejanews_host_suffix);

@@ -130,6 +130,7 @@ TEST_F(RunControllerTest, StartUpChecksLogFocusAndCreateNothing) {
     EXPECT_EQ(view.focus(), std::vector<Field>{c.focus}) << c.name;
     EXPECT_TRUE(view.running().empty()) << c.name;
     EXPECT_TRUE(controller.refused_at_start()) << c.name;
+    EXPECT_EQ(controller.outcome(), RunController::Outcome::kRefused) << c.name;
     EXPECT_FALSE(testing::FileExists(Out())) << c.name;
   }
   EXPECT_TRUE(socket.calls().empty());
@@ -347,6 +348,7 @@ TEST_F(RunControllerTest, UnreachableServiceGivesUpAfterFourAttempts) {
   expected.insert(expected.end(), {"", "", "Query finished", "Too many errors", "Nothing found"});
   EXPECT_EQ(log.lines(), expected);
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header());
+  EXPECT_EQ(controller.outcome(), RunController::Outcome::kTooManyErrors);
 }
 
 TEST_F(RunControllerTest, QueryErrorsResetOnlyAfterThePageLinks) {
@@ -510,6 +512,7 @@ TEST_F(RunControllerTest, StopDuringAReceptionEndsTheRun) {
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n");
   EXPECT_EQ(view.LinksFollowed(), "1");
+  EXPECT_EQ(controller.outcome(), RunController::Outcome::kStopped);
 }
 
 TEST_F(RunControllerTest, StopDuringTheServiceConnect) {
@@ -535,11 +538,13 @@ TEST_F(RunControllerTest, StopBetweenTwoOperationsFailsTheNextOne) {
                                  {"", "    Connecting with " + b, "    Stop button pressed"},
                                  Finished()}));
   EXPECT_EQ(socket.unused(), 1u);  // b was never asked for
+  EXPECT_EQ(controller.outcome(), RunController::Outcome::kStopped);
   // The next run starts with the cancel disarmed.
   ScriptResultPage({});
   log.Clear();
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(), {"", "Query finished", "Nothing found"}}));
+  EXPECT_EQ(controller.outcome(), RunController::Outcome::kFinished);
 }
 
 TEST_F(RunControllerTest, SkipDuringAReceptionGoesOnWithTheNextLink) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/qt/fd_socket.h"
+#include "platform/qt/qt_clock.h"
 #include "support/loopback_server.h"
 
 namespace vok::run {
@@ -118,6 +119,54 @@ TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
   ASSERT_TRUE(transport_.ReceiveAll(250, &answer)) << transport_.LastError().text;
   EXPECT_EQ(answer.view(), body);
   EXPECT_GT(clock.elapsed(), 250);  // longer than one timeout period in all
+}
+
+// A deadline bounds the whole exchange, however often the server sends a
+// byte within the timeout: the slow page fails as a timed-out one does, and
+// a fast one is read as without it.
+TEST_F(TransportTest, ADeadlineBoundsTheWholeExchangeOfADrippingServer) {
+  platform::QtClock clock;
+  transport_.SetDeadline(600, clock);
+  EXPECT_EQ(transport_.DeadlineText(), "Deadline of 600 ms passed");
+  const std::string body = AllByteValues(200);
+  LoopbackServer drip(Reply::Drip(body, 1, 20));  // four seconds in all
+  PointAt(drip);
+  for (const bool whole_answer : {true, false}) {
+    ASSERT_TRUE(Ask("GET / HTTP/1.0", 2000));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::string received;
+    platform::ErrorRecord error;
+    if (whole_answer) {
+      platform::AnswerBuffer answer;
+      EXPECT_FALSE(transport_.ReceiveAll(2000, &answer));
+      error = transport_.LastError();
+    } else {
+      transport_.SetTimeout(2000);
+      std::string block;
+      while (transport_.ReceiveBlock(&block, &error) && !block.empty()) received += block;
+    }
+    EXPECT_EQ(error.text, transport_.DeadlineText()) << whole_answer;
+    EXPECT_EQ(error.number, platform::kTimedOutNumber) << whole_answer;
+    EXPECT_LT(elapsed.elapsed(), 2000) << whole_answer;
+    transport_.CloseConnection();
+  }
+
+  LoopbackServer fast(Reply::Answer(body));
+  PointAt(fast);
+  ASSERT_TRUE(Ask());
+  platform::AnswerBuffer answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer.view(), body);
+
+  // Off again: the dripping server is read to its end.
+  transport_.SetDeadline(0, clock);
+  LoopbackServer slow(Reply::Drip(body.substr(0, 40), 1, 20));
+  PointAt(slow);
+  ASSERT_TRUE(Ask());
+  platform::AnswerBuffer slow_answer;
+  ASSERT_TRUE(transport_.ReceiveAll(2000, &slow_answer)) << transport_.LastError().text;
+  EXPECT_EQ(slow_answer.view(), body.substr(0, 40));
 }
 
 TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -15,6 +17,9 @@
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "output/page_counter.h"
+#include "platform/byte_text.h"
+#include "platform/control_bytes.h"
+#include "platform/quoted.h"
 #include "run/run_controller.h"
 
 namespace vok::cli {
@@ -26,9 +31,34 @@ void PrintLine(std::FILE* stream, const std::string& text) {
   std::fflush(stream);
 }
 
+// The message, one line whatever bytes of the user's it quotes, and where to
+// look for the right usage.
 int UsageError(const std::string& message) {
-  PrintLine(stderr, message);
+  PrintLine(stderr, platform::EscapeControlBytes(message));
+  PrintLine(stderr, std::string("Try '") + kProgramName + " --help' for more information.");
   return kExitUsage;
+}
+
+// A file to read from: a plain file, or a device such as /dev/stdin.
+bool Readable(const std::string& path) {
+  const QFileInfo info(platform::FromBytes(path));
+  return info.exists() && !info.isDir() && info.isReadable();
+}
+
+// The exit status of a run that began, by how it ended.
+int StatusOf(run::RunController::Outcome outcome) {
+  switch (outcome) {
+    case run::RunController::Outcome::kFinished:
+      return kExitFinished;
+    case run::RunController::Outcome::kStopped:
+      return kExitStopped;
+    case run::RunController::Outcome::kTooManyErrors:
+      return kExitTooManyErrors;
+    case run::RunController::Outcome::kNone:
+    case run::RunController::Outcome::kRefused:
+      break;
+  }
+  return kExitRefused;
 }
 
 }  // namespace
@@ -46,12 +76,21 @@ int RunCli(const std::vector<std::string>& args) {
       break;
   }
   const CliOptions& options = parsed.options;
+  if (options.config_path && !Readable(*options.config_path))
+    return UsageError(std::string(kProgramName) + ": cannot read the configuration file " +
+                      platform::Quoted(*options.config_path));
 
   frontend::NetworkSettings network;
   std::string error;
   if (!frontend::LoadNetworkSettings(options.network, &network, &error,
                                      options.config_path.value_or("")))
     return UsageError(std::string(kProgramName) + ": " + error);
+
+  // Standard output can go away under a run (the reader of a pipe has
+  // ended): its writes then fail, and the run ends as the Stop button ends
+  // it, its files closed, rather than by the signal the first failed write
+  // would otherwise raise. Ignored for the rest of the program.
+  std::signal(SIGPIPE, SIG_IGN);
 
   StdoutLog stdout_log;
   FieldValues values = DefaultFieldValues();
@@ -76,6 +115,11 @@ int RunCli(const std::vector<std::string>& args) {
   output::PageCounter page_counter;
   run::RunController controller(
       run::RunEnvironment{transport, log, view, core.table, page_counter, core.clock, core.events});
+  // Before the run is under way nothing can be stopped; the run's first
+  // message, which fails as well, is then answered.
+  stdout_log.set_on_gone([&controller] {
+    if (controller.running()) controller.RequestStop();
+  });
 
   // The Stop button exists while a run is going on. Before that, during the
   // start-up checks and the Deja News probe, the window could only be
@@ -109,7 +153,7 @@ int RunCli(const std::vector<std::string>& args) {
           services::FindDatabase(core.table, view.ReadFields().database_name)) {
     if (const auto hint = LookupHint(*service, network.file, lookups)) PrintLine(stderr, *hint);
   }
-  return controller.finished() ? kExitFinished : kExitRefused;
+  return StatusOf(controller.outcome());
 }
 
 }  // namespace vok::cli

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <tuple>
 
 #include "cli/configuration_values.h"
+#include "config/field_limits.h"
 #include "config/timeout_cap.h"
 #include "platform/byte_text.h"
 #include "platform/quoted.h"
@@ -48,6 +50,11 @@ std::optional<std::string> CanonicalDatabase(const std::string& name) {
   return std::nullopt;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A whole number from 1 up, written in decimal digits.
 std::optional<int> ParseLinkLimit(const std::string& text) {
   int value = 0;
@@ -64,6 +71,25 @@ std::string JoinedDatabaseNames() {
     joined += (joined.empty() ? "" : ", ") + Quoted(name);
   return joined;
 }
+
+// What the help ends with: the exit codes, the signals and two examples.
+constexpr char kHelpEpilog[] =
+    "\n"
+    "Exit status:\n"
+    "  0  the run finished (\"Query finished\"), or --help or --version\n"
+    "  1  a start-up check ended the run before it began (the log says which)\n"
+    "  2  a usage error: nothing was run\n"
+    "  3  the run was stopped: by a stop signal, or because standard output was\n"
+    "     closed (the index and files are closed as after the Stop button)\n"
+    "  4  the run ended with \"Too many errors\": four result pages in a row failed\n"
+    "\n"
+    "Signals:\n"
+    "  Ctrl+C, SIGTERM  the Stop button; a second one ends the program at once\n"
+    "  SIGUSR1          a click on the blue light: skip the page being fetched\n"
+    "\n"
+    "Examples:\n"
+    "  vok-cli -d lycos -n 50 -o ~/bread sourdough starter\n"
+    "  vok-cli --config ~/.config/vok/vok.ini --placement top --deadline 300\n";
 
 QCommandLineOption Option(const QStringList& names, const char* description,
                           const char* value_name = nullptr, const char* default_text = nullptr) {
@@ -97,9 +123,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       Option({QStringLiteral("n"), QStringLiteral("max-links")},
              "The number of links to handle, from 1 up.", "N", default_links.c_str());
   const QCommandLineOption skip_from =
-      Option({QStringLiteral("skip-from")}, "First link number to skip.", "TEXT");
+      Option({QStringLiteral("skip-from")}, "First link number to skip, at most five digits.", "N");
   const QCommandLineOption skip_to =
-      Option({QStringLiteral("skip-to")}, "Last link number to skip.", "TEXT");
+      Option({QStringLiteral("skip-to")}, "Last link number to skip, at most five digits.", "N");
   // The directory as the user would write it, before the home is put in.
   const QCommandLineOption dir = Option({QStringLiteral("o"), QStringLiteral("dir")},
                                         "The output directory.", "TEXT", "~/vokout");
@@ -108,14 +134,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const QCommandLineOption index =
       Option({QStringLiteral("index")}, "The index file name.", "TEXT", d.index_name_text.c_str());
   const QCommandLineOption database_timeout =
-      Option({QStringLiteral("database-timeout")}, "Seconds to wait for the service, up to 60.",
-             "TEXT", d.database_timeout_text.c_str());
+      Option({QStringLiteral("database-timeout")},
+             "Seconds to wait for the service at each step, 0 to 60 (61 to 99 are taken as "
+             "60); 0 waits without a limit.",
+             "SECONDS", d.database_timeout_text.c_str());
   const QCommandLineOption page_timeout =
-      Option({QStringLiteral("page-timeout")}, "Seconds to wait for a page, up to 60.", "TEXT",
-             d.page_timeout_text.c_str());
+      Option({QStringLiteral("page-timeout")},
+             "Seconds to wait for a page at each step, 0 to 60 (61 to 99 are taken as 60); 0 "
+             "waits without a limit.",
+             "SECONDS", d.page_timeout_text.c_str());
   const QCommandLineOption bytes_per_page =
-      Option({QStringLiteral("bytes-per-page")}, "Bytes stored of each page.", "TEXT",
-             defaults.byte_limit_text.c_str());
+      Option({QStringLiteral("bytes-per-page")},
+             "Bytes stored of each page, a whole number of at most ten characters; 0 stands for "
+             "1000000, a negative number stores the link back alone.",
+             "N", defaults.byte_limit_text.c_str());
   const QCommandLineOption placement =
       Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
              kPlacementNames[defaults.link_placement]);
@@ -144,7 +176,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     // The parser names the program by the path it was started with.
     const std::string help = Narrow(parser.helpText());
     result.text = "Usage: " + std::string(kProgramName) + " [options] TERM..." +
-                  help.substr(std::min(help.find('\n'), help.size()));
+                  help.substr(std::min(help.find('\n'), help.size())) + kHelpEpilog;
     return result;
   }
   if (parser.isSet(version)) {
@@ -170,26 +202,49 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (const auto n = text_of(max_links)) {
     o.max_links = ParseLinkLimit(*n);
     if (!o.max_links)
-      return UsageError("--max-links needs a whole number from 1 up, not " + Quoted(*n));
+      return UsageError("--max-links takes a whole number from 1 up, not " + Quoted(*n));
   }
-  // The boxes take at most five and two characters.
-  for (const auto& [option, target, name, longest] :
-       {std::tuple{&skip_from, &o.skip_from, "--skip-from", 5},
-        std::tuple{&skip_to, &o.skip_to, "--skip-to", 5},
-        std::tuple{&database_timeout, &o.database_timeout, "--database-timeout", 2},
-        std::tuple{&page_timeout, &o.page_timeout, "--page-timeout", 2}}) {
+  // Numbers as the window's boxes take them, digits only: a text the
+  // leading-number rule would read as 0 or as no limit is refused, not run.
+  using config::kSkipBoundLength;
+  using config::kTimeoutLength;
+  for (const auto& [option, target, name] : {std::tuple{&skip_from, &o.skip_from, "--skip-from"},
+                                             std::tuple{&skip_to, &o.skip_to, "--skip-to"}}) {
     *target = text_of(*option);
-    if (*target && static_cast<int>((*target)->size()) > longest)
-      return UsageError(std::string(name) + " takes at most " + std::to_string(longest) +
-                        " characters, not " + Quoted(**target));
+    if (*target && (!AllDigits(**target) || (*target)->size() > kSkipBoundLength))
+      return UsageError(std::string(name) + " takes a link number of at most " +
+                        std::to_string(kSkipBoundLength) + " digits, not " + Quoted(**target));
   }
-  if (o.database_timeout) o.database_timeout = config::CapTimeoutText(*o.database_timeout);
-  if (o.page_timeout) o.page_timeout = config::CapTimeoutText(*o.page_timeout);
+  for (const auto& [option, target, name] :
+       {std::tuple{&database_timeout, &o.database_timeout, "--database-timeout"},
+        std::tuple{&page_timeout, &o.page_timeout, "--page-timeout"}}) {
+    *target = text_of(*option);
+    if (!*target) continue;
+    if (!AllDigits(**target) || (*target)->size() > kTimeoutLength)
+      return UsageError(std::string(name) + " takes a number of seconds from 0 to 60, not " +
+                        Quoted(**target));
+    *target = config::CapTimeoutText(**target);
+  }
 
-  o.dir = text_of(dir);
-  o.prefix = text_of(prefix);
+  for (const auto& [option, target, name, longest] :
+       {std::tuple{&dir, &o.dir, "--dir", config::kPageDirLength},
+        std::tuple{&prefix, &o.prefix, "--prefix", config::kPagePrefixLength}}) {
+    *target = text_of(*option);
+    if (*target && (*target)->size() > longest)
+      return UsageError(std::string(name) + " takes at most " + std::to_string(longest) +
+                        " characters, not " + std::to_string((*target)->size()));
+  }
   o.index = text_of(index);
   o.bytes_per_page = text_of(bytes_per_page);
+  if (o.bytes_per_page) {
+    const std::string& bytes = *o.bytes_per_page;
+    const bool negative = !bytes.empty() && bytes.front() == '-';
+    if (!AllDigits(std::string_view(bytes).substr(negative ? 1 : 0)) ||
+        bytes.size() > config::kByteLimitLength)
+      return UsageError("--bytes-per-page takes a whole number of at most " +
+                        std::to_string(config::kByteLimitLength) + " characters, not " +
+                        Quoted(bytes));
+  }
 
   if (const auto where = text_of(placement)) {
     for (int i = 0; i < 2; ++i) {

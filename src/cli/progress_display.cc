@@ -1,21 +1,40 @@
 #include "cli/progress_display.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/control_bytes.h"
+
 namespace vok::cli {
 namespace {
 
 // Carriage return, then "erase to the end of the line".
 constexpr const char kEraseLine[] = "\r\033[K";
 
+// The width of the terminal behind stream; 0 when it is none.
+int TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  const int fd = ::fileno(stream);
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(platform::MessageLog& inner, std::FILE* terminal,
-                                 bool log_on_terminal, std::function<std::string()> status)
+                                 bool log_on_terminal, std::function<std::string()> status,
+                                 std::function<int()> columns)
     : inner_(inner),
       terminal_(terminal),
       log_on_terminal_(log_on_terminal),
-      status_(std::move(status)) {
+      status_(std::move(status)),
+      columns_(columns ? std::move(columns) : [terminal] { return TerminalColumns(terminal); }) {
   pending_.setSingleShot(true);
   QObject::connect(&pending_, &QTimer::timeout, &pending_, [this] { Draw(); });
+  QObject::connect(&width_check_, &QTimer::timeout, &width_check_, [this] {
+    if (shown_ && columns_() != drawn_columns_) Draw();
+  });
+  width_check_.start(kWidthCheckMs);
 }
 
 ProgressDisplay::~ProgressDisplay() { Finish(); }
@@ -39,13 +58,20 @@ void ProgressDisplay::Finish() {
   if (finished_) return;
   finished_ = true;
   pending_.stop();
+  width_check_.stop();
   if (shown_) Erase();
 }
 
 void ProgressDisplay::Draw() {
   if (finished_) return;
   pending_.stop();
-  const std::string line = kEraseLine + status_();
+  // The status holds texts of the run's (the service's name): no byte of
+  // them may drive the terminal.
+  std::string text = platform::EscapeControlBytes(status_());
+  drawn_columns_ = columns_();
+  if (drawn_columns_ > 0 && text.size() >= static_cast<std::size_t>(drawn_columns_))
+    text.resize(static_cast<std::size_t>(drawn_columns_ - 1));
+  const std::string line = kEraseLine + text;
   std::fwrite(line.data(), 1, line.size(), terminal_);
   std::fflush(terminal_);
   shown_ = true;

@@ -16,14 +16,22 @@ namespace vok::cli {
 // progress line is erased before each of them and drawn again below.
 // Redrawing is cheap and happens at most every 100 ms; a change that comes
 // sooner is drawn by a timer, which runs inside the run's network waits.
+//
+// The line is cut to one column less than the terminal is wide, since a
+// line that wraps cannot be erased in place; the width is read at every
+// draw and looked at every kWidthCheckMs besides, so that a terminal made
+// narrower or wider gets the line drawn again to its new width.
 class ProgressDisplay : public platform::MessageLog {
  public:
   static constexpr int kIntervalMs = 100;
+  static constexpr int kWidthCheckMs = 250;
 
   // status() gives the text of the line. log_on_terminal tells whether the
-  // inner log writes to the same terminal.
+  // inner log writes to the same terminal. columns() gives the terminal's
+  // width now, 0 when it is not known (then nothing is cut); when empty, the
+  // terminal is asked.
   ProgressDisplay(platform::MessageLog& inner, std::FILE* terminal, bool log_on_terminal,
-                  std::function<std::string()> status);
+                  std::function<std::string()> status, std::function<int()> columns = {});
   ~ProgressDisplay() override;
 
   ProgressDisplay(const ProgressDisplay&) = delete;
@@ -43,8 +51,11 @@ class ProgressDisplay : public platform::MessageLog {
   std::FILE* terminal_;
   bool log_on_terminal_;
   std::function<std::string()> status_;
+  std::function<int()> columns_;
+  int drawn_columns_ = 0;  // the width the line was last drawn for
   QElapsedTimer since_draw_;
   QTimer pending_;
+  QTimer width_check_;
   bool shown_ = false;
   bool finished_ = false;
 };

@@ -13,7 +13,11 @@ namespace vok::cli {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// The write end as the handler sees it; -1 while no bridge holds the pipe.
+volatile std::sig_atomic_t g_write_end = -1;
 volatile std::sig_atomic_t g_stop_signals = 0;
+// Set while a bridge holds the handlers; once it is gone they do nothing.
+volatile std::sig_atomic_t g_active = 0;
 // The bridge that holds the pipe and the handlers, if any.
 const SignalBridge* g_holder = nullptr;
 
@@ -21,6 +25,7 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGUSR1};
 
 // Runs in signal context: only async-signal-safe calls.
 extern "C" void OnSignal(int signal_number) {
+  if (!g_active) return;
   if (signal_number != SIGUSR1) g_stop_signals = g_stop_signals + 1;
   if (signal_number != SIGUSR1 && g_stop_signals >= 2) {
     std::signal(signal_number, SIG_DFL);
@@ -30,7 +35,9 @@ extern "C" void OnSignal(int signal_number) {
   const unsigned char byte = static_cast<unsigned char>(signal_number);
   // A full pipe drops the byte: a burst of signals is not worth more than
   // the ones already waiting.
-  [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+  const int write_end = g_write_end;
+  if (write_end < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(write_end, &byte, 1);
 }
 
 }  // namespace
@@ -50,6 +57,8 @@ SignalBridge::SignalBridge(std::function<void(int)> on_stop, std::function<void(
     return;
   }
   g_stop_signals = 0;
+  g_write_end = g_pipe[1];
+  g_active = 1;
   notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                    [this] { Drain(); });
@@ -67,7 +76,11 @@ SignalBridge::SignalBridge(std::function<void(int)> on_stop, std::function<void(
 SignalBridge::~SignalBridge() {
   if (g_holder != this) return;
   g_holder = nullptr;
-  for (int s : kSignals) std::signal(s, SIG_DFL);
+  // The handlers stay, doing nothing: put back to their defaults, a skip
+  // signal that came while the program ends would end it by that signal,
+  // and a stop signal would take its exit status.
+  g_active = 0;
+  g_write_end = -1;
   notifier_.reset();
   for (int& fd : g_pipe) {
     if (fd >= 0) ::close(fd);

@@ -23,8 +23,9 @@ namespace vok::cli {
 //   SIGUSR1          on_skip (a click on the blue light).
 //
 // One bridge at a time per process: a second one fails while the first
-// lives. The handlers are put back to their defaults when the bridge that
-// set them is destroyed.
+// lives. When the bridge that set the handlers is destroyed they stay in
+// place doing nothing, so that these signals are harmless until the
+// program has ended.
 class SignalBridge {
  public:
   SignalBridge(std::function<void(int signal_number)> on_stop, std::function<void()> on_skip);

@@ -1,11 +1,19 @@
 #include "cli/stdout_log.h"
 
+#include "platform/control_bytes.h"
+
 namespace vok::cli {
 
 void StdoutLog::LogMessage(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  if (!gone_) {
+    std::string line = platform::EscapeControlBytes(text);
+    line += '\n';
+    // One write per line: a reader sees whole lines.
+    const bool written =
+        std::fwrite(line.data(), 1, line.size(), out_) == line.size() && std::fflush(out_) == 0;
+    if (!written) gone_ = true;
+  }
+  if (gone_ && on_gone_) on_gone_();
 }
 
 }  // namespace vok::cli

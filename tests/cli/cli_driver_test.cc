@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "cli/signal_bridge.h"
@@ -53,6 +55,21 @@ TEST(RunCli, SignalsThatCannotBeCaughtAreReportedAndNothingRuns) {
             "vok-cli: cannot catch the stop and skip signals: another signal bridge holds them\n");
   EXPECT_FALSE(testing::FileExists(dir.File("out")));
   EXPECT_TRUE(holder.ok());
+}
+
+// A skip or stop signal that arrives while the program ends, its bridge
+// gone, ends nothing: the program exits with its own status (a SIGUSR1 then
+// ended it with 138).
+TEST(SignalBridgeDeathTest, SignalsAfterTheBridgeAreHarmlessUntilExit) {
+  EXPECT_EXIT(
+      {
+        {
+          const SignalBridge bridge([](int) {}, [] {});
+        }
+        for (const int s : {SIGUSR1, SIGINT, SIGINT, SIGTERM, SIGUSR1}) std::raise(s);
+        std::_Exit(kExitStopped);
+      },
+      ::testing::ExitedWithCode(kExitStopped), "");
 }
 
 }  // namespace

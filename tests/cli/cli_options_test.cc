@@ -7,6 +7,8 @@
 
 #include "cli/configuration_values.h"
 #include "platform/path_rules.h"
+#include "support/recording_log.h"
+#include "support/temp_dir.h"
 
 namespace vok::cli {
 namespace {
@@ -65,7 +67,7 @@ TEST(ParseCommandLine, EveryFieldOption) {
                                 "--skip-from",
                                 "3",
                                 "--skip-to",
-                                "5x",
+                                "05",
                                 "-o",
                                 "out dir",
                                 "--prefix",
@@ -77,20 +79,20 @@ TEST(ParseCommandLine, EveryFieldOption) {
                                 "--page-timeout",
                                 "9",
                                 "--bytes-per-page",
-                                "12abc",
+                                "-12",
                                 "--placement",
                                 "top",
                                 "t"});
   EXPECT_EQ(v.fields.database_name, "Deja News");
   EXPECT_EQ(v.fields.max_links, 1234);
   EXPECT_EQ(v.fields.skip_from_text, "3");
-  EXPECT_EQ(v.fields.skip_to_text, "5x");
+  EXPECT_EQ(v.fields.skip_to_text, "05");
   EXPECT_EQ(v.fields.page_dir_text, "out dir");
   EXPECT_EQ(v.fields.page_prefix, "");
   EXPECT_EQ(v.fields.index_name_text, "i\xe9.htm");
   EXPECT_EQ(v.fields.database_timeout_text, "60");
   EXPECT_EQ(v.fields.page_timeout_text, "9");
-  EXPECT_EQ(v.byte_limit_text, "12abc");
+  EXPECT_EQ(v.byte_limit_text, "-12");
   EXPECT_EQ(v.link_placement, 0);
 }
 
@@ -114,8 +116,7 @@ TEST(ParseCommandLine, OptionSpellings) {
 
 TEST(ParseCommandLine, TimeoutsKeepTheFieldsCap) {
   const std::pair<std::string, std::string> cases[] = {
-      {"60", "60"}, {"61", "60"}, {"99", "60"}, {"05", "05"},
-      {"9", "9"},   {"", ""},     {"x7", "x7"}, {" 7", " 7"},
+      {"60", "60"}, {"61", "60"}, {"99", "60"}, {"05", "05"}, {"9", "9"}, {"0", "0"},
   };
   for (const auto& [given, field] : cases) {
     const FieldValues v = Parsed({"--page-timeout", given, "--database-timeout", given, "t"});
@@ -142,6 +143,87 @@ TEST(ParseCommandLine, TakesTheFrontEndsNetworkOptions) {
   EXPECT_TRUE(ParseCommandLine({"vok-cli", "-q", "t"}).options.quiet);
   EXPECT_EQ(ParseCommandLine({"vok-cli", "--services", "s.ini", "t"}).options.network.services_path,
             "s.ini");
+}
+
+// Every numeric option takes digits only, within the length of the window's
+// box: a text the leading-number rule would have read as 0, as a million
+// bytes or as no limit at all is refused with what the option takes.
+TEST(ParseCommandLine, NumericOptionsTakeNumbersOnly) {
+  const std::pair<Args, std::string> cases[] = {
+      {{"--skip-from", "x"}, "--skip-from takes a link number of at most 5 digits, not \"x\""},
+      {{"--skip-to", "5x"}, "--skip-to takes a link number of at most 5 digits, not \"5x\""},
+      {{"--skip-from", "-1"}, "--skip-from takes a link number of at most 5 digits, not \"-1\""},
+      {{"--skip-to", ""}, "--skip-to takes a link number of at most 5 digits, not \"\""},
+      {{"--skip-to", "123456"},
+       "--skip-to takes a link number of at most 5 digits, not \"123456\""},
+      {{"--page-timeout", "ab"},
+       "--page-timeout takes a number of seconds from 0 to 60, not \"ab\""},
+      {{"--page-timeout", "-3"},
+       "--page-timeout takes a number of seconds from 0 to 60, not \"-3\""},
+      {{"--page-timeout", ".5"},
+       "--page-timeout takes a number of seconds from 0 to 60, not \".5\""},
+      {{"--database-timeout", " 7"},
+       "--database-timeout takes a number of seconds from 0 to 60, not \" 7\""},
+      {{"--database-timeout", "100"},
+       "--database-timeout takes a number of seconds from 0 to 60, not \"100\""},
+      {{"--database-timeout", ""},
+       "--database-timeout takes a number of seconds from 0 to 60, not \"\""},
+      {{"--bytes-per-page", "abc"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"abc\""},
+      {{"--bytes-per-page", "12abc"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"12abc\""},
+      {{"--bytes-per-page", "1e6"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"1e6\""},
+      {{"--bytes-per-page", "-"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"-\""},
+      {{"--bytes-per-page", "+5"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"+5\""},
+      {{"--bytes-per-page", "99999999999"},
+       "--bytes-per-page takes a whole number of at most 10 characters, not \"99999999999\""},
+      {{"--prefix", std::string(129, 'p')}, "--prefix takes at most 128 characters, not 129"},
+      {{"--dir", std::string(200, 'd')}, "--dir takes at most 128 characters, not 200"},
+      {{"-n", "ten"}, "--max-links takes a whole number from 1 up, not \"ten\""},
+  };
+  for (const auto& [tail, message] : cases) {
+    Args args{"vok-cli"};
+    args.insert(args.end(), tail.begin(), tail.end());
+    args.push_back("t");
+    const ParseResult result = ParseCommandLine(args);
+    EXPECT_EQ(result.outcome, ParseResult::Outcome::kUsageError) << message;
+    EXPECT_EQ(result.text, "vok-cli: " + message);
+  }
+  // What the boxes take at their longest.
+  const FieldValues longest =
+      Parsed({"--skip-from", "99999", "--skip-to", "99999", "--bytes-per-page", "-999999999",
+              "--prefix", std::string(128, 'p'), "--dir", std::string(128, 'd'), "t"});
+  EXPECT_EQ(longest.fields.skip_from_text, "99999");
+  EXPECT_EQ(longest.byte_limit_text, "-999999999");
+  EXPECT_EQ(Parsed({"--bytes-per-page", "9999999999", "t"}).byte_limit_text, "9999999999");
+}
+
+// A configuration file gets what the window's boxes would make of it: a
+// timeout of 100 runs as 60 seconds, not as a wait of 100, and a text longer
+// than its box is cut.
+TEST(LoadConfigurationFile, TakesTheLimitsOfTheWindowsBoxes) {
+  testing::TempDir dir;
+  const std::string file = dir.File("vok.ini");
+  const std::string long_dir(140, 'd');
+  testing::WriteFile(file, " 0 \r\n 0 \r\n 7965 \r\n 6135 \r\n 0 \r\nterm\r\n1234567\r\n12\r\n" +
+                               long_dir +
+                               "\r\npre\r\n100\r\n 5.5\r\n 0 \r\n\r\n 1 \r\n 2 \r\n 3 \r\n"
+                               "i.htm\r\n123456789012\r\n 1 \r\n");
+  testing::RecordingLog log;
+  FieldValues values = DefaultFieldValues();
+  LoadConfigurationFile(file, &values, log);
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"Loaded configuration info from file \"" + file + "\""});
+  EXPECT_EQ(values.fields.search_text, "term");
+  EXPECT_EQ(values.fields.skip_from_text, "12345");
+  EXPECT_EQ(values.fields.skip_to_text, "12");
+  EXPECT_EQ(values.fields.page_dir_text, long_dir.substr(0, 128));
+  EXPECT_EQ(values.fields.database_timeout_text, "60");
+  EXPECT_EQ(values.fields.page_timeout_text, " 5");
+  EXPECT_EQ(values.byte_limit_text, "1234567890");
 }
 
 TEST(ParseCommandLine, UsageErrorsAreOneLine) {
@@ -186,8 +268,13 @@ TEST(ParseCommandLine, HelpAndVersion) {
     EXPECT_EQ(help.outcome, ParseResult::Outcome::kHelp);
     EXPECT_EQ(help.text.rfind("Usage: vok-cli [options] TERM...\n", 0), 0u) << help.text;
     for (const char* name : {"--database", "--max-links", "--skip-from", "--resolve", "--quiet",
-                             "--config", "--services", "--port", "TERM"})
+                             "--config", "--services", "--port", "--deadline", "TERM"})
       EXPECT_NE(help.text.find(name), std::string::npos) << name;
+    // The exit codes, the signals and examples.
+    for (const char* told :
+         {"  3  the run was stopped", "  4  the run ended with \"Too many errors\"", "Ctrl+C",
+          "SIGUSR1", "Examples:\n  vok-cli "})
+      EXPECT_NE(help.text.find(told), std::string::npos) << told;
   }
   const ParseResult version = ParseCommandLine({"vok-cli", "--version"});
   EXPECT_EQ(version.outcome, ParseResult::Outcome::kVersion);

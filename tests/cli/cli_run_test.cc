@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -213,13 +217,6 @@ TEST_F(CliRunTest, TheConfigurationFileComesFirstAndOptionsOverrideIt) {
   EXPECT_EQ(ReadFile(Out("p0.htm")), "<A HREF=\"" + PageLink("a.htm") +
                                          "\"><b>Original File</b></A><br><br>\r\n" +
                                          "<html>a</html>\r\n");
-
-  CliProcess missing(Args({"--config", home_.File("none.ini"), "--prefix", ""}), home_.path());
-  ASSERT_TRUE(missing.WaitForExit());
-  EXPECT_EQ(missing.exit_code(), 1);
-  EXPECT_EQ(missing.Lines(),
-            (Lines{"Could not open configuration file \"" + home_.File("none.ini") + "\"",
-                   "No search string entered"}));
 }
 
 // Without --services or $VOKSERVICES, services.ini beside the configuration
@@ -254,7 +251,7 @@ TEST_F(CliRunTest, AServiceNotFoundWithoutAServicesFileGetsAHint) {
                   "-o", out_dir_, "-q", "cats"},
                  home_.path());
   ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.exit_code(), 4);  // "Too many errors"
   EXPECT_EQ(cli.err(),
             "vok-cli: no host of Alta Vista could be found: without a services file Vok asks the "
             "services' built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)\n");
@@ -297,23 +294,43 @@ TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
   EXPECT_EQ(server_.requests().size(), 0u);
 }
 
+// One line that says what is wrong, then where to look; nothing is run, no
+// file is made.
 TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
   ASSERT_TRUE(server_.Listening());
-  const std::vector<std::string> cases[] = {
-      {"--frobnicate", "cats"},    {"-n", "0", "cats"},
-      {"-n", "many", "cats"},      {"-d", "Gopher", "cats"},
-      {"--port", "99999", "cats"}, {"--services", home_.File("missing.ini"), "cats"},
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frobnicate", "cats"}, "vok-cli: Unknown option 'frobnicate'."},
+      {{"-n", "0", "cats"}, "vok-cli: --max-links takes a whole number from 1 up, not \"0\""},
+      {{"-d", "Gopher", "cats"},
+       "vok-cli: unknown database \"Gopher\"; one of \"Alta Vista\", \"Deja News\", "
+       "\"Infoseek\", \"Lycos\", \"Webcrawler\""},
+      {{"--port", "99999", "cats"},
+       "vok-cli: --port needs a port number from 1 to 65535, not \"99999\""},
+      {{"--skip-from", "x", "cats"},
+       "vok-cli: --skip-from takes a link number of at most 5 digits, not \"x\""},
+      {{"--page-timeout", "ab", "cats"},
+       "vok-cli: --page-timeout takes a number of seconds from 0 to 60, not \"ab\""},
+      {{"--bytes-per-page", "abc", "cats"},
+       "vok-cli: --bytes-per-page takes a whole number of at most 10 characters, not \"abc\""},
+      {{"--deadline", "soon", "cats"},
+       "vok-cli: --deadline needs a number of seconds from 0 to 86400, not \"soon\""},
+      {{"--services", home_.File("missing.ini"), "cats"},
+       "vok-cli: Cannot read the services settings file \"" + home_.File("missing.ini") + "\""},
+      {{"--config", home_.File("none.ini"), "cats"},
+       "vok-cli: cannot read the configuration file \"" + home_.File("none.ini") + "\""},
+      {{"--config", home_.path(), "cats"},
+       "vok-cli: cannot read the configuration file \"" + home_.path() + "\""},
+      {{"--prefix", "\x1b]0;x\x07", "--skip-to", "\x1b[2J", "cats"},
+       "vok-cli: --skip-to takes a link number of at most 5 digits, not \"\\x1B[2J\""},
   };
-  for (const auto& own : cases) {
+  for (const auto& [own, message] : cases) {
     std::vector<std::string> args(own);
     args.insert(args.end(), {"-o", out_dir_});
     CliProcess cli(args, home_.path());
     ASSERT_TRUE(cli.WaitForExit());
-    EXPECT_EQ(cli.exit_code(), 2) << own.front();
+    EXPECT_EQ(cli.exit_code(), 2) << message;
     EXPECT_EQ(cli.out(), "");
-    ASSERT_FALSE(cli.err().empty());
-    EXPECT_EQ(cli.err().find('\n'), cli.err().size() - 1) << cli.err();
-    EXPECT_EQ(cli.err().rfind("vok-cli: ", 0), 0u) << cli.err();
+    EXPECT_EQ(cli.err(), message + "\nTry 'vok-cli --help' for more information.\n");
   }
   EXPECT_FALSE(FileExists(out_dir_));
   EXPECT_EQ(server_.connections(), 0);
@@ -326,7 +343,7 @@ TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
 
   const auto cli = StartAndSignal({"cats"}, 3, SIGINT);
   ASSERT_TRUE(cli->WaitForExit());
-  EXPECT_EQ(cli->exit_code(), 0);
+  EXPECT_EQ(cli->exit_code(), 3);  // ended by Stop
   EXPECT_EQ(cli->Lines(), (Lines{
                               "",
                               "Connecting with altavista.test",
@@ -346,6 +363,104 @@ TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
   EXPECT_TRUE(FileExists(Out("prefix1.htm")));
   EXPECT_EQ(ReadFile(Out("prefix1.htm")), "");
+}
+
+// vok-cli | head -3: once standard output has gone, the run ends as a Stop
+// ends it, with its files closed as after a Stop, and no signal ends the
+// program. Which message is the first to fail depends on when head ends;
+// by the end of the second page, which drips for two seconds, one has.
+TEST_F(CliRunTest, AClosedStandardOutputStopsTheRunWithItsFilesWhole) {
+  ASSERT_TRUE(server_.Listening());
+  replies_["/drip.htm"] = Reply::Drip(HttpAnswer(std::string(30, 'd')), 4, 100);
+  ServeResults(kFirstQuery, "Alta Vista",
+               {PageLink("a.htm"), PageLink("drip.htm"), PageLink("b.htm")});
+
+  QProcess pipeline;
+  QProcessEnvironment env;
+  for (const std::string& entry : CliEnvironment(home_.path())) {
+    const std::size_t equals = entry.find('=');
+    env.insert(QString::fromStdString(entry.substr(0, equals)),
+               QString::fromStdString(entry.substr(equals + 1)));
+  }
+  pipeline.setProcessEnvironment(env);
+  QStringList arguments{
+      QStringLiteral("-c"),
+      QStringLiteral("\"$0\" \"$@\" | head -3 >/dev/null; exit \"${PIPESTATUS[0]}\""),
+      QString::fromStdString(CliProcess::BinaryPath())};
+  for (const std::string& arg : Args({"cats"})) arguments << QString::fromStdString(arg);
+  bool ended = false;
+  QObject::connect(&pipeline, &QProcess::finished, &pipeline, [&] { ended = true; });
+  pipeline.start(QStringLiteral("/bin/bash"), arguments);
+  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return ended; }, 20000));
+  EXPECT_EQ(pipeline.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(pipeline.exitCode(), 3) << pipeline.readAllStandardError().toStdString();
+
+  for (const std::string& line : server_.RequestLines())
+    EXPECT_NE(line, "GET /b.htm HTTP/1.0");  // the run stopped before it
+  const std::string index = ReadFile(Out("fetched.htm"));
+  const std::string header = Header(Out("fetched.htm"), "Alta Vista", "cats");
+  ASSERT_EQ(index.rfind(header, 0), 0u) << index;
+  // Closed as after a Stop: the closing line follows the entries, if any.
+  if (index.size() > header.size()) {
+    EXPECT_EQ(index.substr(index.size() - 10), "<BR><BR>\r\n") << index;
+  }
+}
+
+// A link can hold any byte; on standard output its control bytes are
+// written as \xHH and every message is one line, while the files keep the
+// link's bytes.
+TEST_F(CliRunTest, ControlBytesOfALinkNeverReachTheTerminal) {
+  ASSERT_TRUE(server_.Listening());
+  const std::string hostile = PageLink("a\x1b]0;owned\x07\x1b[2J\b.htm");
+  replies_["/a\x1b]0;owned\x07\x1b[2J\b.htm"] = Reply::Answer(HttpAnswer("x"));
+  ServeResults(kFirstQuery, "Alta Vista", {hostile});
+
+  CliProcess cli(Args({"cats"}), home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+  const std::string shown = "http://pages.test/a\\x1B]0;owned\\x07\\x1B[2J\\x08.htm";
+  EXPECT_EQ(cli.Lines(), (Lines{"", "Connecting with altavista.test", "Connected", "",
+                                "    Connecting with " + shown,
+                                "    Page written to file: " + Out("prefix0.htm"), "",
+                                "Query finished", "Output is in " + Out("fetched.htm")}));
+  for (const char c : cli.out()) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
+                                              IndexEntry(0, hostile) + "<BR><BR>\r\n");
+}
+
+// A server that sends a byte within every timeout holds a page as long as it
+// likes; with a deadline the page, or the result page, fails as one that
+// timed out, and the run goes on.
+TEST_F(CliRunTest, ADeadlineEndsADrippingPageAndResultPage) {
+  ASSERT_TRUE(server_.Listening());
+  replies_["/drip.htm"] = Reply::Drip(HttpAnswer(std::string(100, 'd')), 1, 50);
+  ServeResults(kFirstQuery, "Alta Vista", {PageLink("drip.htm"), PageLink("a.htm")}, "/next");
+  replies_["/next"] =
+      Reply::Drip(HttpAnswer(ResultPageBody("Alta Vista", {PageLink("b.htm")})), 8, 50);
+
+  CliProcess cli(
+      Args({"--deadline", "1", "--page-timeout", "5", "--database-timeout", "5", "cats"}),
+      home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 4) << cli.err();
+  Lines expected = {"",
+                    "Connecting with altavista.test",
+                    "Connected",
+                    "",
+                    "    Connecting with " + PageLink("drip.htm"),
+                    "    Failed to get page: Deadline of 1 second passed",
+                    "",
+                    "    Connecting with " + PageLink("a.htm"),
+                    "    Page written to file: " + Out("prefix1.htm")};
+  for (int attempt = 0; attempt < 4; ++attempt)
+    expected.insert(expected.end(), {"", "Connecting with altavista.test", "Connected",
+                                     "Failed to get links: Deadline of 1 second passed"});
+  expected.insert(expected.end(), {"", "", "Query finished", "Too many errors",
+                                   "Output is in " + Out("fetched.htm")});
+  EXPECT_EQ(cli.Lines(), expected);
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
+                                               "Query failed: " + PageLink("drip.htm") +
+                                               "<br>\r\n");
 }
 
 TEST_F(CliRunTest, UserSignalOneIsAClickOnTheBlueLight) {
@@ -382,7 +497,7 @@ TEST_F(CliRunTest, UserSignalOneWhileTheLightIsRedDoesNothing) {
   ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server_.requests().size() == 1; }));
   cli.Signal(SIGUSR1);
   ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.exit_code(), 4);  // "Too many errors"
   // The result-page steps ignore the click: every answer times out.
   Lines expected;
   for (int attempt = 0; attempt < 4; ++attempt)
@@ -426,7 +541,7 @@ TEST_F(CliRunTest, AnInterruptDuringThePauseStopsTheRunAtOnce) {
   cli.Signal(SIGINT);
   ASSERT_TRUE(cli.WaitForExit());
   EXPECT_FALSE(cli.crashed());
-  EXPECT_EQ(cli.exit_code(), 0);
+  EXPECT_EQ(cli.exit_code(), 3);
   const Lines lines = cli.Lines();
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(Lines(lines.end() - 6, lines.end()),

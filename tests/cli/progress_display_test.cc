@@ -1,7 +1,9 @@
 #include "cli/progress_display.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,12 +37,47 @@ class MemoryStream {
 
 constexpr const char kErase[] = "\r\033[K";
 
-TEST(StdoutLog, WritesEveryMessageAsOneLineByteForByte) {
+// A link can carry any byte: none of them may drive the terminal or split a
+// message over several lines. Every other byte goes out as it is.
+TEST(StdoutLog, WritesEveryMessageAsExactlyOneLine) {
   MemoryStream out;
   StdoutLog log(out.file());
-  for (const char* text : {"Query finished", "", "    Connecting with http://a/\xe9\xff", "a\rb"})
+  const std::pair<std::string, std::string> cases[] = {
+      {"Query finished", "Query finished\n"},
+      {"", "\n"},
+      {"    Connecting with http://a/\xe9\xff\\x41",
+       "    Connecting with http://a/\xe9\xff\\x41\n"},
+      {"a\rb\nc", "a\\x0Db\\x0Ac\n"},
+      {"\x1b]0;title\x07\x1b[31mred\bX\x7f", "\\x1B]0;title\\x07\\x1B[31mred\\x08X\\x7F\n"},
+      {std::string("nul\0", 4), "nul\\x00\n"},
+  };
+  std::string expected;
+  for (const auto& [text, line] : cases) {
     log.LogMessage(text);
-  EXPECT_EQ(out.Text(), "Query finished\n\n    Connecting with http://a/\xe9\xff\na\rb\n");
+    expected += line;
+  }
+  EXPECT_EQ(out.Text(), expected);
+  EXPECT_FALSE(log.gone());
+}
+
+// A reader that has gone (a closed pipe) is seen at the first message that
+// cannot be written, and at every one after it.
+TEST(StdoutLog, TellsWhenItsReaderHasGone) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto old_pipe = std::signal(SIGPIPE, SIG_IGN);
+  std::FILE* out = ::fdopen(ends[1], "w");
+  ASSERT_NE(out, nullptr);
+  StdoutLog log(out);
+  int told = 0;
+  log.set_on_gone([&] { ++told; });
+  log.LogMessage("first");
+  EXPECT_TRUE(log.gone());
+  log.LogMessage("second");
+  EXPECT_EQ(told, 2);
+  std::fclose(out);
+  std::signal(SIGPIPE, old_pipe);
 }
 
 TEST(ProgressDisplay, KeepsItsLineBelowTheLogOnTheSameTerminal) {
@@ -66,6 +103,32 @@ TEST(ProgressDisplay, KeepsItsLineBelowTheLogOnTheSameTerminal) {
   progress.Changed();
   progress.LogMessage("Query finished");
   EXPECT_EQ(terminal.Text(), expected + kErase + "Query finished\n");
+}
+
+// A line wider than the terminal wraps, and erasing it in place leaves its
+// first part behind: it is cut to the width, and drawn again when the width
+// changes.
+TEST(ProgressDisplay, FitsItsLineToTheTerminalsWidth) {
+  MemoryStream terminal;
+  StdoutLog log(terminal.file());
+  int columns = 12;
+  ProgressDisplay progress(
+      log, terminal.file(), true, [] { return std::string("Alta Vista: 3 of 10 links"); },
+      [&] { return columns; });
+  progress.Changed();
+  std::string expected = std::string(kErase) + "Alta Vista:";  // 11 columns of 12
+  EXPECT_EQ(terminal.Text(), expected);
+
+  columns = 8;
+  ASSERT_TRUE(testing::LoopbackServer::WaitUntil(
+      [&] { return terminal.Text().size() > expected.size(); }, 2000));
+  expected += std::string(kErase) + "Alta Vi";
+  EXPECT_EQ(terminal.Text(), expected);
+
+  columns = 0;  // not known: nothing is cut
+  ASSERT_TRUE(testing::LoopbackServer::WaitUntil(
+      [&] { return terminal.Text().size() > expected.size(); }, 2000));
+  EXPECT_EQ(terminal.Text(), expected + kErase + "Alta Vista: 3 of 10 links");
 }
 
 TEST(ProgressDisplay, LeavesALogOnAnotherStreamUntouched) {

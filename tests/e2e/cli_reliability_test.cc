@@ -76,7 +76,7 @@ class CliReliabilityTest : public ::testing::Test {
 TEST_F(CliReliabilityTest, EveryFaultModeInOneRunEachLinkWithWhatTheUserSees) {
   ASSERT_TRUE(web_.ok());
   WriteServices(/*service_on_simulator=*/true);
-  CliProcess cli(Args({"-n", "20", "--page-timeout", ".5", "--bytes-per-page", "5000", "faults"}),
+  CliProcess cli(Args({"-n", "20", "--page-timeout", "1", "--bytes-per-page", "5000", "faults"}),
                  home_.path());
   ASSERT_TRUE(cli.WaitForExit(60000));
   EXPECT_FALSE(cli.crashed());

@@ -148,6 +148,7 @@ int RunCli(const std::vector<std::string>& args) {
 
   controller.RunSearch();
   view.set_on_change({});
+  stdout_log.set_on_gone({});
   if (progress) progress->Finish();
   if (const services::DatabaseEntry* service =
           services::FindDatabase(core.table, view.ReadFields().database_name)) {

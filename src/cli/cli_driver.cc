@@ -21,6 +21,7 @@
 #include "platform/control_bytes.h"
 #include "platform/quoted.h"
 #include "run/run_controller.h"
+#include "services/database_table.h"
 
 namespace vok::cli {
 namespace {
@@ -64,7 +65,19 @@ int StatusOf(run::RunController::Outcome outcome) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args) {
-  const ParseResult parsed = ParseCommandLine(args);
+  // The settings file is read once: while the command line is read when it
+  // names a service (which may be one of the file's), else after it.
+  frontend::NetworkSettings network;
+  bool network_loaded = false;
+  const ParseResult parsed = ParseCommandLine(
+      args, [&](const CliOptions& read, std::vector<std::string>* names, std::string* error) {
+        if (!frontend::LoadNetworkSettings(read.network, &network, error,
+                                           read.config_path.value_or("")))
+          return false;
+        network_loaded = true;
+        *names = services::SortedDatabaseNames(services::MakeDatabaseTable(network.services));
+        return true;
+      });
   switch (parsed.outcome) {
     case ParseResult::Outcome::kHelp:
     case ParseResult::Outcome::kVersion:
@@ -80,10 +93,9 @@ int RunCli(const std::vector<std::string>& args) {
     return UsageError(std::string(kProgramName) + ": cannot read the configuration file " +
                       platform::Quoted(*options.config_path));
 
-  frontend::NetworkSettings network;
   std::string error;
-  if (!frontend::LoadNetworkSettings(options.network, &network, &error,
-                                     options.config_path.value_or("")))
+  if (!network_loaded && !frontend::LoadNetworkSettings(options.network, &network, &error,
+                                                        options.config_path.value_or("")))
     return UsageError(std::string(kProgramName) + ": " + error);
 
   // Standard output can go away under a run (the reader of a pipe has
@@ -94,7 +106,10 @@ int RunCli(const std::vector<std::string>& args) {
 
   StdoutLog stdout_log;
   FieldValues values = DefaultFieldValues();
-  if (options.config_path) LoadConfigurationFile(*options.config_path, &values, stdout_log);
+  if (options.config_path)
+    LoadConfigurationFile(
+        *options.config_path, &values, stdout_log,
+        services::SortedDatabaseNames(services::MakeDatabaseTable(network.services)));
   ApplyOptions(options, &values);
   CliView view(std::move(values));
 

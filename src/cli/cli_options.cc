@@ -37,15 +37,11 @@ ParseResult UsageError(const std::string& message) {
   return result;
 }
 
-// The five names of the service table, in the selector's order.
-const std::vector<std::string>& DatabaseNames() {
-  static const std::vector<std::string> names = services::BuiltInDatabaseNames();
-  return names;
-}
-
-// The canonical spelling of name, matched without regard to letter case.
-std::optional<std::string> CanonicalDatabase(const std::string& name) {
-  for (const std::string& known : DatabaseNames())
+// The canonical spelling of name among names, matched without regard to
+// letter case.
+std::optional<std::string> CanonicalDatabase(const std::string& name,
+                                             const std::vector<std::string>& names) {
+  for (const std::string& known : names)
     if (Wide(known).compare(Wide(name), Qt::CaseInsensitive) == 0) return known;
   return std::nullopt;
 }
@@ -65,10 +61,9 @@ std::optional<int> ParseLinkLimit(const std::string& text) {
   return value;
 }
 
-std::string JoinedDatabaseNames() {
+std::string JoinedDatabaseNames(const std::vector<std::string>& names) {
   std::string joined;
-  for (const std::string& name : DatabaseNames())
-    joined += (joined.empty() ? "" : ", ") + Quoted(name);
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + Quoted(name);
   return joined;
 }
 
@@ -102,7 +97,8 @@ QCommandLineOption Option(const QStringList& names, const char* description,
 
 }  // namespace
 
-ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+ParseResult ParseCommandLine(const std::vector<std::string>& args,
+                             const DatabaseNamesFor& names_for) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Runs one search and stores the linked pages, without a window. The message "
@@ -194,11 +190,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   const QStringList terms = parser.positionalArguments();
   if (!terms.isEmpty()) o.term = Narrow(terms.join(QLatin1Char(' ')));
 
-  if (const auto name = text_of(database)) {
-    o.database = CanonicalDatabase(*name);
-    if (!o.database)
-      return UsageError("unknown database " + Quoted(*name) + "; one of " + JoinedDatabaseNames());
-  }
   if (const auto n = text_of(max_links)) {
     o.max_links = ParseLinkLimit(*n);
     if (!o.max_links)
@@ -257,6 +248,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   o.config_path = text_of(config);
   std::string network_error;
   if (!network.Read(parser, Narrow, &o.network, &network_error)) return UsageError(network_error);
+  // The services -d may name are known once the settings file is.
+  if (const auto name = text_of(database)) {
+    std::vector<std::string> names = services::BuiltInDatabaseNames();
+    if (names_for && !names_for(o, &names, &network_error)) return UsageError(network_error);
+    o.database = CanonicalDatabase(*name, names);
+    if (!o.database)
+      return UsageError("unknown database " + Quoted(*name) + "; one of " +
+                        JoinedDatabaseNames(names));
+  }
   o.quiet = parser.isSet(quiet);
 
   result.outcome = ParseResult::Outcome::kRun;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,14 @@ struct CliOptions {
   bool quiet = false;
 };
 
+// The services -d may name, in the selector's order, for the options of the
+// command line read so far (all but the service): those of the service
+// table the run will build, which a services settings file adds to. Returns
+// false with a one-line reason (the settings file's) when there is no such
+// table.
+using DatabaseNamesFor = std::function<bool(const CliOptions& options,
+                                            std::vector<std::string>* names, std::string* error)>;
+
 struct ParseResult {
   enum class Outcome { kRun, kHelp, kVersion, kUsageError };
   Outcome outcome = Outcome::kUsageError;
@@ -51,8 +60,11 @@ struct ParseResult {
 };
 
 // Parses the program's arguments, args[0] being the program's name. Every
-// argument is bytes and every value comes back byte for byte.
-ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// argument is bytes and every value comes back byte for byte. The name -d
+// gives is looked up among names_for's names, or among the five built-in
+// ones when names_for is empty.
+ParseResult ParseCommandLine(const std::vector<std::string>& args,
+                             const DatabaseNamesFor& names_for = {});
 
 // Sets what the command line names over what *values holds.
 void ApplyOptions(const CliOptions& options, FieldValues* values);

@@ -36,10 +36,10 @@ int IndexOf(const Range& range, const Value& value, int missing) {
 }
 
 // What of values the file holds, over the defaults of the rest.
-ConfigurationRecord RecordOf(const FieldValues& values) {
+ConfigurationRecord RecordOf(const FieldValues& values, const std::vector<std::string>& names) {
   const run::RunFields& f = values.fields;
   ConfigurationRecord record = config::DefaultConfigurationRecord();
-  record.service_position = IndexOf(services::BuiltInDatabaseNames(), f.database_name, -1);
+  record.service_position = IndexOf(names, f.database_name, -1);
   for (const auto& [field, line] : kTextLines) record.*line = f.*field;
   record.max_links_index = IndexOf(config::kLinkLimits, f.max_links, 0);
   record.max_down_text = values.byte_limit_text;
@@ -48,9 +48,9 @@ ConfigurationRecord RecordOf(const FieldValues& values) {
 }
 
 // The field values the settings of record stand for.
-void TakeRecord(const ConfigurationRecord& record, FieldValues* values) {
+void TakeRecord(const ConfigurationRecord& record, const std::vector<std::string>& names,
+                FieldValues* values) {
   run::RunFields& f = values->fields;
-  const std::vector<std::string> names = services::BuiltInDatabaseNames();
   // A position outside the list leaves no service selected.
   const bool listed =
       record.service_position >= 0 && record.service_position < static_cast<int>(names.size());
@@ -66,15 +66,16 @@ void TakeRecord(const ConfigurationRecord& record, FieldValues* values) {
 
 FieldValues DefaultFieldValues() {
   FieldValues values;
-  TakeRecord(config::DefaultConfigurationRecord(), &values);
+  TakeRecord(config::DefaultConfigurationRecord(), services::BuiltInDatabaseNames(), &values);
   return values;
 }
 
-void LoadConfigurationFile(const std::string& path, FieldValues* values,
-                           platform::MessageLog& log) {
-  ConfigurationRecord record = RecordOf(*values);
-  config::LoadConfiguration(&record, log, config::ConfigurationFiles{path, {}});
-  TakeRecord(record, values);
+void LoadConfigurationFile(const std::string& path, FieldValues* values, platform::MessageLog& log,
+                           const std::vector<std::string>& database_names) {
+  ConfigurationRecord record = RecordOf(*values, database_names);
+  config::LoadConfiguration(&record, log, config::ConfigurationFiles{path, {}}, {},
+                            static_cast<int>(database_names.size()));
+  TakeRecord(record, database_names, values);
   LimitToTheFields(values);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "platform/message_log.h"
+#include "services/database_table.h"
 
 namespace vok::cli {
 
@@ -16,9 +18,13 @@ FieldValues DefaultFieldValues();
 // Loads the configuration file at path over *values, as the window's
 // start-up does: the same reader, the same messages in the log, the same
 // handling of every line, and the texts cut to the length of the window's
-// boxes (LimitToTheFields). The window's position and colours and the browser
+// boxes (LimitToTheFields). The service is stored by its position among
+// database_names, the service selector's list (SortedDatabaseNames of the
+// table the run uses). The window's position and colours and the browser
 // program have no counterpart here and are read but not used.
-void LoadConfigurationFile(const std::string& path, FieldValues* values, platform::MessageLog& log);
+void LoadConfigurationFile(
+    const std::string& path, FieldValues* values, platform::MessageLog& log,
+    const std::vector<std::string>& database_names = services::BuiltInDatabaseNames());
 
 // Cuts the texts of *values to what the window's boxes hold (the skip range
 // five characters, the directory and the prefix 128, the timeouts two, the

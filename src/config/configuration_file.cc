@@ -22,8 +22,6 @@ namespace {
 
 using platform::Quoted;
 
-// Positions of the sorted service list: 0 "Alta Vista" to 4 "Webcrawler".
-constexpr int kServiceCount = 5;
 constexpr const char* kTitle = "Vok";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -67,11 +65,11 @@ bool SetTwips(std::string_view line, double* value) {
   return true;
 }
 
-bool SetServicePosition(std::string_view line, int* position) {
+bool SetServicePosition(std::string_view line, int service_count, int* position) {
   const std::optional<double> number = WholeLineNumber(line);
   if (!number) return false;
   const std::optional<std::int16_t> whole = platform::ToInt16(*number);
-  if (!whole || *whole < -1 || *whole >= kServiceCount) return false;
+  if (!whole || *whole < -1 || *whole >= service_count) return false;
   *position = *whole;
   return true;
 }
@@ -105,7 +103,7 @@ bool SetText(std::string_view line, std::string* text) {
 
 // Takes one line into the record. False when the line's value was refused
 // and the setting stays as it was.
-bool ApplyLine(ConfigLine line, std::string_view text, ConfigurationRecord* r) {
+bool ApplyLine(ConfigLine line, std::string_view text, int service_count, ConfigurationRecord* r) {
   switch (line) {
     case ConfigLine::kTop:
       return SetTwips(text, &r->top);
@@ -116,7 +114,7 @@ bool ApplyLine(ConfigLine line, std::string_view text, ConfigurationRecord* r) {
     case ConfigLine::kHeight:
       return SetTwips(text, &r->height);
     case ConfigLine::kServicePosition:
-      return SetServicePosition(text, &r->service_position);
+      return SetServicePosition(text, service_count, &r->service_position);
     case ConfigLine::kSearchText:
       return SetText(text, &r->search_text);
     case ConfigLine::kSkipFromText:
@@ -227,7 +225,8 @@ ConfigurationFiles CurrentConfigurationFiles() {
 }
 
 bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
-                       const ConfigurationFiles& files, const LineApplied& applied) {
+                       const ConfigurationFiles& files, const LineApplied& applied,
+                       int service_count) {
   std::string name = files.named_file;
   if (name.empty()) {
     if (files.default_file.empty() || !DefaultFileExists(files.default_file)) return false;
@@ -248,7 +247,7 @@ bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
       continue;
     }
     const auto line = static_cast<ConfigLine>(number);
-    if (ApplyLine(line, read.text, record) && applied) applied(line, *record);
+    if (ApplyLine(line, read.text, service_count, record) && applied) applied(line, *record);
   }
   log.LogMessage("Loaded configuration info from file " + Quoted(name));
   return true;

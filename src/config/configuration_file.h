@@ -34,6 +34,10 @@ using LineApplied = std::function<void(ConfigLine line, const ConfigurationRecor
 inline constexpr std::size_t kMaxConfigLineBytes = 65536;
 inline constexpr std::size_t kMaxConfigFileBytes = 20 * (kMaxConfigLineBytes + 2);
 
+// The services the selector lists without a services settings file of the
+// user's: positions 0 "Alta Vista" to 4 "Webcrawler".
+inline constexpr int kBuiltInServiceCount = 5;
+
 // Reads the configuration file into *record, line by line, and logs the
 // outcome. The file is files.named_file when that is not empty (used as
 // given, a relative name from the current directory), else the default file
@@ -42,8 +46,9 @@ inline constexpr std::size_t kMaxConfigFileBytes = 20 * (kMaxConfigLineBytes + 2
 // "NAME"" and gives false. Otherwise every line is applied, errors suppressed
 // line by line, and "Loaded configuration info from file "NAME"" is logged:
 // - lines 1 to 5 and 13 must be a number apart from blanks around it, else
-//   the setting stays; line 5 must name a position 0..4 or -1, line 13 a
-//   whole number 0..6;
+//   the setting stays; line 5 must name a position of the selector's
+//   service_count services (0..4 for the five built-in ones) or -1, line 13
+//   a whole number 0..6;
 // - lines 15 to 17 and 20 take the number at the start of the line, 0 when
 //   there is none; a value too large for its type leaves the setting;
 // - the text lines replace the whole text; the two timeout texts pass the
@@ -55,7 +60,8 @@ inline constexpr std::size_t kMaxConfigFileBytes = 20 * (kMaxConfigLineBytes + 2
 //   ignored"; no more than kMaxConfigFileBytes of the file are read.
 // CR LF, a lone CR and a lone LF all end a line.
 bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
-                       const ConfigurationFiles& files, const LineApplied& applied = {});
+                       const ConfigurationFiles& files, const LineApplied& applied = {},
+                       int service_count = kBuiltInServiceCount);
 
 // Writes the twenty lines of record, each ended by CR LF, and logs the
 // outcome. The file is files.named_file when that is not empty, else the

@@ -20,7 +20,7 @@ struct ConfigurationRecord {
   double left = 0;                                      // line 2, twips
   double width = 7965;                                  // line 3, twips
   double height = 6135;                                 // line 4, twips
-  int service_position = 0;                             // line 5: 0..4, -1 none
+  int service_position = 0;                             // line 5: 0.., -1 none
   std::string search_text;                              // line 6, SearchTextBox
   std::string skip_from_text;                           // line 7, FromBox
   std::string skip_to_text;                             // line 8, ToBox

@@ -1,5 +1,6 @@
 #include "frontend/service_settings_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "config/configuration_file.h"
+#include "frontend/own_service_sections.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 
@@ -111,6 +113,23 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   for (const QString& host : file.childKeys())
     loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
   file.endGroup();
+
+  // The [service:NAME] sections take their values byte for byte, which
+  // QSettings does not: it drops the double quotes a marker of HTML holds.
+  QFile raw(name);
+  if (!raw.open(QIODevice::ReadOnly)) {
+    *error = "Cannot read the services settings file \"" + path + "\"";
+    return false;
+  }
+  const QByteArray bytes = raw.readAll();
+  std::string reason;
+  std::vector<services::OwnService> own_services;
+  if (!ReadOwnServices(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       &own_services, &reason)) {
+    *error = "The services settings file \"" + path + "\" " + reason;
+    return false;
+  }
+  loaded.services.own_services = std::move(own_services);
 
   *settings = std::move(loaded);
   return true;

@@ -41,13 +41,16 @@ inline constexpr int kMaxDeadlineSeconds = 86400;
 //   [webcrawler]  host=...
 //   [infoseek]    host=...
 //   [resolve]     some.host.name=127.0.0.2   (one line per host)
+//   [service:NAME]  query=...  (a service of the user's own; see
+//                   own_service_sections.h)
 //
 // Every key is optional; a key that is missing leaves its value in *settings
 // as it was, so the caller passes the built-in defaults in (NetworkSettings).
-// Returns false with a one-line reason in
-// *error when the file cannot be read, is not a well-formed INI file, or
-// holds a port, byte bound or deadline that is not a whole number in range;
-// *settings is then unchanged.
+// The file's services of the user's own take the place of any in *settings.
+// Returns false with a one-line reason in *error when the file cannot be
+// read, is not a well-formed INI file, holds a port, byte bound or deadline
+// that is not a whole number in range, or describes a service of the user's
+// own that cannot be run (ReadOwnServices); *settings is then unchanged.
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
 
 // The file to read when none is named: $VOKSERVICES when it is set and not

@@ -75,6 +75,8 @@ struct RunController::Run {
   std::int32_t query_errors = 0;
   bool page_stored = false;
   std::string current_request;
+  // The reference (path and query) current_request asks for.
+  std::string current_reference;
   // The index, held open from its first entry to the end of the run.
   std::optional<output::LineFile> index;
 };
@@ -188,6 +190,7 @@ bool RunController::StartUp(Run& run) {
   env_.view.ShowPagesFetched("");
 
   run.current_request = services::GetFirstQuery(*run.entry, encoded_term_, link_counter_);
+  run.current_reference = services::GetFirstQueryPath(*run.entry, encoded_term_, link_counter_);
   if (run.current_request.empty()) {
     env_.view.SetBusyPointer(false);
     return RefuseStart("Internal error - no query possible", Field::kSearchText);
@@ -235,9 +238,8 @@ void RunController::ResultPageLoop(Run& run) {
     // The next-page reference first: the extractor then packs the links
     // into the answer's own bytes, and what it does not need of them goes
     // back to the system. The answer is held whole only while it is parsed.
-    const std::string next_reference =
-        run.entry->find_next ? run.entry->find_next(answer.view(), link_counter_, encoded_term_)
-                             : std::string();
+    const std::string next_reference = services::GetNextReference(
+        *run.entry, answer.view(), link_counter_, encoded_term_, run.current_reference);
     services::LinkList links;
     links.PackInto(answer.data(), answer.size());
     const bool extracted = run.entry->extract_links(answer.view(), &links);
@@ -255,6 +257,7 @@ void RunController::ResultPageLoop(Run& run) {
     run.query_errors = 0;
     if (next_reference.empty()) return;
     run.current_request = RequestLine(next_reference);
+    run.current_reference = next_reference;
     SetLight(idle_colour, false);
   }
 }

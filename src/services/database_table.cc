@@ -5,6 +5,7 @@
 
 #include "services/link_extraction.h"
 #include "services/next_page.h"
+#include "services/own_service_row.h"
 
 namespace vok::services {
 namespace {
@@ -74,6 +75,7 @@ DatabaseTable MakeDatabaseTable(const ServiceSettings& settings) {
                       }));
   table.push_back(Row(kInfoseek, settings.infoseek_host, "/Titles?qt={term}&col=WW&sv=IS&lk=fast",
                       GetInfoseekLinks, PageFinder(GetInfoseekNext)));
+  for (const OwnService& own : settings.own_services) table.push_back(MakeOwnServiceRow(own));
   return table;
 }
 
@@ -87,8 +89,13 @@ const DatabaseEntry* FindDatabase(const DatabaseTable& table, std::string_view n
 std::vector<std::string> SortedDatabaseNames(const DatabaseTable& table) {
   std::vector<std::string> names;
   names.reserve(table.size());
-  for (const DatabaseEntry& entry : table) names.push_back(entry.name);
-  std::sort(names.begin(), names.end());
+  for (const bool users_own : {false, true}) {
+    const std::size_t first = names.size();
+    for (const DatabaseEntry& entry : table) {
+      if (entry.users_own == users_own) names.push_back(entry.name);
+    }
+    std::sort(names.begin() + static_cast<std::ptrdiff_t>(first), names.end());
+  }
   return names;
 }
 
@@ -100,11 +107,16 @@ std::vector<std::string> BuiltInDatabaseNames() {
 
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter) {
-  const std::string_view path = entry.first_query_path;
   // A row without a first-page request line; the run reports it.
-  if (path.empty()) return std::string();
+  if (entry.first_query_path.empty()) return std::string();
+  return "GET " + GetFirstQueryPath(entry, encoded_term, link_counter) + " HTTP/1.0";
+}
+
+std::string GetFirstQueryPath(const DatabaseEntry& entry, std::string_view encoded_term,
+                              int link_counter) {
+  const std::string_view path = entry.first_query_path;
   const std::string counter = std::to_string(link_counter);
-  std::string line = "GET ";
+  std::string line;
   // One pass: a term that itself holds "{counter}" goes in as it stands.
   for (std::size_t at = 0; at < path.size();) {
     if (path.compare(at, kTermField.size(), kTermField) == 0) {
@@ -117,7 +129,14 @@ std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_t
       line += path[at++];
     }
   }
-  return line + " HTTP/1.0";
+  return line;
+}
+
+std::string GetNextReference(const DatabaseEntry& entry, std::string_view page, int link_counter,
+                             std::string_view encoded_term, std::string_view page_reference) {
+  if (entry.find_next_from) return entry.find_next_from(page, page_reference);
+  if (entry.find_next) return entry.find_next(page, link_counter, encoded_term);
+  return std::string();
 }
 
 }  // namespace vok::services

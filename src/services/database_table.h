@@ -18,6 +18,11 @@ using LinkExtractor = std::function<bool(std::string_view page, LinkList* links)
 // A next-page finder; only Webcrawler's uses the counter and the term.
 using NextPageFinder =
     std::function<std::string(std::string_view page, int link_counter, std::string_view term)>;
+// A next-page finder that reads the reference the page was asked for too:
+// a page that links to the next one relative to itself, or a service paged
+// by a parameter of the request.
+using NextReferenceFinder =
+    std::function<std::string(std::string_view page, std::string_view page_reference)>;
 
 // One row of the service table. A row says everything a run needs to know
 // about its service, so a service is added by adding a row: nothing decides
@@ -38,6 +43,9 @@ struct DatabaseEntry {
   // services, whose requests are the request line alone, unless the
   // network settings turn it on for every service.
   bool modern_requests = false;
+  // A service of the user's own, from the services settings file: listed
+  // after the built-in ones.
+  bool users_own = false;
   // The path of the first result page's request. "{term}" stands for the
   // encoded search term and "{counter}" for the run's link counter in
   // decimal; the rest is sent as it stands. Empty: the row has no request.
@@ -47,11 +55,14 @@ struct DatabaseEntry {
   std::vector<std::string> probe_hosts;
   LinkExtractor extract_links;
   NextPageFinder find_next;
+  // When set, used in place of find_next (see GetNextReference).
+  NextReferenceFinder find_next_from;
   bool has_link_pause = false;  // a pause after every link
 };
 
 // The five rows in their fixed order: Alta Vista, Deja News, Lycos,
-// Webcrawler, Infoseek.
+// Webcrawler, Infoseek; then one row per service of the user's own, in the
+// order of the settings.
 using DatabaseTable = std::vector<DatabaseEntry>;
 
 DatabaseTable MakeDatabaseTable(const ServiceSettings& settings);
@@ -59,8 +70,10 @@ DatabaseTable MakeDatabaseTable(const ServiceSettings& settings);
 // The row whose name equals name exactly (case-sensitive), or null.
 const DatabaseEntry* FindDatabase(const DatabaseTable& table, std::string_view name);
 
-// The names of a table sorted alphabetically, as the service selector lists
-// them and the configuration file counts them.
+// The names of a table as the service selector lists them and the
+// configuration file counts them: the built-in rows' names sorted
+// alphabetically, then those of the user's own, sorted likewise. The five
+// keep their positions 0 to 4 whatever the user adds.
 std::vector<std::string> SortedDatabaseNames(const DatabaseTable& table);
 
 // SortedDatabaseNames of the built-in table, without building one: "Alta
@@ -73,5 +86,17 @@ std::vector<std::string> BuiltInDatabaseNames();
 // a row without a first query path.
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter);
+
+// The reference (path and query) of the first result page: the row's first
+// query path with the term and the counter put in. Empty for a row without
+// one.
+std::string GetFirstQueryPath(const DatabaseEntry& entry, std::string_view encoded_term,
+                              int link_counter);
+
+// The reference of the result page after page, which was asked for with
+// page_reference: what the row's find_next_from gives when it has one, else
+// its find_next; empty when it has neither or there is no further page.
+std::string GetNextReference(const DatabaseEntry& entry, std::string_view page, int link_counter,
+                             std::string_view encoded_term, std::string_view page_reference);
 
 }  // namespace vok::services

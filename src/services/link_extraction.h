@@ -29,4 +29,17 @@ bool GetInfoseekLinks(std::string_view page, LinkList* links);    // "<DT><B>"
 // Every quoted http text of the page, except those containing own_domain.
 bool GetAltaVistaLinks(std::string_view page, std::string_view own_domain, LinkList* links);
 
+// The links of a result page of a service of the user's own, by the rule
+// today's pages follow: every href value (html_href.h) that is an absolute
+// http:// or https:// address whose host is none of own_domains nor a host
+// under one of them (in any letter case), as AddressOfHref gives it with its
+// scheme in lower case and a double quote written %22, each
+// address once, in page order. A non-empty begin_marker narrows the search
+// to what follows its first occurrence (nothing, when the page lacks it), a
+// non-empty end_marker to what precedes its first occurrence after that.
+// Markers are exact, case-sensitive texts. Never fails.
+bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& own_domains,
+                        std::string_view begin_marker, std::string_view end_marker,
+                        LinkList* links);
+
 }  // namespace vok::services

@@ -1,6 +1,8 @@
 #include "services/next_page.h"
 
+#include "platform/whole_number.h"
 #include "services/database_table.h"
+#include "services/html_href.h"
 
 namespace vok::services {
 namespace {
@@ -60,6 +62,51 @@ std::string GetWebcrawlerNext(int link_counter, std::string_view encoded_term) {
   reference += "&searchText=";
   reference += encoded_term;
   return reference;
+}
+
+std::string GetHrefAfterMarker(std::string_view page, std::string_view marker) {
+  if (marker.empty()) return std::string();
+  const std::size_t at = page.find(marker);
+  if (at == kNone) return std::string();
+  const auto href = FindHref(page, at + marker.size());
+  if (!href) return std::string();
+  return AddressOfHref(page.substr(href->begin, href->end - href->begin));
+}
+
+std::string StepOffset(std::string_view reference, std::string_view parameter, std::int64_t first,
+                       std::int64_t step) {
+  const std::size_t question = reference.find('?');
+  std::int64_t value = first;
+  // Where the parameter's value stands: [value_begin, value_end).
+  std::size_t value_begin = kNone;
+  std::size_t value_end = kNone;
+  if (question != kNone) {
+    for (std::size_t at = question + 1; at <= reference.size();) {
+      std::size_t end = reference.find('&', at);
+      if (end == kNone) end = reference.size();
+      const std::string_view pair = reference.substr(at, end - at);
+      if (pair.starts_with(parameter) && pair.size() > parameter.size() &&
+          pair[parameter.size()] == '=') {
+        value_begin = at + parameter.size() + 1;
+        value_end = end;
+        value = platform::ParseWholeNumber(reference.substr(value_begin, value_end - value_begin))
+                    .value_or(first);
+        break;
+      }
+      at = end + 1;
+    }
+  }
+  std::int64_t next = 0;
+  if (__builtin_add_overflow(value, step, &next)) return std::string();
+  const std::string number = std::to_string(next);
+  std::string stepped(reference);
+  if (value_begin != kNone) return stepped.replace(value_begin, value_end - value_begin, number);
+  if (question == kNone) {
+    stepped += '?';
+  } else if (!stepped.ends_with('?') && !stepped.ends_with('&')) {
+    stepped += '&';
+  }
+  return stepped.append(parameter).append("=").append(number);
 }
 
 }  // namespace vok::services

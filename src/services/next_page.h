@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,18 @@ std::string GetInfoseekNext(std::string_view page);  // "</dl>\n<p>", "/Titles?"
 
 // Built from the link counter and the encoded term; never empty.
 std::string GetWebcrawlerNext(int link_counter, std::string_view encoded_term);
+
+// For the services of the user's own: the address in the first href
+// (html_href.h) after the first occurrence of marker (exact, case-sensitive),
+// as AddressOfHref gives it; empty when the page lacks either.
+std::string GetHrefAfterMarker(std::string_view page, std::string_view marker);
+
+// reference with the value of its query parameter named parameter raised by
+// step: "/s?q=x&start=10" with "start" and 10 gives "/s?q=x&start=20". A
+// reference without the parameter, or with a value that is no whole number,
+// stands for first, and the stepped value is put in its place or added at
+// the end. Empty when the value would not fit in 64 bits.
+std::string StepOffset(std::string_view reference, std::string_view parameter, std::int64_t first,
+                       std::int64_t step);
 
 }  // namespace vok::services

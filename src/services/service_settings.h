@@ -1,11 +1,46 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vok::services {
 
-// The per-service host settings. The built-in defaults name the services'
-// historical hosts; a services settings file overrides any of them.
+// A search service of the user's own, as the services settings file
+// describes it: where its queries go, how its result pages give their links
+// and how they lead to the next one. Plain data; the settings file's reader
+// has checked it (MakeOwnServiceRow says what a row needs).
+struct OwnService {
+  std::string name;
+  // Where every request of a run goes: over TLS for an https:// query
+  // address, the host, and the port the address names (0 when it names
+  // none).
+  bool tls = false;
+  std::string host;
+  int port = 0;
+  // The path and query of the first result page, with "{terms}" where the
+  // encoded search term goes; e.g. "/search?q={terms}".
+  std::string query_path;
+  // Links to these hosts, or to any host under one of them, are the
+  // service's own (or of no interest) and are not fetched.
+  std::vector<std::string> own_domains;
+  // When not empty, links are taken only after the first begin_marker and
+  // before the first end_marker after it.
+  std::string begin_marker;
+  std::string end_marker;
+  // The next result page: the first href after next_marker, or the request
+  // with offset_parameter stepped by results_per_page (starting from
+  // first_offset, the value that stands for the first page). Neither: the
+  // service is asked for one page.
+  std::string next_marker;
+  std::string offset_parameter;
+  std::int64_t first_offset = 0;
+  std::int64_t results_per_page = 0;
+};
+
+// The per-service settings. The built-in defaults name the services'
+// historical hosts; a services settings file overrides any of them and adds
+// the services of the user's own.
 struct ServiceSettings {
   std::string altavista_host = "altavista.digital.com";
   std::string altavista_own_domain = "digital.com";
@@ -13,6 +48,7 @@ struct ServiceSettings {
   std::string lycos_host = "www.lycos.com";
   std::string webcrawler_host = "www.webcrawler.com";
   std::string infoseek_host = "guide-p.infoseek.com";
+  std::vector<OwnService> own_services{};
 };
 
 }  // namespace vok::services

@@ -1,6 +1,6 @@
 // vok-simulator: a local search service answering the five services'
-// requests over a corpus directory, for the demo, the tests and the
-// benchmarks.
+// requests, and those of a search service of today, over a corpus
+// directory, for the demo, the tests and the benchmarks.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ constexpr char kUsage[] =
     "                       installed with the program, else data/corpus)\n"
     "  --page-size N        results per page for every service, or\n"
     "  --page-size SERVICE=N  for one (altavista 10, dejanews 30, lycos 10,\n"
-    "                       webcrawler 25, infoseek 10)\n"
+    "                       webcrawler 25, infoseek 10, web 10)\n"
     "  --pages-host HOST    host name of the result links (default pages.vok.test)\n"
     "  --own-domain DOMAIN  Alta Vista's own domain (default altavista.vok.test)\n"
     "  --refuse-host HOST   host of the refused link in the fault listing\n"

@@ -109,7 +109,7 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
     }
     for (const FaultModeInfo& info : FaultModes()) {
       const std::string name(info.name);
-      faults.push_back({"http://" + options_.pages_host + "/fault/" + name + "/" + name + ".htm",
+      faults.push_back({PageLink(request.service, "/fault/" + name + "/" + name + ".htm"),
                         "Fault: " + std::string(info.what), 0});
     }
   }
@@ -120,6 +120,7 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
   page.raw_term = request.raw_term;
   page.shown_term = decoded;
   page.own_domain = options_.own_domain;
+  page.web_host = options_.web_host;
   page.total = faults.size() + ids.size();
   page.first_number = request.start + 1;
   const std::size_t size =
@@ -134,11 +135,16 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
     } else {
       const CorpusPage& found = corpus_.pages()[ids[i - faults.size()]];
       page.entries.push_back(
-          {"http://" + options_.pages_host + "/" + found.name, found.title, found.size});
+          {PageLink(request.service, "/" + found.name), found.title, found.size});
     }
   }
   if (end < page.total) page.next_start = end;
   return FaultPlan(search.answer_fault, BuildResultBody(page));
+}
+
+std::string RequestRouter::PageLink(Service service, const std::string& path) const {
+  if (service == Service::kWeb && !options_.web_links.empty()) return options_.web_links + path;
+  return "http://" + options_.pages_host + path;
 }
 
 Plan RequestRouter::PagePlan(std::string_view name, FaultMode mode) const {

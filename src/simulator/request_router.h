@@ -24,6 +24,11 @@ struct SimulatorOptions {
   // Alta Vista's own domain: its navigation links stand under it, and its
   // client drops every link that contains it.
   std::string own_domain = "altavista.vok.test";
+  // The host of the web service's own links (its logo, its about page).
+  std::string web_host = "search.vok.test";
+  // What the web service's result links begin with, up to the page's name
+  // (e.g. "https://pages.vok.test:8443"); empty: "http://" + pages_host.
+  std::string web_links;
   // The host of the "refuse" link in the fault listing: a name the client
   // resolves to a loopback address where nothing listens. Empty: no such link.
   std::string refuse_host = "refused.vok.test";
@@ -73,6 +78,9 @@ class RequestRouter {
 
  private:
   Plan ResultPagePlan(const ServiceRequest& request) const;
+  // The address of a page of the simulator as service's result pages link
+  // it; path begins with "/".
+  std::string PageLink(Service service, const std::string& path) const;
   Plan PagePlan(std::string_view name, FaultMode mode) const;
   // The header and body delivered in mode.
   Plan FaultPlan(FaultMode mode, std::string body) const;

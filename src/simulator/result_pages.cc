@@ -8,8 +8,8 @@
 namespace vok::simulator {
 namespace {
 
-constexpr std::array<std::string_view, kServiceCount> kKeys = {"altavista", "dejanews", "lycos",
-                                                               "webcrawler", "infoseek"};
+constexpr std::array<std::string_view, kServiceCount> kKeys = {"altavista",  "dejanews", "lycos",
+                                                               "webcrawler", "infoseek", "web"};
 
 // The path of each service's query, and the name of its term and start
 // parameters. The start parameters are the simulator's own; Webcrawler's is
@@ -25,6 +25,7 @@ constexpr std::array<QueryShape, kServiceCount> kShapes = {{
     {"/cgi-bin/pursuit?", "query", "first"},
     {"/cgi-bin/WebQuery?", "searchText", "offset"},
     {"/Titles?", "qt", "st"},
+    {"/search?", "q", "start"},
 }};
 
 std::optional<std::size_t> ParseCount(std::optional<std::string_view> text) {
@@ -131,6 +132,48 @@ std::string InfoseekBody(const ResultPage& page) {
   return body += kTail;
 }
 
+// The address the page shows under a result's title: host and path.
+std::string ShownAddress(std::string_view url) {
+  const std::size_t start = url.find("//");
+  return std::string(start == std::string_view::npos ? url : url.substr(start + 2));
+}
+
+std::string WebBody(const ResultPage& page) {
+  const std::string home = "https://" + page.web_host;
+  const std::string term = EscapeHtml(page.shown_term);
+  std::string body =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      term +
+      " - Vok Web Search</title>\n<link rel=\"stylesheet\" href=\"/static/style.css\">\n"
+      "</head>\n<body>\n<header class=\"top\">\n  <a class=\"logo\" href=\"" +
+      home +
+      "/\">Vok Web Search</a>\n  <form action=\"/search\" method=\"get\"><input name=\"q\" "
+      "value=\"" +
+      term + "\"><button>Search</button></form>\n  <nav><a href=\"" + home +
+      "/about\">About</a> <a href=\"/preferences\">Preferences</a></nav>\n</header>\n"
+      "<main>\n  <p class=\"count\">" +
+      Range(page) + "</p>\n  <ol id=\"results\" start=\"" + Num(page.first_number) + "\">\n";
+  body += Entries(page, [](const ResultEntry& e, const std::string&) {
+    return "    <li class=\"result\">\n      <h3><a href=\"" + e.url + "\">" + EscapeHtml(e.title) +
+           "</a></h3>\n      <a class=\"url\" href=\"" + e.url + "\">" +
+           EscapeHtml(ShownAddress(e.url)) + "</a>\n      <p class=\"snippet\">" + Num(e.size) +
+           " bytes</p>\n    </li>\n";
+  });
+  body += "  </ol>\n  <nav class=\"pages\">";
+  if (page.next_start) {
+    // With "&" as a character reference, as today's pages write it.
+    std::string escaped;
+    for (const char c : NextReference(page.service, page.raw_term, *page.next_start))
+      escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+    body += "<a class=\"next\" rel=\"next\" href=\"" + escaped + "\">Next page</a>";
+  }
+  body +=
+      "</nav>\n</main>\n<footer>\n  <a href=\"https://elsewhere.vok.test/privacy\">Privacy"
+      "</a>\n</footer>\n";
+  return body += kTail;
+}
+
 }  // namespace
 
 std::optional<Service> ServiceOfKey(std::string_view key) {
@@ -174,6 +217,8 @@ std::string NextReference(Service service, std::string_view raw_term, std::size_
              "&searchText=" + term;
     case Service::kInfoseek:
       return "/Titles?qt=" + term + "&col=WW&sv=IS&lk=fast&st=" + at;
+    case Service::kWeb:
+      return "/search?q=" + term + "&start=" + at;
   }
   return {};
 }
@@ -190,6 +235,8 @@ std::string BuildResultBody(const ResultPage& page) {
       return WebcrawlerBody(page);
     case Service::kInfoseek:
       return InfoseekBody(page);
+    case Service::kWeb:
+      return WebBody(page);
   }
   return {};
 }

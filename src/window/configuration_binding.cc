@@ -86,10 +86,12 @@ void ApplyConfigurationLine(MainWindow& window, ConfigLine line, const Configura
 
 void LoadWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files) {
   ConfigurationRecord record = ReadConfigurationRecord(window);
-  config::LoadConfiguration(&record, window, files,
-                            [&window](ConfigLine line, const ConfigurationRecord& loaded) {
-                              ApplyConfigurationLine(window, line, loaded);
-                            });
+  config::LoadConfiguration(
+      &record, window, files,
+      [&window](ConfigLine line, const ConfigurationRecord& loaded) {
+        ApplyConfigurationLine(window, line, loaded);
+      },
+      window.database_count());
 }
 
 void SaveWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files,

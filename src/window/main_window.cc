@@ -406,6 +406,8 @@ void MainWindow::SetLinkPlacement(int placement) {
 
 int MainWindow::database_position() const { return database_box_->currentIndex(); }
 
+int MainWindow::database_count() const { return database_box_->count(); }
+
 void MainWindow::SetDatabasePosition(int position) {
   if (position >= -1 && position < database_box_->count()) database_box_->setCurrentIndex(position);
 }

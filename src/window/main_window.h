@@ -122,6 +122,8 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void SetLinkPlacement(int placement);
   // The selected service's position in the list, -1 for none.
   int database_position() const;
+  // The number of services the selector lists.
+  int database_count() const;
   void SetDatabasePosition(int position);
 
   // The text of the one-line field named name (SearchTextBox, FromBox, ...),

@@ -262,6 +262,41 @@ TEST(ParseCommandLine, UsageErrorsAreOneLine) {
   }
 }
 
+TEST(ParseCommandLine, NamesTheServicesOfTheTableTheRunBuilds) {
+  std::vector<frontend::NetworkOptions> asked;
+  const DatabaseNamesFor names_for = [&](const CliOptions& options, std::vector<std::string>* names,
+                                         std::string* error) {
+    const frontend::NetworkOptions& network = options.network;
+    asked.push_back(network);
+    if (network.services_path == "bad.ini") {
+      *error = "The services settings file \"bad.ini\" is not a well-formed INI file";
+      return false;
+    }
+    names->push_back("Mine");
+    return true;
+  };
+  const ParseResult mine =
+      ParseCommandLine({"vok-cli", "--services", "own.ini", "-d", "MINE", "t"}, names_for);
+  ASSERT_EQ(mine.outcome, ParseResult::Outcome::kRun) << mine.text;
+  EXPECT_EQ(mine.options.database, "Mine");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].services_path, "own.ini");
+  EXPECT_EQ(ParseCommandLine({"vok-cli", "-d", "lycos", "t"}, names_for).options.database, "Lycos");
+
+  const ParseResult unknown = ParseCommandLine({"vok-cli", "-d", "Yours", "t"}, names_for);
+  EXPECT_EQ(unknown.outcome, ParseResult::Outcome::kUsageError);
+  EXPECT_NE(unknown.text.find("\"Webcrawler\", \"Mine\""), std::string::npos) << unknown.text;
+  const ParseResult bad =
+      ParseCommandLine({"vok-cli", "--services", "bad.ini", "-d", "Mine", "t"}, names_for);
+  EXPECT_EQ(bad.outcome, ParseResult::Outcome::kUsageError);
+  EXPECT_EQ(bad.text,
+            "vok-cli: The services settings file \"bad.ini\" is not a well-formed INI file");
+  // No service named: the file is the run's business, not the parser's.
+  asked.clear();
+  EXPECT_EQ(ParseCommandLine({"vok-cli", "t"}, names_for).outcome, ParseResult::Outcome::kRun);
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST(ParseCommandLine, HelpAndVersion) {
   for (const char* option : {"-h", "--help"}) {
     const ParseResult help = ParseCommandLine({"vok-cli", option});

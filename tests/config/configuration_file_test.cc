@@ -207,6 +207,16 @@ TEST_F(ConfigurationFileTest, ValuesThatAreNotNumbersOrTooLarge) {
   }
 }
 
+// Services of the user's own follow the five in the selector, at 5 and on.
+TEST_F(ConfigurationFileTest, ServicePositionsReachAsFarAsTheListedServices) {
+  WriteFile(dir_.File("hand.ini"), WithLine(5, " 6 "));
+  for (const auto& [count, position] : {std::pair{7, 6}, std::pair{6, 3}, std::pair{5, 3}}) {
+    ConfigurationRecord record = ChangedRecord();
+    EXPECT_TRUE(LoadConfiguration(&record, log_, Named("hand.ini"), {}, count));
+    EXPECT_EQ(record.service_position, position) << count;
+  }
+}
+
 TEST_F(ConfigurationFileTest, PlacementThatNamesNoButtonIsStored) {
   EXPECT_EQ(LoadBytes(WithLine(20, " 7 ")).link_placement, 7);
 }

@@ -9,6 +9,7 @@
 #include "run/url_parts.h"
 #include "running_simulator.h"
 #include "services/database_table.h"
+#include "services/own_service_row.h"
 
 namespace vok::simulator::testing {
 namespace {
@@ -184,6 +185,52 @@ TEST(SimulatorResultPages, TermIsMadeSafeInTheNextReference) {
             "/cgi-bin/pursuit?query=apple%22%3Cb%3E&matchmode=and&minscore=.1&maxhits=10&"
             "terse=terse&first=1");
   EXPECT_EQ(answer.bytes.find("<b>&"), std::string::npos);
+}
+
+// The web service's page as a service of the user's own reads it: the
+// markers keep the header's and footer's links out, each result counts once,
+// and the relative next link leads to the following page.
+TEST(SimulatorResultPages, TheWebServicesPageReadsAsTodaysHtml) {
+  SimulatorOptions options = PagesOf(3);
+  options.web_links = "https://pages.vok.test:8443";
+  RunningSimulator sim(FruitPages(), options);
+  ASSERT_TRUE(sim.ok());
+  services::OwnService own;
+  own.name = "Web";
+  own.host = "search.vok.test";
+  own.own_domains = {"search.vok.test"};
+  own.query_path = "/search?q={terms}";
+  own.next_marker = "rel=\"next\"";
+  const Exchanged answer = Get(sim.port(), "/search?q=apple");
+  EXPECT_EQ(answer.bytes.find("HTTP/1.0 200 OK\r\n"), 0u);
+  // Without markers the footer's link to another host counts too.
+  LinkList links;
+  ASSERT_TRUE(services::MakeOwnServiceRow(own).extract_links(answer.bytes, &links));
+  EXPECT_EQ(
+      links,
+      (LinkList{"https://pages.vok.test:8443/apple1.htm", "https://pages.vok.test:8443/apple2.htm",
+                "https://pages.vok.test:8443/apple3.htm", "https://elsewhere.vok.test/privacy"}));
+
+  own.begin_marker = "<ol id=\"results\"";
+  own.end_marker = "</ol>";
+  const services::DatabaseEntry row = services::MakeOwnServiceRow(own);
+  ASSERT_TRUE(row.extract_links(answer.bytes, &links));
+  EXPECT_EQ(links, (LinkList{"https://pages.vok.test:8443/apple1.htm",
+                             "https://pages.vok.test:8443/apple2.htm",
+                             "https://pages.vok.test:8443/apple3.htm"}));
+  EXPECT_EQ(services::GetNextReference(row, answer.bytes, 0, "apple", "/search?q=apple"),
+            "/search?q=apple&start=3");
+
+  const Exchanged last = Get(sim.port(), "/search?q=apple&start=6");
+  ASSERT_TRUE(row.extract_links(last.bytes, &links));
+  EXPECT_EQ(links, LinkList{"https://pages.vok.test:8443/apple7.htm"});
+  EXPECT_EQ(services::GetNextReference(row, last.bytes, 0, "apple", "/search?q=apple&start=6"), "");
+  // Without web_links the links are plain http:// ones.
+  RunningSimulator plain(FruitPages(), PagesOf(3));
+  ASSERT_TRUE(plain.ok());
+  ASSERT_TRUE(row.extract_links(Get(plain.port(), "/search?q=banana").bytes, &links));
+  EXPECT_EQ(links,
+            (LinkList{"http://pages.vok.test/banana1.htm", "http://pages.vok.test/banana2.html"}));
 }
 
 }  // namespace

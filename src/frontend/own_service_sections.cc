@@ -1,0 +1,251 @@
+#include "frontend/own_service_sections.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "platform/error_record.h"
+#include "platform/whole_number.h"
+#include "run/host_port.h"
+#include "services/database_table.h"
+
+namespace vok::frontend {
+namespace {
+
+constexpr std::string_view kSectionPrefix = "service:";
+constexpr std::string_view kTermsField = "{terms}";
+
+constexpr std::array<std::string_view, 8> kKeys = {
+    "query",
+    "own_domain",
+    "begin",
+    "end",
+    "next_marker",
+    "offset_parameter",
+    "results_per_page",
+    "first_offset",
+};
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && LowerAscii(text.substr(0, prefix.size())) == prefix;
+}
+
+bool HoldsControlOrBlank(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= 0x20 || byte == 0x7F;
+  });
+}
+
+// The domains of a list separated by blanks, tabs or commas, in lower case;
+// ".example.test" and "example.test" say the same.
+std::vector<std::string> Domains(std::string_view list) {
+  std::vector<std::string> domains;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t begin = list.find_first_not_of(" \t,", at);
+    if (begin == std::string_view::npos) break;
+    std::size_t end = list.find_first_of(" \t,", begin);
+    if (end == std::string_view::npos) end = list.size();
+    std::string_view domain = list.substr(begin, end - begin);
+    domain.remove_prefix(std::min(domain.find_first_not_of('.'), domain.size()));
+    if (!domain.empty()) domains.push_back(LowerAscii(domain));
+    at = end;
+  }
+  return domains;
+}
+
+// One [service:NAME] section as it stands in the file.
+struct Section {
+  std::string name;
+  std::map<std::string, std::string, std::less<>> values;
+};
+
+class SectionReader {
+ public:
+  explicit SectionReader(std::string* error) : error_(*error) {}
+
+  bool Read(std::string_view text, std::vector<Section>* sections) {
+    Section* current = nullptr;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find_first_of("\r\n", at);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view line = Trimmed(text.substr(at, end - at));
+      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+      if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+      if (line.front() == '[') {
+        current = nullptr;
+        const std::size_t close = line.rfind(']');
+        const std::string_view header = line.substr(1, close == 0 ? 0 : close - 1);
+        if (close == std::string_view::npos || !header.starts_with(kSectionPrefix)) continue;
+        current = &sections->emplace_back();
+        current->name = std::string(Trimmed(header.substr(kSectionPrefix.size())));
+        continue;
+      }
+      if (current == nullptr) continue;
+      const std::size_t equals = line.find('=');
+      if (equals == std::string_view::npos)
+        return Fail("has a line without \"=\" in [service:" + current->name +
+                    "]: " + std::string(line));
+      const std::string key(Trimmed(line.substr(0, equals)));
+      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
+        return Fail("has an unknown key in [service:" + current->name + "]: " + key);
+      if (!current->values.emplace(key, Trimmed(line.substr(equals + 1))).second)
+        return Fail("gives " + key + " twice in [service:" + current->name + "]");
+    }
+    return true;
+  }
+
+ private:
+  bool Fail(std::string reason) {
+    error_ = std::move(reason);
+    return false;
+  }
+
+  std::string& error_;
+};
+
+class ServiceBuilder {
+ public:
+  ServiceBuilder(const Section& section, std::string* error) : section_(section), error_(*error) {}
+
+  bool Build(services::OwnService* service) {
+    service->name = section_.name;
+    if (!Query(service)) return false;
+    service->own_domains = Domains(Value("own_domain"));
+    if (service->own_domains.empty()) service->own_domains.push_back(LowerAscii(service->host));
+    service->begin_marker = Value("begin");
+    service->end_marker = Value("end");
+    service->next_marker = Value("next_marker");
+    return NextPage(service);
+  }
+
+ private:
+  std::string_view Value(std::string_view key) const {
+    const auto found = section_.values.find(key);
+    return found == section_.values.end() ? std::string_view() : std::string_view(found->second);
+  }
+
+  bool Bad(std::string_view key, std::string_view why) {
+    error_ = "has a bad value for service:" + section_.name + "/" + std::string(key) + ": " +
+             std::string(Value(key)) + " (" + std::string(why) + ")";
+    return false;
+  }
+
+  bool Query(services::OwnService* service) {
+    constexpr std::string_view kWhat =
+        "an address that begins with http:// or https:// and holds {terms} after its host";
+    std::string_view query = Value("query");
+    if (query.empty()) {
+      error_ = "has no query for [service:" + section_.name + "]";
+      return false;
+    }
+    if (HoldsControlOrBlank(query))
+      return Bad("query", "an address holds no blanks or control bytes; write a blank as %20");
+    // A fragment is never sent.
+    query = query.substr(0, query.find('#'));
+    service->tls = StartsWithNoCase(query, "https://");
+    if (!service->tls && !StartsWithNoCase(query, "http://")) return Bad("query", kWhat);
+    const std::size_t host_start = query.find("//") + 2;
+    std::size_t host_end = query.find_first_of("/?", host_start);
+    if (host_end == std::string_view::npos) host_end = query.size();
+    const std::string_view host_part = query.substr(host_start, host_end - host_start);
+    if (host_part.find(kTermsField) != std::string_view::npos) return Bad("query", kWhat);
+    run::HostPort where;
+    platform::ErrorRecord reason;
+    if (!run::SplitHostPort(host_part, &where, &reason)) return Bad("query", reason.text);
+    service->host = where.host;
+    service->port = where.port;
+    const std::string_view rest = query.substr(host_end);
+    if (rest.find(kTermsField) == std::string_view::npos) return Bad("query", kWhat);
+    service->query_path = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    return true;
+  }
+
+  bool NextPage(services::OwnService* service) {
+    const std::string_view parameter = Value("offset_parameter");
+    const std::string_view per_page = Value("results_per_page");
+    const std::string_view first = Value("first_offset");
+    if (parameter.empty()) {
+      if (!per_page.empty()) return Bad("results_per_page", "it goes with offset_parameter");
+      if (!first.empty()) return Bad("first_offset", "it goes with offset_parameter");
+      return true;
+    }
+    if (!service->next_marker.empty())
+      return Bad("offset_parameter", "next_marker already says how the next page is found");
+    if (HoldsControlOrBlank(parameter) || parameter.find_first_of("&=?#") != std::string::npos)
+      return Bad("offset_parameter", "the name of a parameter of the query");
+    const auto step = platform::ParseWholeNumber(per_page);
+    if (!step || *step < 1) return Bad("results_per_page", "a whole number from 1 up");
+    std::int64_t first_value = 0;
+    if (!first.empty()) {
+      const auto value = platform::ParseWholeNumber(first);
+      if (!value) return Bad("first_offset", "a whole number");
+      first_value = *value;
+    }
+    service->offset_parameter = std::string(parameter);
+    service->results_per_page = *step;
+    service->first_offset = first_value;
+    return true;
+  }
+
+  const Section& section_;
+  std::string& error_;
+};
+
+// The name is taken, by a built-in service or by one read before, in any
+// letter case: the command line finds services without regard to it.
+bool NameTaken(std::string_view name, const std::vector<std::string>& taken) {
+  const std::string lower = LowerAscii(name);
+  return std::any_of(taken.begin(), taken.end(),
+                     [&](const std::string& other) { return LowerAscii(other) == lower; });
+}
+
+}  // namespace
+
+bool ReadOwnServices(std::string_view text, std::vector<services::OwnService>* services,
+                     std::string* error) {
+  std::vector<Section> sections;
+  if (!SectionReader(error).Read(text, &sections)) return false;
+
+  std::vector<std::string> taken = services::BuiltInDatabaseNames();
+  for (const services::OwnService& earlier : *services) taken.push_back(earlier.name);
+  std::vector<services::OwnService> read;
+  for (const Section& section : sections) {
+    if (section.name.empty() || std::any_of(section.name.begin(), section.name.end(), [](char c) {
+          return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        })) {
+      *error =
+          "has a service without a name of printable characters: [service:" + section.name + "]";
+      return false;
+    }
+    if (NameTaken(section.name, taken)) {
+      *error = "names a second service " + section.name +
+               " (letter case does not tell names apart, and the built-in names are taken)";
+      return false;
+    }
+    services::OwnService service;
+    if (!ServiceBuilder(section, error).Build(&service)) return false;
+    taken.push_back(service.name);
+    read.push_back(std::move(service));
+  }
+  services->insert(services->end(), std::make_move_iterator(read.begin()),
+                   std::make_move_iterator(read.end()));
+  return true;
+}
+
+}  // namespace vok::frontend

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "platform/quoted.h"
 
@@ -23,10 +25,21 @@ NetworkCommandLine::NetworkCommandLine()
                 QStringLiteral("SECONDS")),
       resolve_(QStringLiteral("resolve"),
                QStringLiteral("Connect to ADDRESS whenever HOST is to be reached; repeatable."),
-               QStringLiteral("HOST=ADDRESS")) {}
+               QStringLiteral("HOST=ADDRESS")),
+      proxy_(QStringLiteral("proxy"),
+             QStringLiteral("Send every request through the HTTP proxy at HOST:PORT (\"\" for "
+                            "none; default: http_proxy and https_proxy)."),
+             QStringLiteral("HOST:PORT")),
+      ca_file_(QStringLiteral("ca-file"),
+               QStringLiteral("Trust the certificate authorities in the PEM file FILE for "
+                              "https:// besides the system's; repeatable."),
+               QStringLiteral("FILE")),
+      modern_(QStringLiteral("modern"),
+              QStringLiteral("Send the built-in services a Host and a User-Agent header and "
+                             "follow redirects, as for https:// links.")) {}
 
 void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
-  parser.addOptions({services_, port_, deadline_, resolve_});
+  parser.addOptions({services_, port_, deadline_, resolve_, proxy_, ca_file_, modern_});
 }
 
 bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes,
@@ -59,13 +72,74 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     }
     read.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
   }
+  if (parser.isSet(proxy_)) {
+    platform::ProxyServer proxy;
+    std::string reason;
+    if (!platform::ParseProxyServer(to_bytes(parser.value(proxy_)), &proxy, &reason)) {
+      *error = "--proxy: " + reason;
+      return false;
+    }
+    read.proxy = proxy;
+  }
+  for (const QString& file : parser.values(ca_file_)) {
+    read.ca_files.push_back(to_bytes(file));
+    std::string reason;
+    if (!CheckCaFile(read.ca_files.back(), &reason)) {
+      *error = "--ca-file: " + reason;
+      return false;
+    }
+  }
+  read.modern = parser.isSet(modern_);
   *options = std::move(read);
   return true;
 }
 
+namespace {
+
+// The first of the variables that is set, or none.
+const char* Variable(std::initializer_list<const char*> names, const char** which) {
+  for (const char* name : names) {
+    if (const char* value = std::getenv(name)) {
+      *which = name;
+      return value;
+    }
+  }
+  return nullptr;
+}
+
+// The proxies of the environment, under settings.
+bool ReadProxyEnvironment(NetworkSettings* settings, std::string* error) {
+  const struct {
+    std::initializer_list<const char*> names;
+    platform::ProxyServer* proxy;
+  } proxies[] = {
+      // curl leaves HTTP_PROXY alone: a CGI program finds the client's
+      // "Proxy:" header there.
+      {{"http_proxy"}, &settings->http_proxy},
+      {{"https_proxy", "HTTPS_PROXY"}, &settings->tunnel_proxy},
+  };
+  for (const auto& [names, proxy] : proxies) {
+    const char* name = nullptr;
+    const char* value = Variable(names, &name);
+    if (value == nullptr) continue;
+    std::string reason;
+    if (!platform::ParseProxyServer(value, proxy, &reason)) {
+      *error = std::string(name) + ": " + reason;
+      return false;
+    }
+  }
+  const char* name = nullptr;
+  if (const char* value = Variable({"no_proxy", "NO_PROXY"}, &name))
+    settings->no_proxy = platform::ParseNoProxy(value);
+  return true;
+}
+
+}  // namespace
+
 bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
                          std::string* error, const std::string& config_file) {
   NetworkSettings loaded = *settings;
+  if (!ReadProxyEnvironment(&loaded, error)) return false;
   const std::string path =
       options.services_path ? *options.services_path : DefaultServiceSettingsPath(config_file);
   if (!path.empty() && !LoadServiceSettings(path, &loaded, error)) return false;
@@ -73,6 +147,9 @@ bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* setting
   if (options.port) loaded.port = *options.port;
   if (options.deadline_seconds) loaded.deadline_ms = *options.deadline_seconds * 1000;
   for (const auto& [host, address] : options.resolve) loaded.resolve[host] = address;
+  if (options.proxy) loaded.http_proxy = loaded.tunnel_proxy = *options.proxy;
+  loaded.ca_files.insert(loaded.ca_files.end(), options.ca_files.begin(), options.ca_files.end());
+  if (options.modern) loaded.modern_requests = true;
   *settings = std::move(loaded);
   return true;
 }

@@ -20,6 +20,9 @@ struct NetworkOptions {
   std::optional<int> port;
   std::optional<int> deadline_seconds;
   std::vector<std::pair<std::string, std::string>> resolve;  // in the order given
+  std::optional<platform::ProxyServer> proxy;                // empty: none
+  std::vector<std::string> ca_files;                         // in the order given
+  bool modern = false;
 };
 
 // The network options both front ends take, declared once:
@@ -29,6 +32,10 @@ struct NetworkOptions {
 //                           none, 1 to 65535
 //   --deadline SECONDS      the most one page or result page may take in all
 //   --resolve HOST=ADDRESS  connect to ADDRESS for HOST; repeatable
+//   --proxy HOST:PORT       the HTTP proxy of every request ("" for none)
+//   --ca-file FILE          trust the authorities in FILE for https://
+//                           besides the system's; repeatable
+//   --modern                modern requests for the built-in services too
 class NetworkCommandLine {
  public:
   // Turns an argument's value back into the program's bytes; each front end
@@ -42,7 +49,8 @@ class NetworkCommandLine {
 
   // Reads the options from a parser that has parsed the arguments. Returns
   // false with a one-line reason in *error (without the program's name) for
-  // a port, a deadline or an override that is not well formed.
+  // a port, a deadline, an override or a proxy that is not well formed and
+  // for a CA file that cannot be used.
   bool Read(const QCommandLineParser& parser, ToBytes to_bytes, NetworkOptions* options,
             std::string* error) const;
 
@@ -51,14 +59,19 @@ class NetworkCommandLine {
   QCommandLineOption port_;
   QCommandLineOption deadline_;
   QCommandLineOption resolve_;
+  QCommandLineOption proxy_;
+  QCommandLineOption ca_file_;
+  QCommandLineOption modern_;
 };
 
-// The network settings of a run: the built-in ones, under the services
+// The network settings of a run: the built-in ones, under the proxies of
+// the environment as curl reads them (http_proxy for http://, https_proxy
+// or HTTPS_PROXY for https://, no_proxy or NO_PROXY), under the services
 // settings file that options name (else DefaultServiceSettingsPath() for
 // config_file, the configuration file the command line names, when there is
-// one), under the port, the deadline and the overrides of options. Returns false with the
-// file's one-line reason in *error when the file cannot be used; *settings
-// is then unchanged.
+// one), under the options. Returns false with a one-line reason in *error
+// when the file cannot be used or a variable names no proxy that can be
+// used; *settings is then unchanged.
 bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
                          std::string* error, const std::string& config_file = {});
 

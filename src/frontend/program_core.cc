@@ -10,7 +10,18 @@ platform::SocketOptions OptionsOf(const NetworkSettings& settings,
   options.port = settings.port;
   options.resolve = settings.resolve;
   options.on_lookup = std::move(on_lookup);
+  options.http_proxy = settings.http_proxy;
+  options.tunnel_proxy = settings.tunnel_proxy;
+  options.no_proxy = settings.no_proxy;
   return options;
+}
+
+services::DatabaseTable TableOf(const NetworkSettings& settings) {
+  services::DatabaseTable table = services::MakeDatabaseTable(settings.services);
+  if (settings.modern_requests) {
+    for (services::DatabaseEntry& entry : table) entry.modern_requests = true;
+  }
+  return table;
 }
 
 }  // namespace
@@ -18,8 +29,9 @@ platform::SocketOptions OptionsOf(const NetworkSettings& settings,
 ProgramCore::ProgramCore(const NetworkSettings& settings,
                          platform::SocketOptions::LookupObserver on_lookup)
     : socket(OptionsOf(settings, std::move(on_lookup))),
-      transport(socket),
-      table(services::MakeDatabaseTable(settings.services)) {
+      tls(socket, platform::TlsOptions{settings.ca_files}),
+      transport(tls),
+      table(TableOf(settings)) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
   transport.SetDeadline(settings.deadline_ms, clock);
 }

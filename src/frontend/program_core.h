@@ -4,6 +4,7 @@
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/tls_socket.h"
 #include "run/transport.h"
 #include "services/database_table.h"
 
@@ -11,7 +12,8 @@ namespace vok::frontend {
 
 // What both front ends run a search over, built in one place from the
 // network settings: the socket, the transport over it (with the answer
-// bound), the service table, the clock and the event pump. The front end
+// bound), the service table (its rows' requests modern ones when the
+// settings say so), the clock and the event pump. The front end
 // adds its view and log and builds the run controller over these parts.
 //
 // Every part lives as long as the core, which must outlive everything that
@@ -26,7 +28,10 @@ struct ProgramCore {
   ProgramCore(const ProgramCore&) = delete;
   ProgramCore& operator=(const ProgramCore&) = delete;
 
+  // The plain connections, and the socket the transport uses: TLS over the
+  // plain one for https://, the plain one itself for the rest.
   platform::FdSocket socket;
+  platform::TlsSocket tls;
   run::Transport transport;
   const services::DatabaseTable table;
   platform::QtClock clock;

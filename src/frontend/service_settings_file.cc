@@ -13,6 +13,7 @@
 #include "frontend/own_service_sections.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
+#include "platform/qt/tls_socket.h"
 
 namespace vok::frontend {
 namespace {
@@ -49,6 +50,11 @@ std::optional<int> ParseDeadlineSeconds(std::string_view text) {
   const std::optional<int> seconds = ParseDigits<int>(text);
   if (!seconds || *seconds > kMaxDeadlineSeconds) return std::nullopt;
   return seconds;
+}
+
+bool CheckCaFile(const std::string& path, std::string* error) {
+  QList<QSslCertificate> certificates;
+  return platform::LoadCaFile(path, &certificates, error);
 }
 
 std::optional<int> ParsePort(std::string_view text) {
@@ -97,6 +103,37 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
         ParseDeadlineSeconds(Bytes(file.value(QStringLiteral("network/deadline_seconds"))));
     if (!seconds) return bad_value("network/deadline_seconds");
     loaded.deadline_ms = *seconds * 1000;
+  }
+
+  if (file.contains(QStringLiteral("network/proxy"))) {
+    std::string reason;
+    if (!platform::ParseProxyServer(Bytes(file.value(QStringLiteral("network/proxy"))),
+                                    &loaded.http_proxy, &reason)) {
+      *error = "The services settings file \"" + path +
+               "\" has a bad value for network/proxy: " + reason;
+      return false;
+    }
+    loaded.tunnel_proxy = loaded.http_proxy;
+  }
+  if (file.contains(QStringLiteral("network/no_proxy")))
+    loaded.no_proxy = platform::ParseNoProxy(Bytes(file.value(QStringLiteral("network/no_proxy"))));
+  if (file.contains(QStringLiteral("network/ca_file"))) {
+    // A relative name is taken from the settings file's own folder.
+    std::string ca_file = Bytes(file.value(QStringLiteral("network/ca_file")));
+    if (!ca_file.empty() && QFileInfo(platform::FromBytes(ca_file)).isRelative())
+      ca_file = platform::SiblingPath(path, ca_file, platform::NativePathStyle());
+    if (!CheckCaFile(ca_file, error)) {
+      *error = "The services settings file \"" + path +
+               "\" has a bad value for network/ca_file: " + *error;
+      return false;
+    }
+    loaded.ca_files.push_back(ca_file);
+  }
+  if (file.contains(QStringLiteral("network/modern_requests"))) {
+    const std::string value = Bytes(file.value(QStringLiteral("network/modern_requests")));
+    if (value != "true" && value != "false")
+      return bad_value("network/modern_requests", " (true or false)");
+    loaded.modern_requests = value == "true";
   }
 
   services::ServiceSettings& hosts = loaded.services;

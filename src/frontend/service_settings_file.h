@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/proxy_rules.h"
 #include "run/transport.h"
 #include "services/service_settings.h"
 
@@ -13,8 +15,9 @@ namespace vok::frontend {
 
 // Everything about the network that is a setting rather than a field of the
 // window: the services' hosts, the remote port of every connection, the bound
-// on a result page held in memory, the deadline of one page and the
-// host-to-address overrides.
+// on a result page held in memory, the deadline of one page, the
+// host-to-address overrides, the proxy, the authorities trusted for
+// https:// and whether every service's requests are modern ones.
 struct NetworkSettings {
   services::ServiceSettings services;
   int port = 80;
@@ -24,6 +27,18 @@ struct NetworkSettings {
   int deadline_ms = 0;
   // Host name -> address, consulted before the resolver.
   std::map<std::string, std::string> resolve;
+  // The proxy of http:// requests and the one that opens the tunnels of
+  // https:// ones, and the hosts reached without a proxy
+  // (platform::SocketOptions); none when empty.
+  platform::ProxyServer http_proxy;
+  platform::ProxyServer tunnel_proxy;
+  std::vector<std::string> no_proxy;
+  // PEM files of authorities trusted for https:// besides the system's.
+  std::vector<std::string> ca_files;
+  // A Host and a User-Agent header, and redirects followed, for the built-in
+  // services too (the services of the user's own and every https:// link
+  // have them anyway).
+  bool modern_requests = false;
   // The services settings file these came from; empty for the built-in
   // hosts.
   std::string file;
@@ -35,6 +50,8 @@ inline constexpr int kMaxDeadlineSeconds = 86400;
 // Reads the services settings file, an INI file:
 //
 //   [network]     port=N  max_answer_bytes=N  deadline_seconds=N
+//                 proxy=HOST:PORT  no_proxy=LIST  ca_file=FILE
+//                 modern_requests=true|false
 //   [altavista]   host=...  own_domain=...
 //   [dejanews]    host_suffix=...
 //   [lycos]       host=...
@@ -49,8 +66,14 @@ inline constexpr int kMaxDeadlineSeconds = 86400;
 // The file's services of the user's own take the place of any in *settings.
 // Returns false with a one-line reason in *error when the file cannot be
 // read, is not a well-formed INI file, holds a port, byte bound or deadline
-// that is not a whole number in range, or describes a service of the user's
-// own that cannot be run (ReadOwnServices); *settings is then unchanged.
+// that is not a whole number in range, a proxy that ParseProxyServer
+// refuses, a CA file that cannot be read or holds no certificate, or a
+// modern_requests that is neither true nor false, or describes a service of
+// the user's own that cannot be run (ReadOwnServices); *settings is then
+// unchanged. A proxy key, even an empty one, sets both proxies (empty:
+// none), whatever the environment said; a no_proxy key replaces the
+// environment's list; a ca_file adds its authorities (a relative name is
+// taken from the file's folder).
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
 
 // The file to read when none is named: $VOKSERVICES when it is set and not
@@ -65,6 +88,10 @@ std::string DefaultServiceSettingsPath(const std::string& config_file = {});
 // kMaxDeadlineSeconds; none for anything else. The command line reads its
 // deadline option by the same rule.
 std::optional<int> ParseDeadlineSeconds(std::string_view text);
+
+// Whether path is a PEM file of authorities TLS can use; false with a
+// one-line reason in *error when it cannot be read or holds no certificate.
+bool CheckCaFile(const std::string& path, std::string* error);
 
 // A TCP port written in decimal digits, 1 to 65535; none for anything else.
 // The command line reads its port option by the same rule.

@@ -125,17 +125,15 @@ std::optional<std::int64_t> ReadAllowance(const std::string& text) {
   return *value == 0 ? kDefaultAllowance : *value;
 }
 
-// Where the body begins in header bytes: just after the first CR LF CR LF,
-// else just after the first LF LF; npos when they hold neither.
-std::size_t BodyStart(std::string_view block) {
-  const std::size_t crlf = block.find("\r\n\r\n");
+}  // namespace
+
+std::size_t BodyStart(std::string_view bytes) {
+  const std::size_t crlf = bytes.find("\r\n\r\n");
   if (crlf != std::string_view::npos) return crlf + 4;
-  const std::size_t lf = block.find("\n\n");
+  const std::size_t lf = bytes.find("\n\n");
   if (lf != std::string_view::npos) return lf + 2;
   return std::string_view::npos;
 }
-
-}  // namespace
 
 // The response is never examined beyond its blank line: every status is
 // stored the same way. Each piece written gets its own CR LF, wherever it

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/block_receiver.h"
 #include "platform/error_record.h"
@@ -34,5 +36,10 @@ struct PageRequest {
 // the reason in *last_error.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
                        platform::ErrorRecord* last_error);
+
+// Where the body of an answer begins, the end of its header: just after the
+// first CR LF CR LF, else just after the first LF LF; npos when bytes hold
+// neither.
+std::size_t BodyStart(std::string_view bytes);
 
 }  // namespace vok::output

@@ -17,6 +17,7 @@ inline constexpr const char* kSocketCancelledText = "Operation cancelled";
 inline constexpr const char* kSocketTimedOutText = "Operation timed out";
 inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";
 inline constexpr const char* kSocketBusyText = "Another operation is in progress";
+inline constexpr const char* kSocketNoTlsText = "TLS is not available";
 
 // The port argument of Connect that stands for the socket's configured port
 // (the one every connection takes that names none).
@@ -53,6 +54,28 @@ class Socket {
   // failure returns false with the socket layer's error in *error and leaves
   // nothing open.
   virtual bool Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) = 0;
+
+  // Opens a TLS connection to host on port (443 for kConfiguredPort), whose
+  // certificate must be valid for host, within one timeout for the
+  // connection and the handshake together; through a proxy, in a tunnel.
+  // On failure returns false with the reason in *error (a certificate
+  // that is not trusted names why) and leaves nothing open. A socket
+  // without TLS fails with kSocketNoTlsText.
+  virtual bool ConnectSecure(const std::string& host, int port, int timeout_ms,
+                             ErrorRecord* error) {
+    (void)host, (void)port, (void)timeout_ms;
+    error->Set(kSocketNoTlsText, EPROTONOSUPPORT);
+    return false;
+  }
+
+  // True while the open connection goes to an HTTP proxy that fetches what
+  // it is asked for, which then wants the whole address in the request line
+  // ("GET http://host/path HTTP/1.0"); false for a direct connection and for
+  // a tunnel.
+  virtual bool Proxied() const { return false; }
+
+  // The port a Connect with kConfiguredPort connects to.
+  virtual int ConfiguredPort() const { return 80; }
 
   // Sends all of bytes on the open connection. On failure returns false with
   // the reason in *error.
@@ -97,7 +120,7 @@ class Socket {
   // never when what it needs is already there; none when empty. For a reader
   // that hands on what it received in batches: it has then handed on
   // everything whenever the program waits.
-  void SetBeforeWait(std::function<void()> hook) { before_wait_ = std::move(hook); }
+  virtual void SetBeforeWait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
  protected:
   void BeforeWait() const {

@@ -1,5 +1,6 @@
 #include "run/run_controller.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -15,10 +16,12 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
+#include "run/answer_head.h"
 #include "run/host_port.h"
 #include "run/link_pause.h"
 #include "run/query_host.h"
 #include "run/url_parts.h"
+#include "run/web_address.h"
 #include "services/link_list.h"
 
 namespace vok::run {
@@ -59,11 +62,8 @@ bool EnsureDirectory(const std::string& dir) {
 
 using platform::Quoted;
 
-std::string RequestLine(const std::string& path) {
-  // A line break inside an address would end the request line early and let
-  // the rest of the address pass for header lines; browsers drop them too.
-  return "GET " + StripLineBreaks(path) + " HTTP/1.0";
-}
+// A redirect past the last one a modern request follows.
+constexpr int kTooManyRedirectsNumber = ELOOP;
 
 }  // namespace
 
@@ -74,9 +74,16 @@ struct RunController::Run {
   std::int32_t fetched_count = 0;
   std::int32_t query_errors = 0;
   bool page_stored = false;
-  std::string current_request;
-  // The reference (path and query) current_request asks for.
-  std::string current_reference;
+  // Where the next result page is asked for: first the row's host and first
+  // query path, later the same host with the next-page reference (for a row
+  // of modern requests, wherever the reference resolves to). page_address
+  // is the absolute address of the result page read last, after its
+  // redirects: a modern row's references are resolved against it.
+  RequestTarget page;
+  std::string page_address;
+  // The path and query that page was asked for at last, after its
+  // redirects: a finder that steps a parameter of the request reads it.
+  std::string page_reference;
   // The index, held open from its first entry to the end of the run.
   std::optional<output::LineFile> index;
 };
@@ -189,12 +196,14 @@ bool RunController::StartUp(Run& run) {
   env_.view.ShowLinksFollowed("");
   env_.view.ShowPagesFetched("");
 
-  run.current_request = services::GetFirstQuery(*run.entry, encoded_term_, link_counter_);
-  run.current_reference = services::GetFirstQueryPath(*run.entry, encoded_term_, link_counter_);
-  if (run.current_request.empty()) {
+  if (services::GetFirstQuery(*run.entry, encoded_term_, link_counter_).empty()) {
     env_.view.SetBusyPointer(false);
     return RefuseStart("Internal error - no query possible", Field::kSearchText);
   }
+  run.page.tls = run.entry->query_tls;
+  run.page.host = settings.query_host;
+  run.page.port = run.entry->query_port;
+  run.page.path = services::GetFirstQueryPath(*run.entry, encoded_term_, link_counter_);
 
   env_.view.SetRunning(true);
   running_ = true;
@@ -208,25 +217,19 @@ bool RunController::StartUp(Run& run) {
 }
 
 void RunController::ResultPageLoop(Run& run) {
-  const RunSettings& settings = run.settings;
-  Transport& transport = env_.transport;
   for (;;) {
     Log("");
     if (run.query_errors >= kMaxQueryErrors) return;
-    Log("Connecting with " + settings.query_host);
+    Log("Connecting with " + run.page.host);
     const platform::Colour idle_colour = kIdleColour;
     SetLight(platform::kRed, false);
 
     platform::AnswerBuffer answer;
-    if (!ConnectHost(settings.query_host, settings.database_timeout_ms, run.entry->query_port)) {
-      if (ResultPageFailed(run, "Failed to connect: ")) return;
-      SetLight(idle_colour, false);
-      continue;
-    }
-    Log("Connected");
-    if (!transport.SendRequest(run.current_request, settings.database_timeout_ms) ||
-        !transport.ReceiveAll(settings.database_timeout_ms, &answer)) {
-      if (ResultPageFailed(run, "Failed to get links: ")) return;
+    const Exchange exchange = FetchResultPage(run, &answer);
+    if (exchange != Exchange::kDone) {
+      if (ResultPageFailed(run, exchange == Exchange::kConnectFailed ? "Failed to connect: "
+                                                                     : "Failed to get links: "))
+        return;
       SetLight(idle_colour, false);
       continue;
     }
@@ -239,7 +242,7 @@ void RunController::ResultPageLoop(Run& run) {
     // into the answer's own bytes, and what it does not need of them goes
     // back to the system. The answer is held whole only while it is parsed.
     const std::string next_reference = services::GetNextReference(
-        *run.entry, answer.view(), link_counter_, encoded_term_, run.current_reference);
+        *run.entry, answer.view(), link_counter_, encoded_term_, run.page_reference);
     services::LinkList links;
     links.PackInto(answer.data(), answer.size());
     const bool extracted = run.entry->extract_links(answer.view(), &links);
@@ -256,10 +259,64 @@ void RunController::ResultPageLoop(Run& run) {
     }
     run.query_errors = 0;
     if (next_reference.empty()) return;
-    run.current_request = RequestLine(next_reference);
-    run.current_reference = next_reference;
+    if (run.entry->modern_requests) {
+      // As a browser follows a link: relative to the page it stood on. One
+      // that leads nowhere a request can go ends the run like none.
+      const std::optional<std::string> next = ResolveReference(run.page_address, next_reference);
+      platform::ErrorRecord unused;
+      if (!next || !TargetOfAddress(*next, &run.page, &unused)) return;
+    } else {
+      run.page.path = next_reference;
+    }
     SetLight(idle_colour, false);
   }
+}
+
+RunController::Exchange RunController::FetchResultPage(Run& run, platform::AnswerBuffer* answer) {
+  const int timeout_ms = run.settings.database_timeout_ms;
+  const bool modern = run.entry->modern_requests;
+  Transport& transport = env_.transport;
+  RequestTarget target = run.page;
+  std::string address = TargetAddress(target, transport.ConfiguredPort());
+  for (int redirects = 0;; ++redirects) {
+    if (!ConnectHost(target.host, timeout_ms, target.port, target.tls))
+      return Exchange::kConnectFailed;
+    if (redirects == 0) Log("Connected");
+    if (!transport.SendRequest(
+            RequestText(target, modern, transport.Proxied(), transport.ConfiguredPort()),
+            timeout_ms) ||
+        !transport.ReceiveAll(timeout_ms, answer))
+      return Exchange::kRequestFailed;
+    if (!modern) break;
+    const std::optional<std::string> location = RedirectLocation(answer->view());
+    if (!location) break;
+    if (!FollowRedirect(*location, redirects, &target, &address)) return Exchange::kRequestFailed;
+    Log("Redirected to " + address);
+  }
+  run.page_address = address;
+  run.page_reference = target.path;
+  return Exchange::kDone;
+}
+
+bool RunController::FollowRedirect(const std::string& location, int redirects,
+                                   RequestTarget* target, std::string* address) {
+  platform::ErrorRecord& error = env_.transport.LastError();
+  env_.transport.CloseConnection();
+  if (redirects >= kMaxRedirects) {
+    error.Set("More than " + std::to_string(kMaxRedirects) + " redirects", kTooManyRedirectsNumber);
+    return false;
+  }
+  const std::optional<std::string> next = ResolveReference(*address, location);
+  if (!next) {
+    error.Set("A redirect to " + Quoted(location) + ", which is no http:// or https:// address",
+              EINVAL);
+    return false;
+  }
+  if (!TargetOfAddress(*next, target, &error)) return false;
+  *address = *next;
+  // One page in all, under one deadline.
+  env_.transport.KeepExchange();
+  return true;
 }
 
 bool RunController::ResultPageFailed(Run& run, const std::string& reason) {
@@ -310,18 +367,47 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
 
   // A link without a host, or with a port that is no port or one kept for
   // another protocol, fails as a connection that could not be made, with
-  // its reason, before anything goes out.
-  HostPort where;
-  if (!SplitHostPort(GetMachine(link, env_.log), &where, &transport.LastError()) ||
-      !ConnectHost(where.host, settings.page_timeout_ms, where.port))
-    return LinkFailed(run, link, true);
-  if (!transport.SendRequest(RequestLine(GetUri(link, env_.log)), settings.page_timeout_ms))
-    return LinkFailed(run, link, false);
+  // its reason, before anything goes out. An https:// link, and every link
+  // of a row of modern requests, is asked for with a modern request, which
+  // follows redirects before the page is stored.
+  const bool modern = run.entry->modern_requests || IsHttpsAddress(link);
+  RequestTarget target;
+  if (modern) {
+    if (!TargetOfAddress(link, &target, &transport.LastError())) return LinkFailed(run, link, true);
+  } else {
+    HostPort where;
+    if (!SplitHostPort(GetMachine(link, env_.log), &where, &transport.LastError()))
+      return LinkFailed(run, link, true);
+    target.host = std::move(where.host);
+    target.port = where.port;
+  }
+  std::string address = link;
+  for (int redirects = 0;; ++redirects) {
+    if (!ConnectHost(target.host, settings.page_timeout_ms, target.port, target.tls))
+      return LinkFailed(run, link, true);
+    // The path of a classic request is taken once the connection stands.
+    if (!modern) target.path = GetUri(link, env_.log);
+    if (!transport.SendRequest(
+            RequestText(target, modern, transport.Proxied(), transport.ConfiguredPort()),
+            settings.page_timeout_ms))
+      return LinkFailed(run, link, false);
+    if (!modern) break;
+    std::string head;
+    if (!transport.ReceiveHead(settings.page_timeout_ms, &head))
+      return LinkFailed(run, link, false);
+    const std::optional<std::string> location = RedirectLocation(head);
+    if (!location) break;
+    if (!FollowRedirect(*location, redirects, &target, &address))
+      return LinkFailed(run, link, false);
+    Log(kIndent + std::string("Redirected to ") + address);
+  }
 
+  // The page's link back names where it was found in the end; the index
+  // keeps the link as the result page gave it.
   output::PageRequest page;
   page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem);
   page.timeout_ms = settings.page_timeout_ms;
-  page.url = link;
+  page.url = address;
   page.byte_limit_text = env_.view.ByteLimitText();
   page.link_placement = env_.view.LinkPlacement();
   // Read again at the end: a switch during the reception applies to this
@@ -366,12 +452,12 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   return LinkOutcome::kNextLink;
 }
 
-bool RunController::ConnectHost(const std::string& host, int timeout_ms, int port) {
+bool RunController::ConnectHost(const std::string& host, int timeout_ms, int port, bool tls) {
   if (host.empty()) {
     Log("Internal error - hostname is null");
     return false;
   }
-  return env_.transport.ConnectHost(host, timeout_ms, port);
+  return env_.transport.ConnectHost(host, timeout_ms, port, tls);
 }
 
 void RunController::Finish(Run& run) {

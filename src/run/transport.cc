@@ -1,6 +1,9 @@
 #include "run/transport.h"
 
+#include <algorithm>
 #include <string>
+
+#include "output/page_receiver.h"
 
 namespace vok::run {
 namespace {
@@ -50,13 +53,18 @@ void Transport::BlameDeadline(bool cut, platform::ErrorRecord* error) const {
   if (cut && error->number == platform::kTimedOutNumber) error->text = deadline_text_;
 }
 
-bool Transport::ConnectHost(const std::string& host, int timeout_ms, int port) {
+bool Transport::ConnectHost(const std::string& host, int timeout_ms, int port, bool tls) {
   if (FailIfArmed(&last_error_)) return false;
-  if (deadline_ms_ > 0) exchange_start_ms_ = clock_->MonotonicMs();
+  replay_.clear();
+  replayed_ = 0;
+  if (deadline_ms_ > 0 && !keep_exchange_) exchange_start_ms_ = clock_->MonotonicMs();
+  keep_exchange_ = false;
   int step_ms = 0;
   bool cut = false;
   if (!StepTimeout(timeout_ms, &step_ms, &cut, &last_error_)) return false;
-  if (socket_.Connect(host, port, step_ms, &last_error_)) return true;
+  if (tls ? socket_.ConnectSecure(host, port, step_ms, &last_error_)
+          : socket_.Connect(host, port, step_ms, &last_error_))
+    return true;
   BlameDeadline(cut, &last_error_);
   return false;
 }
@@ -115,9 +123,40 @@ bool Transport::ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer) {
 
 void Transport::SetTimeout(int timeout_ms) { receive_timeout_ms_ = timeout_ms; }
 
+bool Transport::ReceiveHead(int timeout_ms, std::string* head) {
+  SetTimeout(timeout_ms);
+  replay_.clear();
+  replayed_ = 0;
+  std::string block;
+  while (replay_.size() < kMaxHeadBytes && output::BodyStart(replay_) == std::string::npos) {
+    if (FailIfArmed(&last_error_) || !ReceiveFromSocket(&block, &last_error_)) {
+      replay_.clear();
+      return false;
+    }
+    if (block.empty()) break;  // the server has closed
+    replay_ += block;
+  }
+  *head = replay_;
+  return true;
+}
+
 bool Transport::ReceiveBlock(std::string* block, platform::ErrorRecord* error) {
   block->clear();
   if (FailIfArmed(error)) return false;
+  if (replayed_ < replay_.size()) {
+    const std::size_t size = std::min(kBlockSize, replay_.size() - replayed_);
+    block->assign(replay_, replayed_, size);
+    replayed_ += size;
+    if (replayed_ == replay_.size()) {
+      replay_.clear();
+      replayed_ = 0;
+    }
+    return true;
+  }
+  return ReceiveFromSocket(block, error);
+}
+
+bool Transport::ReceiveFromSocket(std::string* block, platform::ErrorRecord* error) {
   int step_ms = 0;
   bool cut = false;
   if (!StepTimeout(receive_timeout_ms_, &step_ms, &cut, error)) return false;
@@ -126,7 +165,13 @@ bool Transport::ReceiveBlock(std::string* block, platform::ErrorRecord* error) {
   return false;
 }
 
-void Transport::CloseConnection() { socket_.Close(); }
+void Transport::KeepExchange() { keep_exchange_ = true; }
+
+void Transport::CloseConnection() {
+  replay_.clear();
+  replayed_ = 0;
+  socket_.Close();
+}
 
 void Transport::CancelOperation() { socket_.Cancel(); }
 

@@ -34,9 +34,17 @@ class Transport : public platform::BlockReceiver {
 
   explicit Transport(platform::Socket& socket);
 
+  // The most bytes ReceiveHead reads while it looks for the end of a header.
+  static constexpr std::size_t kMaxHeadBytes = 64u * 1024u;
+
   // Opens a connection to port of host (by default the socket's configured
-  // port).
-  bool ConnectHost(const std::string& host, int timeout_ms, int port = platform::kConfiguredPort);
+  // port, or 443 over TLS); over TLS when tls is set.
+  bool ConnectHost(const std::string& host, int timeout_ms, int port = platform::kConfiguredPort,
+                   bool tls = false);
+  // Whether the open connection goes to a proxy that wants absolute
+  // addresses, and the port of a connection that names none (the socket's).
+  bool Proxied() const { return socket_.Proxied(); }
+  int ConfiguredPort() const { return socket_.ConfiguredPort(); }
   // Sends request_line followed by CR LF CR LF.
   bool SendRequest(const std::string& request_line, int timeout_ms);
   // Reads until the server closes, then closes the connection. The answer is
@@ -45,6 +53,14 @@ class Transport : public platform::BlockReceiver {
   // the answer never holds more than the bound and a small step beside it.
   // On failure *answer is empty and holds no memory.
   bool ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer);
+
+  // Reads the beginning of the answer until its header has ended
+  // (output::BodyStart),
+  // the server has closed or kMaxHeadBytes have come, with the timeout of
+  // every later receive; *head gets the bytes read, which the following
+  // ReceiveBlock calls hand out again, in blocks, before they read on. For a
+  // reader that must see the status of an answer before it stores it.
+  bool ReceiveHead(int timeout_ms, std::string* head);
 
   // BlockReceiver.
   void SetTimeout(int timeout_ms) override;
@@ -79,6 +95,9 @@ class Transport : public platform::BlockReceiver {
   // and fails as a time-out does once the deadline has passed, with
   // DeadlineText() in LastError() (or the receive's error).
   void SetDeadline(int deadline_ms, platform::Clock& clock);
+  // Makes the next ConnectHost go on with the exchange in progress rather
+  // than start one: the hops of a redirected request share its deadline.
+  void KeepExchange();
   const std::string& DeadlineText() const { return deadline_text_; }
 
   platform::ErrorRecord& LastError() { return last_error_; }
@@ -93,6 +112,8 @@ class Transport : public platform::BlockReceiver {
   // After a failed step: a time-out of a step that the deadline cut is the
   // deadline's.
   void BlameDeadline(bool cut, platform::ErrorRecord* error) const;
+  // One receive from the socket under the receive timeout and the deadline.
+  bool ReceiveFromSocket(std::string* block, platform::ErrorRecord* error);
 
   platform::Socket& socket_;
   platform::ErrorRecord last_error_;
@@ -103,6 +124,11 @@ class Transport : public platform::BlockReceiver {
   platform::Clock* clock_ = nullptr;
   std::int64_t exchange_start_ms_ = 0;
   std::string deadline_text_;
+  bool keep_exchange_ = false;
+  // What ReceiveHead read and ReceiveBlock has not handed out again yet:
+  // replay_ from replayed_ on. Emptied with the connection.
+  std::string replay_;
+  std::size_t replayed_ = 0;
 };
 
 }  // namespace vok::run

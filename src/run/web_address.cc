@@ -127,6 +127,10 @@ int DefaultPort(bool tls) { return tls ? 443 : 80; }
 
 bool IsHttpsAddress(std::string_view text) { return StartsWithNoCase(text, kHttps); }
 
+bool IsWebAddress(std::string_view text) {
+  return StartsWithNoCase(text, kHttp) || StartsWithNoCase(text, kHttps);
+}
+
 bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error) {
   WebAddress address;
   std::size_t at = 0;

@@ -24,6 +24,8 @@ int DefaultPort(bool tls);
 
 // True when text begins with "https://" in any letter case.
 bool IsHttpsAddress(std::string_view text);
+// True when text begins with "http://" or "https://" in any letter case.
+bool IsWebAddress(std::string_view text);
 
 // Takes apart url, which must begin with "http://" or "https://" (the scheme
 // in any letter case). A user name and password before "@" are dropped:

@@ -86,6 +86,10 @@ std::vector<std::string> BuiltInDatabaseNames();
 // a row without a first query path.
 std::string GetFirstQuery(const DatabaseEntry& entry, std::string_view encoded_term,
                           int link_counter);
+// The path of that line alone: the row's first query path with the term
+// and the counter put in. Empty for a row without one.
+std::string GetFirstQueryPath(const DatabaseEntry& entry, std::string_view encoded_term,
+                              int link_counter);
 
 // The reference (path and query) of the first result page: the row's first
 // query path with the term and the counter put in. Empty for a row without

@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/control_bytes.h"
+#include "platform/qt/tls_listener.h"
 #include "simulator/corpus.h"
 #include "simulator/simulator_server.h"
 
@@ -44,8 +46,13 @@ constexpr char kUsage[] =
     "  --log FILE           append each request line to FILE (default stderr),\n"
     "                       control bytes written as \\xHH\n"
     "  --max-seconds N      stop after N seconds (default: run until killed)\n"
+    "  --cert FILE          with --key, also serve the same over TLS with this\n"
+    "                       certificate chain (PEM; script/make-test-certs makes one)\n"
+    "  --key FILE           the certificate's private key (PEM, no password)\n"
+    "  --tls-port N         port of the TLS service (default 0: a free port)\n"
     "  -h, --help           this text\n"
-    "The first line on standard output is \"listening on ADDRESS:PORT\".\n"
+    "The first line on standard output is \"listening on ADDRESS:PORT\"; with\n"
+    "--cert, the second is \"listening with TLS on ADDRESS:PORT\".\n"
     "Fault pages: /fault/MODE/NAME; fault result pages: the term word fault-MODE;\n"
     "the term word faults lists one link per mode. Modes: close stall slow reset\n"
     "endless endless-header binary cr lf huge empty cut.\n";
@@ -79,6 +86,9 @@ struct Arguments {
   std::string log;
   int max_seconds = 0;
   bool allow_remote = false;
+  std::string cert;
+  std::string key;
+  quint16 tls_port = 0;
 };
 
 bool SetPageSize(std::string_view value, SimulatorOptions* options) {
@@ -150,6 +160,14 @@ int ParseArguments(int argc, char** argv, Arguments* args, bool* help) {
       const auto count = ParseNumber<int>(value);
       ok = count && *count > 0;
       o.max_connections = count.value_or(1);
+    } else if (name == "--cert") {
+      args->cert = value;
+    } else if (name == "--key") {
+      args->key = value;
+    } else if (name == "--tls-port") {
+      const auto port = ParseNumber<quint16>(value);
+      ok = port.has_value();
+      args->tls_port = port.value_or(0);
     } else if (name == "--log") {
       args->log = value;
     } else if (name == "--max-seconds") {
@@ -161,6 +179,7 @@ int ParseArguments(int argc, char** argv, Arguments* args, bool* help) {
     }
     if (!ok) return UsageError("bad value for " + std::string(name) + ": " + value);
   }
+  if (args->cert.empty() != args->key.empty()) return UsageError("--cert and --key go together");
   return 0;
 }
 
@@ -192,24 +211,43 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());
     return 1;
   }
-  vok::simulator::SimulatorServer server(corpus, args.options);
-  // A request line is whatever a client sent: it must not drive the
-  // terminal that shows the log, nor split its line.
-  server.SetRequestObserver([log](const std::string& line) {
-    const std::string shown = vok::platform::EscapeControlBytes(line);
-    std::fwrite(shown.data(), 1, shown.size(), log);
-    std::fputc('\n', log);
-    std::fflush(log);
-  });
-  server.SetNoticeObserver([](const std::string& notice) {
-    std::fprintf(stderr, "vok-simulator: %s\n", notice.c_str());
-  });
-  if (!server.Listen(&error, args.allow_remote)) {
+  QSslConfiguration identity;
+  if (!args.cert.empty() &&
+      !vok::platform::LoadServerIdentity(args.cert, args.key, &identity, &error)) {
     std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());
     return 1;
   }
-  std::printf("listening on %s:%u\n", server.address().toString().toLocal8Bit().constData(),
-              static_cast<unsigned>(server.port()));
+  // The plain service, and with a certificate the same again over TLS, with
+  // one log and the same limits each.
+  vok::simulator::SimulatorServer server(corpus, args.options);
+  std::unique_ptr<vok::simulator::SimulatorServer> tls_server;
+  if (!args.cert.empty()) {
+    vok::simulator::SimulatorOptions tls_options = args.options;
+    tls_options.port = args.tls_port;
+    tls_server = std::make_unique<vok::simulator::SimulatorServer>(corpus, tls_options);
+    tls_server->ServeTls(identity);
+  }
+  for (vok::simulator::SimulatorServer* each : {&server, tls_server.get()}) {
+    if (each == nullptr) continue;
+    // A request line is whatever a client sent: it must not drive the
+    // terminal that shows the log, nor split its line.
+    each->SetRequestObserver([log](const std::string& line) {
+      const std::string shown = vok::platform::EscapeControlBytes(line);
+      std::fwrite(shown.data(), 1, shown.size(), log);
+      std::fputc('\n', log);
+      std::fflush(log);
+    });
+    each->SetNoticeObserver([](const std::string& notice) {
+      std::fprintf(stderr, "vok-simulator: %s\n", notice.c_str());
+    });
+    if (!each->Listen(&error, args.allow_remote)) {
+      std::fprintf(stderr, "vok-simulator: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("listening %son %s:%u\n", each->tls() ? "with TLS " : "",
+                each->address().toString().toLocal8Bit().constData(),
+                static_cast<unsigned>(each->port()));
+  }
   std::fflush(stdout);
   if (args.max_seconds > 0)
     QTimer::singleShot(args.max_seconds * 1000, &app, &QCoreApplication::quit);

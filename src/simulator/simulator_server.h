@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/qt/tls_listener.h"
 #include "simulator/corpus.h"
 #include "simulator/request_router.h"
 
@@ -46,6 +47,12 @@ class SimulatorServer : public QObject {
   // with a reason in *error when the address is refused or taken.
   bool Listen(std::string* error, bool allow_remote = false);
 
+  // Serves every connection over TLS with identity (LoadServerIdentity):
+  // the handshake first, then the same exchange inside it. Set before
+  // Listen.
+  void ServeTls(const QSslConfiguration& identity) { server_.SetTls(identity); }
+  bool tls() const { return server_.tls(); }
+
   // The port listened on (the free one picked for port 0).
   quint16 port() const { return server_.serverPort(); }
   QHostAddress address() const { return server_.serverAddress(); }
@@ -70,7 +77,7 @@ class SimulatorServer : public QObject {
 
   SimulatorOptions options_;
   RequestRouter router_;
-  QTcpServer server_;
+  platform::TlsListener server_;
   RequestObserver observer_;
   NoticeObserver notice_;
   int open_ = 0;  // connections accepted and not yet finished

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "exchange.h"
+#include "platform/qt/tls_socket.h"
+#include "support/socket_reads.h"
 #include "support/temp_dir.h"
+#include "support/test_certificates.h"
 
 namespace vok::simulator::testing {
 namespace {
@@ -83,6 +86,50 @@ TEST(SimulatorProgram, PrintsItsPortServesAndLogsRequestLines) {
   EXPECT_EQ(vok::testing::ReadFile(dir.File("requests.log")), logged);
   process.kill();
   EXPECT_TRUE(Finished(process, 5000));
+}
+
+// With a certificate the same service answers over TLS too, on a port of
+// its own named on the second line.
+TEST(SimulatorProgram, ServesTheSameOverTlsWithACertificate) {
+  const auto& certs = vok::testing::TestCertificates::Get();
+  ASSERT_TRUE(certs.ok()) << certs.error();
+  vok::testing::TempDir dir;
+  vok::testing::WriteFile(dir.File("page.htm"), "<title>T</title>offline reading");
+  QProcess process;
+  process.start(kProgram, Args({"--port", "0", "--corpus", dir.path(), "--log",
+                                dir.File("requests.log"), "--max-seconds", "30", "--cert",
+                                certs.cert_file(), "--key", certs.key_file()}));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        while (process.canReadLine()) lines.push_back(process.readLine().trimmed().toStdString());
+        return lines.size() >= 2;
+      },
+      10000));
+  ASSERT_TRUE(lines[0].starts_with("listening on 127.0.0.1:")) << lines[0];
+  ASSERT_TRUE(lines[1].starts_with("listening with TLS on 127.0.0.1:")) << lines[1];
+  const int tls_port = std::stoi(lines[1].substr(lines[1].rfind(':') + 1));
+
+  platform::FdSocket plain(platform::SocketOptions{0, {{"pages.vok.test", "127.0.0.1"}}});
+  platform::TlsSocket socket(plain, platform::TlsOptions{{certs.ca_file()}});
+  platform::ErrorRecord error;
+  ASSERT_TRUE(socket.ConnectSecure("pages.vok.test", tls_port, 10000, &error)) << error.text;
+  ASSERT_TRUE(socket.Send("GET /page.htm HTTP/1.0\r\n\r\n", 10000, &error)) << error.text;
+  std::string answer;
+  ASSERT_TRUE(vok::testing::ReceiveToEnd(socket, &answer, &error, 10000)) << error.text;
+  EXPECT_EQ(BodyOf(answer), "<title>T</title>offline reading");
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        return vok::testing::ReadFile(dir.File("requests.log")) == "GET /page.htm HTTP/1.0\n";
+      },
+      5000));
+  process.kill();
+  EXPECT_TRUE(Finished(process, 5000));
+
+  QProcess unpaired;
+  unpaired.start(kProgram, Args({"--corpus", dir.path(), "--cert", certs.cert_file()}));
+  ASSERT_TRUE(Finished(unpaired, 10000));
+  EXPECT_EQ(unpaired.exitCode(), 2);
 }
 
 // The CPU time the process has used so far, from the system's own count.

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
+#include "proxy_free_environment.h"
+
 int main(int argc, char** argv) {
+  vok::testing::ClearProxyEnvironment();
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

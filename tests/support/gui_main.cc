@@ -4,7 +4,10 @@
 
 #include <QApplication>
 
+#include "proxy_free_environment.h"
+
 int main(int argc, char** argv) {
+  vok::testing::ClearProxyEnvironment();
   // The build lists the tests by running the binary outside ctest; on a
   // machine without a display that needs the offscreen platform too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include "platform/qt/tls_listener.h"
+
 namespace vok::testing {
 namespace {
 
@@ -99,7 +101,8 @@ std::string HttpAnswer(const std::string& body, const std::string& status) {
 }
 
 LoopbackServer::LoopbackServer(Handler handler, int deadline_ms, const QHostAddress& address)
-    : handler_(std::move(handler)), server_(new QTcpServer(this)) {
+    : handler_(std::move(handler)), server_(new platform::TlsListener(this)) {
+  server_->SetHandshakeFailure([this] { ++failed_handshakes_; });
   // Refuse anything that is not a loopback address: tests never reach out.
   if (!address.isLoopback()) return;
   if (!server_->listen(address, 0)) return;
@@ -136,6 +139,12 @@ std::string LoopbackServer::address() const {
 }
 
 void LoopbackServer::SetHandler(Handler handler) { handler_ = std::move(handler); }
+
+void LoopbackServer::ServeTls(const QSslConfiguration& configuration) {
+  server_->SetTls(configuration);
+}
+
+void LoopbackServer::ServePlain() { server_->SetTls(std::nullopt); }
 
 void LoopbackServer::SetAcceptReply(std::optional<Reply> reply) {
   accept_reply_ = std::move(reply);

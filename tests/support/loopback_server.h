@@ -24,6 +24,10 @@
 // SetAcceptReply() makes the server act as soon as a connection is accepted,
 // without waiting for a request (close at once, stall without reading).
 //
+// ServeTls() makes it a TLS server from the next connection on: the
+// handshake comes first, then everything above happens inside the
+// encrypted stream (TestCertificates has certificates for it).
+//
 // Every server is bounded in time: when its deadline passes it stops
 // listening, aborts every connection and sets deadline_passed(), so a test
 // that goes wrong ends instead of hanging. Nothing here leaves the machine:
@@ -31,6 +35,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <cstddef>
 #include <functional>
@@ -39,8 +44,11 @@
 #include <string>
 #include <vector>
 
-class QTcpServer;
 class QTcpSocket;
+
+namespace vok::platform {
+class TlsListener;
+}
 
 namespace vok::testing {
 
@@ -108,6 +116,13 @@ class LoopbackServer : public QObject {
   std::string address() const;
 
   void SetHandler(Handler handler);
+  // Serves every following connection over TLS with configuration (a
+  // certificate and its key), or again in plain text.
+  void ServeTls(const QSslConfiguration& configuration);
+  void ServePlain();
+  // Connections whose TLS handshake failed (the peer refused the
+  // certificate, or spoke no TLS).
+  int failed_handshakes() const { return failed_handshakes_; }
   // When set, every newly accepted connection gets this reply at once, before
   // any request is read; nothing is recorded for it but received bytes.
   void SetAcceptReply(std::optional<Reply> reply);
@@ -153,7 +168,8 @@ class LoopbackServer : public QObject {
 
   Handler handler_;
   std::optional<Reply> accept_reply_;
-  QTcpServer* server_ = nullptr;
+  platform::TlsListener* server_ = nullptr;
+  int failed_handshakes_ = 0;
   QTimer deadline_;
   int port_ = 0;
   bool deadline_passed_ = false;

@@ -46,9 +46,19 @@ bool ScriptedSocket::Fail(platform::ErrorRecord* error, const std::string& text,
 
 bool ScriptedSocket::Connect(const std::string& host, int port, int timeout_ms,
                              platform::ErrorRecord* error) {
+  return Open("connect", host, port, timeout_ms, error);
+}
+
+bool ScriptedSocket::ConnectSecure(const std::string& host, int port, int timeout_ms,
+                                   platform::ErrorRecord* error) {
+  return Open("connect-tls", host, port, timeout_ms, error);
+}
+
+bool ScriptedSocket::Open(const std::string& call, const std::string& host, int port,
+                          int timeout_ms, platform::ErrorRecord* error) {
   const std::string port_text =
       port == platform::kConfiguredPort ? std::string() : ":" + std::to_string(port);
-  calls_.push_back("connect " + host + port_text + " " + std::to_string(timeout_ms));
+  calls_.push_back(call + " " + host + port_text + " " + std::to_string(timeout_ms));
   hosts_.push_back(host);
   Close();
   auto found = script_.find(host);

@@ -48,8 +48,9 @@ class ScriptedSocket : public platform::Socket {
   static Exchange Answer(const std::string& bytes);
 
   // Every call in order: "connect HOST MS" ("connect HOST:PORT MS" for a
-  // connect that names its port), "send MS", "receive MS", "close",
-  // "cancel" (only a cancel that met a call in progress).
+  // connect that names its port; "connect-tls ..." for ConnectSecure),
+  // "send MS", "receive MS", "close", "cancel" (only a cancel that met a
+  // call in progress).
   const std::vector<std::string>& calls() const { return calls_; }
   // The bytes of every Send, in order.
   const std::vector<std::string>& sent() const { return sent_; }
@@ -61,6 +62,12 @@ class ScriptedSocket : public platform::Socket {
 
   bool Connect(const std::string& host, int port, int timeout_ms,
                platform::ErrorRecord* error) override;
+  // Plays the host's next exchange as Connect does.
+  bool ConnectSecure(const std::string& host, int port, int timeout_ms,
+                     platform::ErrorRecord* error) override;
+  // While set, every open connection counts as one to a proxy.
+  void set_proxied(bool proxied) { proxied_ = proxied; }
+  bool Proxied() const override { return proxied_ && open_; }
   bool Send(const std::string& bytes, int timeout_ms, platform::ErrorRecord* error) override;
   bool Receive(std::string* block, std::size_t max_bytes, int timeout_ms,
                platform::ErrorRecord* error) override;
@@ -73,6 +80,8 @@ class ScriptedSocket : public platform::Socket {
   // Runs hook as the inside of a call; true when it was cancelled meanwhile.
   bool RunInside(const std::function<void()>& hook);
   bool Fail(platform::ErrorRecord* error, const std::string& text, int number);
+  bool Open(const std::string& call, const std::string& host, int port, int timeout_ms,
+            platform::ErrorRecord* error);
 
   std::map<std::string, std::deque<Exchange>> script_;
   Exchange current_;
@@ -82,6 +91,7 @@ class ScriptedSocket : public platform::Socket {
   bool open_ = false;
   bool busy_ = false;
   bool cancelled_ = false;
+  bool proxied_ = false;
   std::vector<std::string> calls_;
   std::vector<std::string> sent_;
   std::vector<std::string> hosts_;

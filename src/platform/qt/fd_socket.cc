@@ -3,11 +3,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <algorithm>
 #include <cerrno>
@@ -247,6 +249,110 @@ bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorR
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
+  if (options_.http_proxy.empty() || BypassesProxy(options_.no_proxy, host))
+    return ConnectDirect(host, port, timeout_ms, error);
+  if (!ConnectProxy(options_.http_proxy, timeout_ms, error)) return false;
+  proxied_ = true;
+  return true;
+}
+
+bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
+                             ErrorRecord* error) {
+  if (!CheckIdle(error)) return false;
+  Close();
+  if (port == kConfiguredPort) port = options_.port;
+  if (options_.tunnel_proxy.empty() || BypassesProxy(options_.no_proxy, host))
+    return ConnectDirect(host, port, timeout_ms, error);
+  QElapsedTimer clock;
+  clock.start();
+  if (!ConnectProxy(options_.tunnel_proxy, timeout_ms, error)) return false;
+  const int left =
+      timeout_ms <= 0 ? 0 : std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
+  if (OpenTunnel(host, port, left, error)) return true;
+  Release();
+  return false;
+}
+
+bool FdSocket::ConnectProxy(const ProxyServer& proxy, int timeout_ms, ErrorRecord* error) {
+  if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error)) return true;
+  // "Connection refused" alone would blame the host the run asked for.
+  if (error->number != kCancelledNumber)
+    error->text = "Proxy " + proxy.host + ":" + std::to_string(proxy.port) + ": " + error->text;
+  return false;
+}
+
+bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, ErrorRecord* error) {
+  QElapsedTimer clock;
+  clock.start();
+  if (!Send(TunnelRequest(host, port), timeout_ms, error)) return false;
+  // The answer is read up to its blank line and not a byte further: what
+  // follows belongs to the encrypted stream, which the layer above reads
+  // from another descriptor. A look at what has arrived tells how much to
+  // take.
+  constexpr std::size_t kMaxTunnelAnswer = 16 * 1024;
+  std::string head;
+  int failure = 0;
+  bool closed = false;
+  const int left =
+      timeout_ms <= 0 ? 0 : std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
+  const Outcome outcome = Wait(&readable_, left, [&] {
+    char peek[4096];
+    for (;;) {
+      const ssize_t n = ::recv(fd_, peek, sizeof peek, MSG_PEEK);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+      if (n < 0) {
+        failure = errno;
+        return true;
+      }
+      if (n == 0) {
+        closed = true;
+        return true;
+      }
+      const std::string_view seen(peek, static_cast<std::size_t>(n));
+      // The blank line may straddle what was taken before and this look.
+      const std::size_t kept = std::min<std::size_t>(head.size(), 3);
+      const std::string joined = head.substr(head.size() - kept) + std::string(seen);
+      const std::size_t end = joined.find("\r\n\r\n");
+      const std::size_t take = end == std::string::npos ? seen.size() : end + 4 - kept;
+      const ssize_t got = ::recv(fd_, peek, take, 0);
+      if (got < 0) {
+        failure = errno;
+        return true;
+      }
+      head.append(peek, static_cast<std::size_t>(got));
+      if (end != std::string::npos) return true;
+      if (head.size() > kMaxTunnelAnswer) return true;
+    }
+  });
+  if (outcome != Outcome::kDone) {
+    SetWaitError(outcome, error);
+    return false;
+  }
+  const std::string proxy = "The proxy";
+  if (failure != 0) {
+    SetSystemError(failure, error);
+    error->text = proxy + ": " + error->text;
+    return false;
+  }
+  if (closed) {
+    error->Set(proxy + " closed the connection instead of opening a tunnel to " + host + ":" +
+                   std::to_string(port),
+               ECONNABORTED);
+    return false;
+  }
+  std::string status_line;
+  if (head.size() > kMaxTunnelAnswer || !TunnelGranted(head, &status_line)) {
+    error->Set(proxy + " refused a tunnel to " + host + ":" + std::to_string(port) + ": " +
+                   status_line.substr(0, 200),
+               ECONNREFUSED);
+    return false;
+  }
+  return true;
+}
+
+bool FdSocket::ConnectDirect(const std::string& host, int port, int timeout_ms,
+                             ErrorRecord* error) {
   return ConnectInTurn(
       timeout_ms, error,
       [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
@@ -349,7 +455,22 @@ bool FdSocket::ReceiveInto(char* destination, std::size_t max_bytes, std::size_t
   return true;
 }
 
+bool FdSocket::ResetByPeer() const {
+#if defined(TCP_INFO)
+  if (fd_ < 0) return false;
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  // A close by the far end leaves the connection waiting for this end's
+  // close (CLOSE_WAIT); a reset ends it at once.
+  return ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+         info.tcpi_state == TCP_CLOSE;
+#else
+  return false;
+#endif
+}
+
 void FdSocket::Release() {
+  proxied_ = false;
   if (fd_ < 0) return;
   // Off first: the dispatcher must not watch a descriptor number that is
   // closed, and soon someone else's.

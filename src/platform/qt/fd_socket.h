@@ -57,7 +57,21 @@ class FdSocket : public Socket {
 
   void set_options(SocketOptions options) { options_ = std::move(options); }
 
+  // Through the http proxy of the options, unless the host bypasses it.
   bool Connect(const std::string& host, int port, int timeout_ms, ErrorRecord* error) override;
+  // Connect for a connection that a layer above encrypts: through the
+  // tunnel proxy of the options, unless the host bypasses it, with the
+  // tunnel open when it returns true (Proxied() is then false).
+  bool ConnectTunnel(const std::string& host, int port, int timeout_ms, ErrorRecord* error);
+  bool Proxied() const override { return proxied_ && fd_ >= 0; }
+  int ConfiguredPort() const override { return options_.port; }
+  // The descriptor of the open connection, -1 when none is open. It stays
+  // the socket's: a layer that works on it must use a duplicate.
+  int descriptor() const { return fd_; }
+  // True when the open connection has been reset by the far end, as against
+  // closed by it in order. The system's TCP state tells, also after a read
+  // of another descriptor of the connection has taken the error away.
+  bool ResetByPeer() const;
   bool Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) override;
   bool ReceiveInto(char* destination, std::size_t max_bytes, std::size_t* received, int timeout_ms,
                    ErrorRecord* error) override;
@@ -89,6 +103,13 @@ class FdSocket : public Socket {
 
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
                ErrorRecord* error);
+  // Connect without a proxy.
+  bool ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error);
+  // Connects to proxy; a failure's text names the proxy.
+  bool ConnectProxy(const ProxyServer& proxy, int timeout_ms, ErrorRecord* error);
+  // Asks the proxy on the open connection for a tunnel to host:port and
+  // reads its answer, no byte beyond it.
+  bool OpenTunnel(const std::string& host, int port, int timeout_ms, ErrorRecord* error);
   bool ConnectTo(const QHostAddress& address, int port, int timeout_ms, ErrorRecord* error);
   // Makes sure the buffer holds data not yet handed out, reading from the
   // system (and waiting) when it is empty; a read of nothing (the far end's
@@ -113,6 +134,7 @@ class FdSocket : public Socket {
   QSocketNotifier writable_;
   QTimer timer_;
   bool waiting_ = false;  // a wait is in progress
+  bool proxied_ = false;  // the open connection goes to the http proxy
   bool ready_ = false;
   bool cancelled_ = false;
   bool timed_out_ = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/proxy_rules.h"
 #include "platform/socket.h"
 
 namespace vok::platform {
@@ -17,6 +18,15 @@ struct SocketOptions {
   // resolver for that host, like a hosts-file entry private to the program.
   // Names are matched without regard to letter case.
   std::map<std::string, std::string> resolve;
+
+  // The proxy of plain connections, which then carry absolute addresses
+  // (Socket::Proxied), and the proxy that opens the tunnels of TLS
+  // connections; none when empty. The resolve table applies to a proxy's
+  // own name; the host it is asked for goes to it as a name. A host that
+  // BypassesProxy(no_proxy, host) is reached directly.
+  ProxyServer http_proxy = {};
+  ProxyServer tunnel_proxy = {};
+  std::vector<std::string> no_proxy = {};
 
   // Stands in for the system resolver when set, so that a test can meet a
   // name that does not resolve, or resolves late, without any query leaving

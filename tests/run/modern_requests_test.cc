@@ -1,0 +1,226 @@
+// Modern requests over a scripted socket: https:// links, redirects, a
+// service of modern requests over TLS, and the absolute addresses a proxy
+// is asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "output/page_counter.h"
+#include "run/run_controller.h"
+#include "run/transport.h"
+#include "services/database_table.h"
+#include "services/link_extraction.h"
+#include "support/fake_clock.h"
+#include "support/fake_run_view.h"
+#include "support/loopback_server.h"
+#include "support/recording_event_pump.h"
+#include "support/recording_log.h"
+#include "support/result_pages.h"
+#include "support/scripted_socket.h"
+#include "support/temp_dir.h"
+
+namespace vok::run {
+namespace {
+
+using testing::BottomLink;
+using testing::HttpAnswer;
+using testing::IndexEntry;
+using testing::ReadFile;
+using testing::ResultPageBody;
+using testing::ScriptedSocket;
+using Lines = std::vector<std::string>;
+
+constexpr const char* kAltaVista = "altavista.test";
+constexpr const char* kSecure = "secure.test";
+const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+
+std::string Modern(const std::string& path, const std::string& host) {
+  return "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n" + kUserAgent + "\r\n\r\n";
+}
+
+std::string Redirect(const std::string& status, const std::string& location) {
+  return "HTTP/1.0 " + status + "\r\nLocation: " + location + "\r\n\r\nmoved";
+}
+
+// A service of modern requests over TLS, as a services file of the user's
+// own would give it: its links are the quoted http(s) ones not of its own
+// host, its next page follows "NEXT:" up to the line end.
+services::DatabaseEntry ModernService() {
+  services::DatabaseEntry entry;
+  entry.name = "Modern";
+  entry.query_host = "search.test";
+  entry.query_tls = true;
+  entry.modern_requests = true;
+  entry.first_query_path = "/search?q={term}";
+  entry.extract_links = [](std::string_view page, services::LinkList* links) {
+    return services::GetAltaVistaLinks(page, "search.test", links);
+  };
+  entry.find_next = [](std::string_view page, int, std::string_view) {
+    const std::size_t at = page.find("NEXT:");
+    if (at == std::string_view::npos) return std::string();
+    return std::string(page.substr(at + 5, page.find('\n', at) - at - 5));
+  };
+  return entry;
+}
+
+class ModernRequestsTest : public ::testing::Test {
+ protected:
+  ModernRequestsTest() {
+    view.fields.search_text = "vok";
+    view.fields.page_prefix = "prefix";
+    view.fields.page_dir_text = "out";
+    view.fields.database_name = "Alta Vista";
+    view.fields.database_timeout_text = "30";
+    view.fields.page_timeout_text = "20";
+    view.fields.max_links = 10;
+    table.push_back(ModernService());
+  }
+  std::string Out(const std::string& name) const { return dir.path() + "/out/" + name; }
+  void ScriptResults(const Lines& links) {
+    socket.Script(kAltaVista,
+                  ScriptedSocket::Answer(HttpAnswer(ResultPageBody("Alta Vista", links))));
+  }
+  // The log of a link's steps, from its "Connecting with" on.
+  Lines LinkLog(const std::string& link) const {
+    const Lines& all = log.lines();
+    const auto at = std::find(all.begin(), all.end(), "    Connecting with " + link);
+    if (at == all.end()) return {};
+    Lines steps(at, all.end());
+    steps.resize(std::find(steps.begin(), steps.end(), "") - steps.begin());
+    return steps;
+  }
+
+  testing::TempDir dir;
+  ScriptedSocket socket;
+  testing::RecordingLog log;
+  Transport transport{socket};
+  testing::FakeRunView view;
+  services::DatabaseTable table = services::MakeDatabaseTable(testing::TestServiceSettings());
+  output::PageCounter page_counter;
+  testing::FakeClock clock{{10000, 11000, 12000}};
+  testing::RecordingEventPump events;
+  RunController controller{RunEnvironment{transport, log, view, table, page_counter, clock, events,
+                                          platform::PathStyle::kPosix,
+                                          platform::PathContext{dir.path(), dir.path()}}};
+};
+
+TEST_F(ModernRequestsTest, AnHttpsLinkIsFetchedOverTlsWithAModernRequest) {
+  ScriptResults({"https://secure.test/a.htm#top", "http://pages.test/b.htm"});
+  socket.Script(kSecure, ScriptedSocket::Answer(HttpAnswer("secret")));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("plain")));
+  controller.RunSearch();
+
+  const auto& calls = socket.calls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "connect-tls secure.test 20000"), calls.end());
+  EXPECT_EQ(socket.sent(),
+            (Lines{"GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0\r\n\r\n",
+                   Modern("/a.htm", "secure.test"), "GET /b.htm HTTP/1.0\r\n\r\n"}));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")),
+            "secret\r\n" + BottomLink("https://secure.test/a.htm#top"));
+}
+
+TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInTheEnd) {
+  const std::string link = "https://secure.test/a.htm";
+  ScriptResults({link});
+  socket.Script(kSecure, ScriptedSocket::Answer(Redirect("301 Moved Permanently", "/b.htm")));
+  socket.Script(kSecure, ScriptedSocket::Answer(Redirect("302 Found", "http://pages.test/c")));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("arrived")));
+  controller.RunSearch();
+
+  EXPECT_EQ(LinkLog(link),
+            (Lines{"    Connecting with " + link, "    Redirected to https://secure.test/b.htm",
+                   "    Redirected to http://pages.test/c",
+                   "    Page written to file: " + Out("prefix0.htm")}));
+  EXPECT_EQ(socket.sent().back(), Modern("/c", "pages.test"));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "arrived\r\n" + BottomLink("http://pages.test/c"));
+  const std::string index = ReadFile(Out("fetched.htm"));
+  EXPECT_NE(index.find(IndexEntry(0, link)), std::string::npos) << index;
+}
+
+// Five redirects are followed, the sixth fails the link; so does one to an
+// address of another scheme.
+TEST_F(ModernRequestsTest, RedirectsAreCappedAndMustLeadToTheWeb) {
+  const struct {
+    int redirects;
+    std::string last_location;
+    std::string outcome;  // the link's last log line
+  } cases[] = {
+      {5, "", "    Page written to file: "},
+      {6, "", "    Failed to get page: More than 5 redirects"},
+      {1, "ftp://files.test/a",
+       "    Failed to get page: A redirect to \"ftp://files.test/a\", which is no http:// or "
+       "https:// address"},
+  };
+  for (const auto& c : cases) {
+    log.Clear();
+    const std::string link = "https://secure.test/start";
+    ScriptResults({link});
+    for (int i = 1; i <= c.redirects; ++i) {
+      const std::string location = i == c.redirects && !c.last_location.empty()
+                                       ? c.last_location
+                                       : "/hop" + std::to_string(i);
+      socket.Script(kSecure, ScriptedSocket::Answer(Redirect("307 Temporary Redirect", location)));
+    }
+    const bool stored = c.outcome.starts_with("    Page");
+    if (stored) socket.Script(kSecure, ScriptedSocket::Answer(HttpAnswer("end")));
+    controller.RunSearch();
+    const Lines steps = LinkLog(link);
+    ASSERT_FALSE(steps.empty()) << c.redirects;
+    EXPECT_EQ(steps.back().rfind(c.outcome, 0), 0u) << steps.back();
+    EXPECT_EQ(ReadFile(Out("badlinks.htm")).find("Query failed: " + link) != std::string::npos,
+              !stored)
+        << c.redirects;
+    EXPECT_EQ(socket.unused(), 0u) << c.redirects;
+  }
+}
+
+// A service of modern requests: its result page over TLS with its
+// redirect, and its next page resolved against where the last one was.
+TEST_F(ModernRequestsTest, AModernServiceIsAskedOverTlsAndItsNextPageResolvedAsABrowserWould) {
+  view.fields.database_name = "Modern";
+  socket.Script("search.test", ScriptedSocket::Answer(Redirect("302 Found", "/results/?q=vok")));
+  socket.Script("search.test",
+                ScriptedSocket::Answer(HttpAnswer("<a href=\"http://pages.test/one\">1</a>\n"
+                                                  "NEXT:page2?q=vok\n")));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("one")));
+  socket.Script("search.test",
+                ScriptedSocket::Answer(HttpAnswer("<a href=\"http://pages.test/two\">2</a>\n")));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("two")));
+  controller.RunSearch();
+
+  EXPECT_EQ(socket.sent(),
+            (Lines{Modern("/search?q=vok", "search.test"), Modern("/results/?q=vok", "search.test"),
+                   Modern("/one", "pages.test"), Modern("/results/page2?q=vok", "search.test"),
+                   Modern("/two", "pages.test")}));
+  EXPECT_EQ(socket.hosts(),
+            (Lines{"search.test", "search.test", "pages.test", "search.test", "pages.test"}));
+  const auto& calls = socket.calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.starts_with("connect-tls"); }),
+            3);
+  const Lines& lines = log.lines();
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "Redirected to https://search.test/results/?q=vok"),
+      lines.end());
+  EXPECT_EQ(socket.unused(), 0u);
+}
+
+// A proxy is asked for the whole address; a TLS connection goes through
+// its tunnel and asks as it would directly.
+TEST_F(ModernRequestsTest, ThroughAProxyTheRequestLineCarriesTheAbsoluteAddress) {
+  socket.set_proxied(true);
+  ScriptResults({"http://pages.test/a.htm", "https://secure.test/b.htm"});
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("a")));
+  socket.Script(kSecure, ScriptedSocket::Answer(HttpAnswer("b")));
+  controller.RunSearch();
+  EXPECT_EQ(
+      socket.sent(),
+      (Lines{"GET http://altavista.test/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok "
+             "HTTP/1.0\r\n\r\n",
+             "GET http://pages.test/a.htm HTTP/1.0\r\n\r\n", Modern("/b.htm", "secure.test")}));
+}
+
+}  // namespace
+}  // namespace vok::run

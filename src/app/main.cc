@@ -33,34 +33,61 @@ int UsageError(const std::string& text) {
   return kExitUsage;
 }
 
+// The options of the program, on parser.
+struct Options {
+  explicit Options(QCommandLineParser& parser)
+      : screenshot(QStringLiteral("screenshot"),
+                   QStringLiteral("Save a picture of the window after start-up as PNG FILE and "
+                                  "exit."),
+                   QStringLiteral("FILE")) {
+    parser.setApplicationDescription(
+        QStringLiteral("Turns a web search into a folder of pages to read offline."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    network.AddTo(parser);
+    parser.addOption(screenshot);
+  }
+
+  const vok::frontend::NetworkCommandLine network;
+  const QCommandLineOption screenshot;
+};
+
+// --help and --version are answered before the window's application exists,
+// which needs a display: both work in a terminal without one. Returns only
+// when neither was asked for.
+void AnswerHelpAndVersion(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QCommandLineParser parser;
+  const Options options(parser);
+  // Errors in the other options are the window's start-up to report.
+  parser.parse(arguments);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  if (parser.isSet(QStringLiteral("help"))) {
+    const QCoreApplication app(argc, argv);
+    parser.showHelp(0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("Vok"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
+  AnswerHelpAndVersion(argc, argv);
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vok"));
-  QApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
   // The desktop entry the window belongs to, so that a desktop shows the
   // entry's name and icon for it.
   QApplication::setDesktopFileName(QStringLiteral(VOK_APP_ID));
-
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Turns a web search into a folder of pages to read offline."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const vok::frontend::NetworkCommandLine network_options;
-  network_options.AddTo(parser);
-  const QCommandLineOption screenshot(
-      QStringLiteral("screenshot"),
-      QStringLiteral("Save a picture of the window after start-up as PNG FILE and exit."),
-      QStringLiteral("FILE"));
-  parser.addOption(screenshot);
+  const Options command_line(parser);
   parser.process(app);
 
   vok::frontend::NetworkOptions options;
   vok::frontend::NetworkSettings network;
   std::string error;
-  if (!network_options.Read(parser, ToBytes, &options, &error) ||
+  if (!command_line.network.Read(parser, ToBytes, &options, &error) ||
       !vok::frontend::LoadNetworkSettings(options, &network, &error))
     return UsageError(error);
 
@@ -80,8 +107,8 @@ int main(int argc, char** argv) {
   vok::window::ConnectBrowserButton(window, starter, dde, dialogs);
   window.StartUp();
 
-  if (parser.isSet(screenshot)) {
-    const QString file = parser.value(screenshot);
+  if (parser.isSet(command_line.screenshot)) {
+    const QString file = parser.value(command_line.screenshot);
     if (!window.grab().save(file, "PNG"))
       return UsageError("could not write the picture to " + vok::platform::Quoted(ToBytes(file)));
     return 0;

@@ -323,8 +323,13 @@ bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& 
     log.LogMessage("Could not save configuration info to file " + Quoted(name));
     return false;
   }
+  // A write or a close that fails (a full disk) is a file not saved.
   out << FormatConfiguration(record);
   out.close();
+  if (out.fail()) {
+    log.LogMessage("Could not save configuration info to file " + Quoted(name));
+    return false;
+  }
   log.LogMessage("Configuration info saved in file " + Quoted(name));
   return true;
 }

@@ -69,10 +69,9 @@ bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
 // (SaveQuestionText in a box titled "Vok" with Yes and No and the question
 // icon), and No logs "Configuration info not saved".
 // The default file's folder is created when missing. A file that cannot be
-// opened logs "Could not save configuration info to file "NAME""; otherwise
-// the lines are written, errors while writing are not reported, and
-// "Configuration info saved in file "NAME"" is logged. Returns whether the
-// file was opened.
+// opened, written or closed logs "Could not save configuration info to file
+// "NAME""; otherwise "Configuration info saved in file "NAME"" is logged.
+// Returns whether the file was saved.
 bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& log,
                        const ConfigurationFiles& files, platform::Dialogs& dialogs);
 

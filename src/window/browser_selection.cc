@@ -9,10 +9,11 @@ namespace vok::window {
 
 void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log, std::string* browser_path,
                    platform::PathStyle style) {
-  std::string chosen = dialogs.OpenFile(kExecutablePattern, kExecutableFilter);
+  const ProgramFilter& programs = ProgramFilterOf(style);
+  std::string chosen = dialogs.OpenFile(programs.pattern, programs.filter);
   if (style == platform::PathStyle::kWindows) chosen = ToLowerBytes(std::move(chosen));
   // An empty answer is a dialog that failed; it counts as cancelled.
-  if (chosen == kExecutablePattern || chosen.empty()) {
+  if (chosen == programs.pattern || chosen.empty()) {
     log.LogMessage("Browser not set");
     return;
   }

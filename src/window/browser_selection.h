@@ -8,12 +8,21 @@
 
 namespace vok::window {
 
-// What the open-file dialog holds when the user chose nothing.
-inline constexpr const char* kExecutablePattern = "*.exe";
-inline constexpr const char* kExecutableFilter = "Executable Files (*.exe)";
+// What the open-file dialog is preset to, and so holds when the user chose
+// nothing, and the files it lists. Windows programs end in ".exe"; elsewhere
+// a program's name says nothing of what it is, so every file is listed.
+struct ProgramFilter {
+  const char* pattern;
+  const char* filter;
+};
+inline constexpr ProgramFilter kWindowsPrograms{"*.exe", "Executable Files (*.exe)"};
+inline constexpr ProgramFilter kPosixPrograms{"*", "All Files (*)"};
+constexpr const ProgramFilter& ProgramFilterOf(platform::PathStyle style) {
+  return style == platform::PathStyle::kWindows ? kWindowsPrograms : kPosixPrograms;
+}
 
-// Lets the user choose the browser program: shows the open-file dialog for
-// executable files and, when a file was chosen, stores its path in
+// Lets the user choose the browser program: shows the open-file dialog with
+// the ProgramFilterOf the path style and, when a file was chosen, stores its path in
 // *browser_path and logs "Browser set to "PATH"". A cancelled dialog logs
 // "Browser not set" and leaves *browser_path as it was.
 //

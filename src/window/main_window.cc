@@ -260,10 +260,15 @@ void MainWindow::InstallFilters() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Releasing the mouse over a Max Links option sends the focus back to the
-  // search field, so that Enter starts a run at once.
+  // search field, so that Enter starts a run at once. The focus moves once
+  // the option has taken the release as its click: a button that loses the
+  // focus while it is held down lets go without selecting itself.
   if (event->type() == QEvent::MouseButtonRelease) {
     for (QRadioButton* option : max_links_options_) {
-      if (watched == option) search_box_->setFocus(Qt::MouseFocusReason);
+      if (watched != option) continue;
+      QMetaObject::invokeMethod(
+          search_box_, [box = search_box_] { box->setFocus(Qt::MouseFocusReason); },
+          Qt::QueuedConnection);
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -394,14 +399,9 @@ void MainWindow::SetMaxLinksIndex(int index) {
 
 void MainWindow::SetLinkPlacement(int placement) {
   link_placement_ = placement;
-  if (placement == 0 || placement == 1) {
-    placement_options_[placement]->setChecked(true);
-    return;
-  }
-  // An exclusive group always keeps one button checked; let go of it briefly.
-  placement_group_->setExclusive(false);
-  for (QRadioButton* option : placement_options_) option->setChecked(false);
-  placement_group_->setExclusive(true);
+  // A placement that names no button is kept all the same, and the option
+  // selected before stays as it was.
+  if (placement == 0 || placement == 1) placement_options_[placement]->setChecked(true);
 }
 
 int MainWindow::database_position() const { return database_box_->currentIndex(); }

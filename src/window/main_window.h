@@ -118,7 +118,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // Selects the Max Links option at index (0 to 6; others are ignored).
   void SetMaxLinksIndex(int index);
   // Selects the placement option at placement; a value other than 0 or 1 is
-  // kept and selects neither.
+  // kept and leaves the selected option as it was.
   void SetLinkPlacement(int placement);
   // The selected service's position in the list, -1 for none.
   int database_position() const;

@@ -25,7 +25,7 @@ TEST(SelectBrowser, StoresAndLogsAChosenPathLowerCasedUnderWindowsPaths) {
   EXPECT_EQ(dialogs.file_calls()[0].filter, "Executable Files (*.exe)");
 }
 
-TEST(SelectBrowser, KeepsTheCaseOfAPosixPath) {
+TEST(SelectBrowser, ListsEveryFileAndKeepsTheCaseOfAPosixPath) {
   testing::ScriptedDialogs dialogs;
   testing::RecordingLog log;
   std::string path;
@@ -33,6 +33,16 @@ TEST(SelectBrowser, KeepsTheCaseOfAPosixPath) {
   SelectBrowser(dialogs, log, &path, platform::PathStyle::kPosix);
   EXPECT_EQ(path, "/opt/Browser/Run");
   EXPECT_EQ(log.lines(), std::vector<std::string>{"Browser set to \"/opt/Browser/Run\""});
+  // Programs here have no ".exe" to be known by.
+  ASSERT_EQ(dialogs.file_calls().size(), 1u);
+  EXPECT_EQ(dialogs.file_calls()[0].file_name, "*");
+  EXPECT_EQ(dialogs.file_calls()[0].filter, "All Files (*)");
+
+  // Cancelled, the dialog gives its preset back.
+  dialogs.QueueFile("*");
+  SelectBrowser(dialogs, log, &path, platform::PathStyle::kPosix);
+  EXPECT_EQ(path, "/opt/Browser/Run");
+  EXPECT_EQ(log.lines().back(), "Browser not set");
 }
 
 TEST(SelectBrowser, ACancelledOrFailedDialogKeepsTheEarlierChoice) {

@@ -82,6 +82,16 @@ TEST_F(ConfigurationWindowTest, YesCreatesTheDefaultFileAndASecondSaveAsksNothin
   EXPECT_EQ(rig.LogText(), saved + "\r\n" + saved + "\r\n");
 }
 
+TEST_F(ConfigurationWindowTest, AFailedWriteIsReportedAsNotSaved) {
+  // The device opens for writing and refuses every byte, as a full disk does.
+  if (!testing::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const ScopedEnv named("VOKCONFIG", "/dev/full");
+  WindowRig rig;
+  ConnectSaveConfiguration(*rig.window, rig.dialogs);
+  ChooseSave(rig);
+  EXPECT_EQ(rig.LogText(), "Could not save configuration info to file \"/dev/full\"\r\n");
+}
+
 TEST_F(ConfigurationWindowTest, LoadRestoresTheOuterRectangle) {
   const ScopedEnv named("VOKCONFIG", dir_.File("saved.ini"));
   testing::WriteFile(dir_.File("saved.ini"), FormatConfiguration(SavedRecord()));
@@ -140,8 +150,10 @@ TEST_F(ConfigurationWindowTest, CappedTimeoutAndPlacementOfNoButton) {
   LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
   EXPECT_EQ(rig.window->FieldText("DatabaseTimeoutBox"), "60");
   EXPECT_EQ(rig.window->LinkPlacement(), 7);
+  // The option selected before the line was read stays selected.
   EXPECT_FALSE(rig.Find<QRadioButton>("PlacementOption0")->isChecked());
-  EXPECT_FALSE(rig.Find<QRadioButton>("PlacementOption1")->isChecked());
+  EXPECT_TRUE(rig.Find<QRadioButton>("PlacementOption1")->isChecked());
+  EXPECT_EQ(ReadConfigurationRecord(*rig.window).link_placement, 7);
 }
 
 TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {

@@ -16,6 +16,7 @@
 
 #include "platform/path_rules.h"
 #include "platform/twips.h"
+#include "support/loopback_server.h"
 #include "window/colours.h"
 #include "window/control_table.h"
 #include "window/message_view.h"
@@ -337,10 +338,17 @@ TEST(MainWindow, BusyPointerIsSetOnceAndRestored) {
 
 TEST(MainWindow, OptionClicksSetTheirStateAndAMaxLinksReleaseFocusesTheSearchField) {
   WindowRig rig;
-  QTest::mouseClick(rig.Find("MaxLinksOption3"), Qt::LeftButton);
+  // Only an active window passes the focus on at once, as a real display
+  // does; the option must be selected all the same.
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  auto* option = rig.Find<QRadioButton>("MaxLinksOption3");
+  QTest::mouseClick(option, Qt::LeftButton);
+  EXPECT_TRUE(option->isChecked());
   EXPECT_EQ(rig.window->max_links_index(), 3);
   EXPECT_EQ(rig.window->ReadFields().max_links, 500);
-  EXPECT_EQ(rig.window->focusWidget(), rig.Box("SearchTextBox"));
+  EXPECT_TRUE(testing::LoopbackServer::WaitUntil(
+      [&] { return QApplication::focusWidget() == rig.Box("SearchTextBox"); }));
   QTest::mouseClick(rig.Find("PlacementOption0"), Qt::LeftButton);
   EXPECT_EQ(rig.window->LinkPlacement(), 0);
 }

@@ -35,16 +35,41 @@ TEST(VokProgram, ScreenshotWritesAPictureOfTheStartedWindowAndExits) {
   EXPECT_GT(image.height(), 400);
 }
 
-TEST(VokProgram, VersionIsTheBuildsOwn) {
-  QProcess vok;
+// The environment of a terminal without a display of any kind.
+QProcessEnvironment WithoutDisplay() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  vok.setProcessEnvironment(environment);
-  vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"), {QStringLiteral("--version")});
-  ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
-      [&] { return vok.state() == QProcess::NotRunning; }, 30000));
-  EXPECT_EQ(vok.exitCode(), 0);
-  EXPECT_EQ(vok.readAllStandardOutput().toStdString(), "Vok " VOK_VERSION "\n");
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    environment.remove(QLatin1String(name));
+  return environment;
+}
+
+TEST(VokProgram, AnswersVersionAndHelpWithoutADisplay) {
+  struct Case {
+    const char* option;
+    const char* expected;  // the whole output, or for help a line of it
+    bool whole;
+  };
+  const Case cases[] = {
+      {"--version", "Vok " VOK_VERSION "\n", true},
+      {"-v", "Vok " VOK_VERSION "\n", true},
+      {"--help", "--screenshot <FILE>", false},
+      {"-h", "--resolve <HOST=ADDRESS>", false},
+  };
+  for (const Case& c : cases) {
+    QProcess vok;
+    vok.setProcessEnvironment(WithoutDisplay());
+    vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"), {QLatin1String(c.option)});
+    ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
+        [&] { return vok.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(vok.exitStatus(), QProcess::NormalExit) << c.option;
+    EXPECT_EQ(vok.exitCode(), 0) << c.option << vok.readAllStandardError().toStdString();
+    const std::string out = vok.readAllStandardOutput().toStdString();
+    if (c.whole) {
+      EXPECT_EQ(out, c.expected);
+    } else {
+      EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    }
+  }
 }
 
 TEST(VokProgram, RefusesABadPort) {

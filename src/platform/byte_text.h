@@ -10,10 +10,14 @@ namespace vok::platform {
 // for byte, and Qt's QString, which the controls, dialogs, file names,
 // process errors and settings files of Qt hold.
 //
-// The bytes are read in the local 8-bit encoding, UTF-8 on POSIX, and
-// written back in it. Text that is valid in it comes back byte for byte; a
-// byte that is not (the 0xE9 of a Latin-1 "é") becomes U+FFFD and comes back
-// as that character's three bytes.
+// The bytes are read as UTF-8, and every byte sequence comes back from
+// ToBytes(FromBytes(bytes)) unchanged. A byte that is not part of valid UTF-8
+// (the 0xE9 of a Latin-1 "é") becomes the lone low surrogate U+DC00 + byte,
+// which no valid text holds: a control shows it as the replacement glyph, and
+// ToBytes turns it back into the byte, so a text read from a file keeps such
+// bytes through a field, however the user edits the characters around them.
+// Every other character goes out as UTF-8; a lone surrogate that FromBytes
+// cannot have made goes out as "?".
 QString FromBytes(std::string_view bytes);
 std::string ToBytes(const QString& text);
 

@@ -11,6 +11,7 @@
 
 #include "platform/twips.h"
 #include "window/colours.h"
+#include "window/length_limit.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
 
@@ -26,9 +27,8 @@ QWidget* Make(const ControlRow& row, QWidget* parent) {
       return new QLabel(caption, parent);
     case ControlKind::kTextBox: {
       auto* box = new QLineEdit(parent);
-      // No length limit is Qt's own maximum; the limit goes before the text.
-      if (row.max_length > 0) box->setMaxLength(row.max_length);
       box->setText(caption);
+      SetLengthLimit(box, row.max_length);
       return box;
     }
     case ControlKind::kDropDownList: {

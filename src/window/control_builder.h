@@ -41,7 +41,8 @@ class BuiltControls {
 // Builds the controls of rows under client: each gets its row's name as its
 // object name, its container (a row before it, or client), its caption or
 // text, its rectangle in pixels (15 twips to the pixel), its length limit
-// and, unless it draws itself, its background colour.
+// for typing (LengthLimit) and, unless it draws itself, its background
+// colour.
 BuiltControls BuildControlTable(std::span<const ControlRow> rows, QWidget* client);
 
 }  // namespace vok::window

@@ -33,8 +33,9 @@ inline constexpr platform::Colour kOwnColours = -1;
 
 // One control: its name, the name of its container (nullptr: the window's
 // client area), its kind, its caption or initial text (nullptr: none set
-// here), its rectangle, the most characters a text box takes (0: no limit)
-// and its background colour.
+// here), its rectangle, the most characters the user can type into a text
+// box (0: no limit; a text the program sets is never cut) and its background
+// colour.
 struct ControlRow {
   const char* name;
   const char* parent;

@@ -127,9 +127,12 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void SetDatabasePosition(int position);
 
   // The text of the one-line field named name (SearchTextBox, FromBox, ...),
-  // as bytes in the local 8-bit encoding; empty for an unknown name.
+  // as bytes; empty for an unknown name. Bytes set with SetFieldText come
+  // back unchanged, also when they are not valid UTF-8 and the user has typed
+  // around them (platform::FromBytes).
   std::string FieldText(const char* name) const;
-  // Sets it; a timeout field's 60-second cap applies.
+  // Sets it, whole: the length limits hold for typing only. A timeout field's
+  // 60-second cap applies.
   void SetFieldText(const char* name, const std::string& text);
 
   // The outer rectangle of the window in twips, border included, and its

@@ -32,7 +32,7 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   ~MessageView() override;
 
   // MessageLog: appends the bytes of text as a line and brings the newest
-  // line into view. The bytes are shown in the local 8-bit encoding.
+  // line into view. The bytes are shown as FromBytes reads them.
   void LogMessage(const std::string& text) override;
 
   // The log's text: every line followed by CR LF, oldest first, byte for byte.

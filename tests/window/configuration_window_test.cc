@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,53 @@ TEST_F(ConfigurationWindowTest, CappedTimeoutAndPlacementOfNoButton) {
   EXPECT_FALSE(rig.Find<QRadioButton>("PlacementOption0")->isChecked());
   EXPECT_TRUE(rig.Find<QRadioButton>("PlacementOption1")->isChecked());
   EXPECT_EQ(ReadConfigurationRecord(*rig.window).link_placement, 7);
+}
+
+TEST_F(ConfigurationWindowTest, LoadedTextsStayByteForByteAndWholeUntilTheUserEditsThem) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("texts.ini"));
+  ConfigurationRecord loaded = SavedRecord();
+  loaded.search_text = "caf\xe9 \xff\xfe \xc3\xa9";  // Latin-1, stray bytes, UTF-8
+  loaded.skip_from_text = "1234567";                 // past the limits of typing
+  loaded.skip_to_text = "\x80";
+  loaded.page_dir_text = "/srv/" + std::string(200, 'd') + "/\xe9t\xe9";
+  loaded.page_prefix_text = std::string(130, 'p');
+  loaded.database_timeout_text = "120";
+  loaded.page_timeout_text = "99";  // capped as typing would cap it
+  loaded.index_name_text = "index\xa0.htm";
+  loaded.max_down_text = "12345678901234";
+  testing::WriteFile(dir_.File("texts.ini"), FormatConfiguration(loaded));
+  WindowRig rig;
+  ConnectSaveConfiguration(*rig.window, rig.dialogs);
+  LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+
+  const run::RunFields fields = rig.window->ReadFields();
+  EXPECT_EQ(fields.search_text, loaded.search_text);
+  EXPECT_EQ(fields.skip_from_text, "1234567");
+  EXPECT_EQ(fields.skip_to_text, "\x80");
+  EXPECT_EQ(fields.page_dir_text, loaded.page_dir_text);
+  EXPECT_EQ(fields.page_prefix, loaded.page_prefix_text);
+  EXPECT_EQ(fields.database_timeout_text, "120");
+  EXPECT_EQ(fields.page_timeout_text, "60");
+  EXPECT_EQ(fields.index_name_text, "index\xa0.htm");
+  EXPECT_EQ(rig.window->ByteLimitText(), "12345678901234");
+
+  // Saved unedited, every text goes back as it came.
+  ChooseSave(rig);
+  ConfigurationRecord expected = loaded;
+  expected.page_timeout_text = "60";
+  const ConfigurationRecord saved = ReadConfigurationRecord(*rig.window);
+  EXPECT_EQ(ReadFile(dir_.File("texts.ini")), FormatConfiguration(saved));
+  ConfigurationRecord texts_only = saved;
+  texts_only.top = expected.top, texts_only.left = expected.left;
+  texts_only.width = expected.width, texts_only.height = expected.height;
+  EXPECT_EQ(texts_only, expected);
+
+  // Typed characters go in around the bytes the user did not touch.
+  QLineEdit* search = rig.Box("SearchTextBox");
+  search->setFocus();
+  search->end(false);
+  QTest::keyClicks(search, QStringLiteral("!"));
+  EXPECT_EQ(rig.window->FieldText("SearchTextBox"), loaded.search_text + "!");
 }
 
 TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {

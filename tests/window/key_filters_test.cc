@@ -65,6 +65,39 @@ TEST(KeyFilters, FieldsKeepToTheirCharacters) {
   }
 }
 
+TEST(LengthLimits, HoldForTypingAndPastingButNotForTextTheProgramSets) {
+  WindowRig rig;
+  QLineEdit* box = rig.Box("FromBox");
+  // Set by the program (a configuration line): shown whole.
+  rig.window->SetFieldText("FromBox", "1234567");
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "1234567");
+  // The user cannot lengthen it, but can shorten it.
+  box->setFocus();
+  box->end(false);
+  QTest::keyClicks(box, QStringLiteral("8"));
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "1234567");
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, QStringLiteral("9"));
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "123456");
+
+  // A paste is cut to the room there is, where it goes in.
+  box->clear();
+  QTest::keyClicks(box, QStringLiteral("12"));
+  box->home(false);
+  box->insert(QStringLiteral("abcdef"));
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "abc12");
+  EXPECT_EQ(box->cursorPosition(), 3);
+  // Selected text makes room for what replaces it.
+  box->selectAll();
+  box->insert(QStringLiteral("9876543"));
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "98765");
+
+  // No length limit: as long as it comes.
+  const std::string long_name(40000, 'n');
+  rig.window->SetFieldText("FetchedHtmText", long_name);
+  EXPECT_EQ(rig.window->FieldText("FetchedHtmText"), long_name);
+}
+
 TEST(KeyFilters, BackspaceStillDeletesInDigitFields) {
   WindowRig rig;
   rig.window->SetFieldText("FromBox", "123");

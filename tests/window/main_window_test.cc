@@ -19,6 +19,7 @@
 #include "support/loopback_server.h"
 #include "window/colours.h"
 #include "window/control_table.h"
+#include "window/length_limit.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
 #include "window_rig.h"
@@ -191,8 +192,7 @@ TEST(MainWindow, EveryControlOfTheLayoutTableIsBuiltAsItsRowSays) {
       EXPECT_EQ(CaptionOf(control), QString::fromUtf8(row.caption)) << row.name;
     }
     if (auto* box = qobject_cast<QLineEdit*>(control)) {
-      EXPECT_EQ(box->maxLength(), row.max_length > 0 ? row.max_length : QLineEdit().maxLength())
-          << row.name;
+      EXPECT_EQ(LengthLimitOf(box), row.max_length) << row.name;
     }
     if (row.colour != kOwnColours) {
       EXPECT_EQ(BackgroundOf(control), row.colour) << row.name;
@@ -240,8 +240,8 @@ TEST(MainWindow, CaptionsAndLengthLimitsAreThoseOfTheDesign) {
       {"FromBox", 5},      {"ToBox", 5},           {"DatabaseTimeoutBox", 2}, {"PageTimeoutBox", 2},
       {"PageDirBox", 128}, {"PagePrefixBox", 128}, {"MaxDownText", 10},
   };
-  for (const auto& [name, limit] : limits) EXPECT_EQ(rig.Box(name)->maxLength(), limit) << name;
-  EXPECT_EQ(rig.Box("FetchedHtmText")->maxLength(), QLineEdit().maxLength());
+  for (const auto& [name, limit] : limits) EXPECT_EQ(LengthLimitOf(rig.Box(name)), limit) << name;
+  EXPECT_EQ(LengthLimitOf(rig.Box("FetchedHtmText")), 0);
 }
 
 TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {

@@ -7,8 +7,8 @@ class QWidget;
 namespace vok::platform {
 
 // The dialogs over Qt Widgets: QColorDialog, QFileDialog and QMessageBox,
-// each run modally over parent. Texts cross into Qt in the local 8-bit
-// encoding and come back the same way.
+// each run modally over parent. Texts cross into Qt and back through
+// FromBytes and ToBytes.
 class QtDialogs : public Dialogs {
  public:
   // parent may be null; it must outlive every call.

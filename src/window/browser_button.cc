@@ -17,6 +17,21 @@ bool IsProgramFile(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// Why the program file at path did not start, in words for the user: the
+// system's own text ("execv: Permission denied") names a call and an error
+// number, not what to do about it.
+std::string StartFailureReason(const std::string& path) {
+  using std::filesystem::perms;
+  std::error_code error;
+  const perms mode = std::filesystem::status(path, error).permissions();
+  const perms runnable = perms::owner_exec | perms::group_exec | perms::others_exec;
+  if (!error && (mode & runnable) == perms::none)
+    return "The file is not marked as a program that may be run. Choose the browser program "
+           "itself with File > Select Browser, or make this file executable.";
+  return "The file could not be run as a program. Check that it is a program for this system and "
+         "that you may run it, or choose another with File > Select Browser.";
+}
+
 }  // namespace
 
 std::string IndexAddressOf(const std::string& page_dir_text, const std::string& index_name_text,
@@ -46,7 +61,7 @@ void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle s
   }
   std::string error_text;
   if (!starter.Start(fields.browser_path, &error_text)) {
-    show(error_text);
+    show(error_text + "\r\n" + StartFailureReason(fields.browser_path));
     return;
   }
   if (ToLowerBytes(fields.browser_path).find("netscape") == std::string::npos) return;

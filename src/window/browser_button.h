@@ -32,8 +32,9 @@ std::string OpenUrlItemOf(const std::string& address);
 
 // The Browser button. Shows "No browser has been configured." CR LF "See
 // "File->Browser" menu." when no browser is set, "Could not find browser:
-// "PATH"" when no file exists at the path, the platform's error text when the
-// program cannot be started; otherwise starts the program without arguments
+// "PATH"" when no file exists at the path, the platform's error text followed
+// on a line of its own by the likely reason in plain words when the program
+// cannot be started; otherwise starts the program without arguments
 // and without waiting and, when its path contains "netscape" in any letter
 // case, sends one request to service "Netscape", topic "WWW_OpenURL" for the
 // index address. Failures of the request are ignored. Messages are shown with

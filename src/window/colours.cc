@@ -52,14 +52,30 @@ void SetBackground(QWidget* control, platform::Colour colour) {
     // A list that cannot be typed into is drawn as a button by some styles.
     if (qobject_cast<QComboBox*>(control) != nullptr) palette.setColor(QPalette::Button, qcolour);
   } else {
-    palette.setColor(QPalette::Window, qcolour);
+    // The role the control fills its rectangle with: the window colour of a
+    // frame or a label, the button colour of an option button.
+    palette.setColor(control->backgroundRole(), qcolour);
     control->setAutoFillBackground(true);
   }
   control->setPalette(palette);
 }
 
 platform::Colour BackgroundOf(const QWidget* control) {
-  return FromQColor(control->palette().color(IsField(control) ? QPalette::Base : QPalette::Window));
+  return FromQColor(
+      control->palette().color(IsField(control) ? QPalette::Base : control->backgroundRole()));
+}
+
+void SetDisabledTextColours(QWidget* container) {
+  // The style etches disabled text: the light colour one pixel below and to
+  // the right, the text colour on top. The style's own grey text nearly
+  // matches a grey frame; this darker one reads clearly on it and on white.
+  constexpr platform::Colour kDisabledText = platform::MakeColour(96, 96, 96);
+  QPalette palette = container->palette();
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, ToQColor(kDisabledText));
+  palette.setColor(QPalette::Disabled, QPalette::Light, ToQColor(platform::kWhite));
+  container->setPalette(palette);
 }
 
 void Paint(const std::vector<QWidget*>& controls, platform::Colour colour) {

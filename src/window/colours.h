@@ -31,6 +31,11 @@ void SetBackground(QWidget* control, platform::Colour colour);
 // The colour SetBackground last gave control (or its creation colour).
 platform::Colour BackgroundOf(const QWidget* control);
 
+// Gives the text of every disabled control inside container a colour that
+// stays legible on the frames' grey and on the fields' white. Controls take
+// it from container unless they set the colours themselves.
+void SetDisabledTextColours(QWidget* container);
+
 // Sets the background of every control of controls to colour, in order.
 void Paint(const std::vector<QWidget*>& controls, platform::Colour colour);
 

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QtGlobal>
 #include <string>
@@ -13,6 +12,7 @@
 #include "window/colours.h"
 #include "window/length_limit.h"
 #include "window/message_view.h"
+#include "window/push_button.h"
 #include "window/state_light.h"
 
 namespace vok::window {
@@ -39,9 +39,7 @@ QWidget* Make(const ControlRow& row, QWidget* parent) {
     case ControlKind::kOptionButton:
       return new QRadioButton(caption, parent);
     case ControlKind::kPushButton: {
-      auto* button = new QPushButton(caption, parent);
-      button->setAutoDefault(false);
-      return button;
+      return new PushButton(caption, parent);
     }
     case ControlKind::kLight:
       return new StateLight(parent);

@@ -13,7 +13,7 @@ enum class ControlKind {
   kTextBox,       // a one-line text box with the caption as its text
   kDropDownList,  // a list that cannot be typed into
   kOptionButton,  // an option button
-  kPushButton,    // a push button that Enter does not press
+  kPushButton,    // a PushButton
   kLight,         // the state light
   kMessageLog,    // the message log
 };

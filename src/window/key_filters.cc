@@ -24,7 +24,13 @@ class KeyFilter : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const std::optional<char16_t> ch = TypedCharacter(*static_cast<QKeyEvent*>(event));
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    // Selecting and copying change no text: a display field leaves them to
+    // its control.
+    if (rule_ == KeyRule::kDisplay &&
+        (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::SelectAll)))
+      return false;
+    const std::optional<char16_t> ch = TypedCharacter(key);
     if (!ch) return false;
     switch (FilterKey(rule_, *ch)) {
       case KeyAction::kPass:

@@ -18,7 +18,7 @@ enum class KeyRule {
   kServiceList,    // every character discarded, focus to the search field
   kDigits,         // Enter: focus to the search field; digits and Backspace only
   kEnterToSearch,  // Enter: focus to the search field; all else typed normally
-  kDisplay,        // every character discarded
+  kDisplay,        // every character discarded; Ctrl+C and Ctrl+A still copy and select
 };
 
 // What a filter does with one typed character.

@@ -148,6 +148,7 @@ void MainWindow::BuildControls() {
   client_->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
   setCentralWidget(client_);
   SetBackground(this, background_color_);
+  SetDisabledTextColours(client_);
   controls_ = BuildControlTable(MainWindowControls(), client_);
   const BuiltControls& c = controls_;
 

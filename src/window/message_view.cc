@@ -1,13 +1,21 @@
 #include "window/message_view.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/byte_text.h"
@@ -35,6 +43,7 @@ MessageView::MessageView(QWidget* parent) : QAbstractScrollArea(parent) {
   setAutoFillBackground(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   verticalScrollBar()->setSingleStep(1);
+  viewport()->setCursor(Qt::IBeamCursor);
   UpdateScrollBar();
 }
 
@@ -141,7 +150,156 @@ void MessageView::paintEvent(QPaintEvent*) {
   const std::vector<Placed> placed = Arrange();
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Text));
-  for (const Placed& p : placed) p.laid.layout->draw(&painter, QPointF(kMargin, p.top));
+  QTextLayout::FormatRange selected;
+  selected.format.setBackground(palette().brush(QPalette::Highlight));
+  selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+  for (const Placed& p : placed) {
+    QList<QTextLayout::FormatRange> selections;
+    qsizetype from = 0;
+    qsizetype to = 0;
+    if (SelectedPart(p.laid.line, &from, &to) && to > from) {
+      selected.start = static_cast<int>(from);
+      selected.length = static_cast<int>(to - from);
+      selections.append(selected);
+    }
+    p.laid.layout->draw(&painter, QPointF(kMargin, p.top), selections);
+  }
+}
+
+MessageView::Spot MessageView::SpotAt(const QPoint& point) const {
+  const std::vector<Placed> placed = Arrange();
+  if (placed.empty()) return {};
+  if (point.y() < placed.front().top) return {placed.front().laid.line, 0};
+  for (const Placed& p : placed) {
+    if (point.y() >= p.top + p.laid.height) continue;
+    const QTextLayout& layout = *p.laid.layout;
+    const qreal y = point.y() - p.top;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+      const QTextLine row = layout.lineAt(i);
+      if (y >= row.y() + row.height() && i + 1 < layout.lineCount()) continue;
+      return {p.laid.line, row.xToCursor(point.x() - kMargin)};
+    }
+    return {p.laid.line, layout.text().size()};
+  }
+  const Placed& last = placed.back();
+  return {last.laid.line, last.laid.layout->text().size()};
+}
+
+bool MessageView::SelectionBounds(Spot* first, Spot* last) const {
+  if (anchor_ == cursor_) return false;
+  *first = std::min(anchor_, cursor_);
+  *last = std::max(anchor_, cursor_);
+  return true;
+}
+
+bool MessageView::SelectedPart(long long line, qsizetype* from, qsizetype* to) const {
+  Spot first;
+  Spot last;
+  if (!SelectionBounds(&first, &last) || line < first.line || line > last.line) return false;
+  *from = line == first.line ? first.offset : 0;
+  *to = line == last.line ? last.offset : std::numeric_limits<int>::max();
+  return true;
+}
+
+QString MessageView::SelectedText() const {
+  Spot first;
+  Spot last;
+  if (!SelectionBounds(&first, &last)) return QString();
+  QString text;
+  for (long long line = first.line; line <= last.line; ++line) {
+    const QString shown = platform::FromBytes(Line(line));
+    const qsizetype from = line == first.line ? first.offset : 0;
+    const qsizetype to = line == last.line ? last.offset : shown.size();
+    if (line != first.line) text += QLatin1Char('\n');
+    text += shown.mid(from, std::max<qsizetype>(to - from, 0));
+  }
+  return text;
+}
+
+void MessageView::SelectAll() {
+  if (line_count() == 0) return;
+  anchor_ = {0, 0};
+  cursor_ = {line_count() - 1, platform::FromBytes(Line(line_count() - 1)).size()};
+  OfferSelection();
+  viewport()->update();
+}
+
+void MessageView::Copy() const {
+  const QString text = SelectedText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void MessageView::OfferSelection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QString text = SelectedText();
+  if (clipboard->supportsSelection() && !text.isEmpty())
+    clipboard->setText(text, QClipboard::Selection);
+}
+
+QMenu* MessageView::MakeContextMenu() {
+  auto* menu = new QMenu(this);
+  QAction* copy = menu->addAction(tr("&Copy"), this, &MessageView::Copy);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(anchor_ != cursor_);
+  QAction* all = menu->addAction(tr("Select &All"), this, &MessageView::SelectAll);
+  all->setShortcut(QKeySequence::SelectAll);
+  all->setEnabled(line_count() > 0);
+  return menu;
+}
+
+void MessageView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    Copy();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    SelectAll();
+  } else {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+}
+
+void MessageView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  setFocus(Qt::MouseFocusReason);
+  const Spot spot = SpotAt(event->position().toPoint());
+  // Shift extends the selection there is.
+  if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = spot;
+  cursor_ = spot;
+  selecting_ = true;
+  viewport()->update();
+  event->accept();
+}
+
+void MessageView::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_) return;
+  const QPoint point = event->position().toPoint();
+  // Dragging past the top or the bottom scrolls a line at a time.
+  QScrollBar* bar = verticalScrollBar();
+  if (point.y() < 0) bar->setValue(bar->value() - 1);
+  if (point.y() >= viewport()->height()) bar->setValue(bar->value() + 1);
+  cursor_ = SpotAt(point);
+  viewport()->update();
+  event->accept();
+}
+
+void MessageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !selecting_) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  selecting_ = false;
+  OfferSelection();
+  event->accept();
+}
+
+void MessageView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = MakeContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }
 
 void MessageView::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "platform/message_log.h"
 
+class QMenu;
 class QTextLayout;
 
 namespace vok::window {
@@ -24,6 +25,10 @@ namespace vok::window {
 // The scroll bar counts lines: its value is the line shown at the bottom of
 // the box, so following the end is setting it to the last line. Near the top
 // the first lines are shown from the top of the box, as a text box would.
+//
+// Typing changes nothing, but text can be selected with the mouse (or all of
+// it with Ctrl+A or the context menu) and copied with Ctrl+C or the context
+// menu's "Copy"; on X11 a selection is also offered as the primary selection.
 class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   Q_OBJECT
 
@@ -45,13 +50,34 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   // top to bottom.
   std::vector<long long> WholeLinesShown() const;
 
+  // The selected text, its lines joined by "\n"; empty when nothing is.
+  QString SelectedText() const;
+  void SelectAll();
+  // Puts the selected text on the clipboard; nothing when none is selected.
+  void Copy() const;
+  // The menu the right mouse button opens: "&Copy" (only with a selection)
+  // and "Select &All". The caller owns it.
+  QMenu* MakeContextMenu();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // A place between two characters: a line and the number of characters of
+  // its text (as shown) before it.
+  struct Spot {
+    long long line = 0;
+    qsizetype offset = 0;
+    auto operator<=>(const Spot&) const = default;
+  };
   // One line wrapped at the box's width.
   struct Laid {
     long long line;
@@ -73,12 +99,24 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   void ForgetLayouts();
   // Keeps the scroll bar's range and page step in step with the lines.
   void UpdateScrollBar();
+  // The spot nearest to point, in the viewport's coordinates.
+  Spot SpotAt(const QPoint& point) const;
+  // The part of line that the selection covers, as characters from and to.
+  bool SelectedPart(long long line, qsizetype* from, qsizetype* to) const;
+  // The selection's ends, first to last; false when nothing is selected.
+  bool SelectionBounds(Spot* first, Spot* last) const;
+  // Offers the selection as X11's primary selection.
+  void OfferSelection() const;
 
   std::string text_;
   std::vector<std::size_t> starts_;  // where each line begins in text_
   // The lines of the last arrangement: the next repaint, one line later,
   // shows mostly the same lines, and a line never changes once logged.
   mutable std::vector<Laid> laid_;
+  // Where the selection began and where it ends now.
+  Spot anchor_;
+  Spot cursor_;
+  bool selecting_ = false;
 };
 
 }  // namespace vok::window

@@ -73,13 +73,29 @@ TEST_F(BrowserLaunchTest, DirectoryIsNoProgram) {
   EXPECT_TRUE(starter_.started().empty());
 }
 
-TEST_F(BrowserLaunchTest, ProgramThatCannotBeStartedShowsThePlatformText) {
+TEST_F(BrowserLaunchTest, ProgramThatCannotBeStartedShowsThePlatformTextAndWhy) {
   const std::string path = Program("netscape/netscape");
-  starter_.FailWith("Permission denied");
+  starter_.FailWith("execv: Permission denied");
+  // Not marked as a program.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   Click(path);
-  EXPECT_EQ(OnlyMessage(), "Permission denied");
+  EXPECT_EQ(OnlyMessage(),
+            "execv: Permission denied\r\nThe file is not marked as a program that may be run. "
+            "Choose the browser program itself with File > Select Browser, or make this file "
+            "executable.");
   EXPECT_EQ(starter_.started(), std::vector<std::string>{path});
   EXPECT_TRUE(dde_.calls().empty());
+
+  // Marked, and still not one the system runs.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  Click(path);
+  ASSERT_EQ(dialogs_.message_calls().size(), 2u);
+  EXPECT_EQ(dialogs_.message_calls()[1].text,
+            "execv: Permission denied\r\nThe file could not be run as a program. Check that it "
+            "is a program for this system and that you may run it, or choose another with File > "
+            "Select Browser.");
 }
 
 TEST_F(BrowserLaunchTest, NetscapeInAnyLetterCaseGetsOneRequestForTheIndex) {

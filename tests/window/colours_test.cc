@@ -5,8 +5,14 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -124,6 +130,91 @@ TEST(Colours, AFrameColourDoesNotLeakIntoTheFixedGreyFramesOrTheFields) {
   // A label follows its own setting, not its frame's container.
   EXPECT_EQ(BackgroundOf(rig.Find("Labels0")), platform::kRed);
   EXPECT_EQ(rig.window->state_light()->colour(), platform::kGreen);
+}
+
+// The share of control's pixels, as it paints itself, that are colour.
+double ShareOf(QWidget* control, platform::Colour colour) {
+  const QImage image = control->grab().toImage();
+  const QRgb wanted = ToQColor(colour).rgb();
+  long long matching = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) matching += image.pixel(x, y) == wanted;
+  return static_cast<double>(matching) / (image.width() * image.height());
+}
+
+TEST(Colours, OptionButtonsPaintTheirFramesColourAndFramesRecoloursTheMaxLinksOnes) {
+  WindowRig rig;
+  const char* max_links[] = {"MaxLinksOption0", "MaxLinksOption3", "MaxLinksOption6"};
+  const char* placement[] = {"PlacementOption0", "PlacementOption1"};
+  // Behind the circle and the caption, an option is the grey of its frame.
+  for (const char* name : max_links)
+    EXPECT_GT(ShareOf(rig.Find(name), platform::kLightGrey), 0.4) << name;
+  for (const char* name : placement)
+    EXPECT_GT(ShareOf(rig.Find(name), platform::kLightGrey), 0.4) << name;
+
+  constexpr platform::Colour kPicked = platform::MakeColour(200, 180, 40);
+  rig.window->SetFrameColor(kPicked);
+  for (const char* name : max_links) EXPECT_GT(ShareOf(rig.Find(name), kPicked), 0.4) << name;
+  for (const char* name : {"Labels0", "Labels8"})
+    EXPECT_GT(ShareOf(rig.Find(name), kPicked), 0.4) << name;
+  for (const char* name : placement)
+    EXPECT_GT(ShareOf(rig.Find(name), platform::kLightGrey), 0.4) << name;
+}
+
+// WCAG's contrast ratio of two colours, 1 (none) to 21 (black on white).
+double Contrast(QRgb a, QRgb b) {
+  const auto luminance = [](QRgb c) {
+    const auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of the darkest pixel of control's caption against
+// background: a frame's title, a text box's inside within its border, or all
+// of any other control.
+double DarkestContrast(QWidget* control, platform::Colour background) {
+  QRect caption = control->rect();
+  if (qobject_cast<QLineEdit*>(control) != nullptr) caption.adjust(3, 3, -3, -3);
+  if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.subControls = QStyle::SC_GroupBoxLabel;
+    caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                             frame);
+  }
+  const QImage image = control->grab(caption).toImage();
+  const QRgb back = ToQColor(background).rgb();
+  double best = 1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      best = std::max(best, Contrast(image.pixel(x, y), back));
+  return best;
+}
+
+TEST(Colours, CaptionsOfDisabledFramesStayLegible) {
+  WindowRig rig;
+  rig.window->SetRunning(true);
+  // Text at this contrast reads clearly, dimmed as it is; the enabled
+  // captions are black.
+  constexpr double kLegible = 3.0;
+  const char* captions[] = {"SearchFrame",   "Labels0",         "SkipLinksFrame", "Labels1",
+                            "Labels2",       "WhereFrame",      "Labels3",        "Labels4",
+                            "MaxLinksFrame", "MaxLinksOption2", "TimeoutsFrame",  "Labels7",
+                            "Labels8"};
+  for (const char* name : captions) {
+    QWidget* control = rig.Find(name);
+    ASSERT_FALSE(control->isEnabled()) << name;
+    EXPECT_GT(DarkestContrast(control, platform::kLightGrey), kLegible) << name;
+  }
+  // The texts in the disabled fields stay readable on white.
+  rig.window->SetFieldText("PageDirBox", "/srv/pages");
+  EXPECT_GT(DarkestContrast(rig.Find("PageDirBox"), platform::kWhite), kLegible);
 }
 
 }  // namespace

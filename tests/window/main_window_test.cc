@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include "window/control_table.h"
 #include "window/length_limit.h"
 #include "window/message_view.h"
+#include "window/push_button.h"
 #include "window/state_light.h"
 #include "window_rig.h"
 
@@ -158,8 +160,7 @@ bool IsOfKind(QWidget* control, ControlKind kind) {
     case ControlKind::kOptionButton:
       return qobject_cast<QRadioButton*>(control) != nullptr;
     case ControlKind::kPushButton:
-      return qobject_cast<QPushButton*>(control) != nullptr &&
-             !static_cast<QPushButton*>(control)->autoDefault();
+      return qobject_cast<PushButton*>(control) != nullptr;
     case ControlKind::kLight:
       return qobject_cast<StateLight*>(control) != nullptr;
     case ControlKind::kMessageLog:
@@ -351,6 +352,32 @@ TEST(MainWindow, OptionClicksSetTheirStateAndAMaxLinksReleaseFocusesTheSearchFie
       [&] { return QApplication::focusWidget() == rig.Box("SearchTextBox"); }));
   QTest::mouseClick(rig.Find("PlacementOption0"), Qt::LeftButton);
   EXPECT_EQ(rig.window->LinkPlacement(), 0);
+}
+
+TEST(MainWindow, ThePushButtonWithTheFocusIsMarkedAndEnterPressesIt) {
+  WindowRig rig;
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  int pressed = 0;
+  QObject::connect(rig.window.get(), &MainWindow::BrowserRequested, [&] { ++pressed; });
+  auto* button = rig.Find<QPushButton>("BrowserButton");
+  const QImage plain = button->grab().toImage();
+  button->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(button->hasFocus());
+  // A mark of the button's text colour inside the button, which the button
+  // without the focus lacks.
+  const QImage marked = button->grab().toImage();
+  const QRgb mark = button->palette().color(QPalette::ButtonText).rgb();
+  int marks = 0;
+  for (int y = 2; y < marked.height() - 2; ++y)
+    for (int x = 2; x < marked.width() - 2; ++x)
+      marks += marked.pixel(x, y) == mark && plain.pixel(x, y) != mark;
+  EXPECT_GT(marks, marked.width() / 2);
+
+  QTest::keyClick(button, Qt::Key_Return);
+  EXPECT_EQ(pressed, 1);
+  QTest::keyClick(button, Qt::Key_Enter);
+  EXPECT_EQ(pressed, 2);
 }
 
 TEST(MainWindow, ReadsItsFieldsAsBytes) {

@@ -2,10 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "window_rig.h"
 
 namespace vok::window {
 namespace {
@@ -45,6 +53,56 @@ TEST(MessageView, ShowsTheNewestLineAfterEachMessageAndScrollsBackByLines) {
   shown = view.WholeLinesShown();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), 500);
+}
+
+TEST(MessageView, SelectsWithTheMouseAndCopiesWithoutBecomingEditable) {
+  testing::WindowRig rig;
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  MessageView* log = rig.window->message_view();
+  log->LogMessage("Connecting with host");
+  log->LogMessage("caf\xc3\xa9 found");
+  QWidget* area = log->viewport();
+  const int spacing = log->fontMetrics().lineSpacing();
+  // From the left of the first line to the right of the second, dragged;
+  // the first lines of a log stand at its top.
+  const QPoint start(1, 2 + spacing / 2);
+  const QPoint end(area->width() - 1, 2 + spacing + spacing / 2);
+  ASSERT_EQ(log->WholeLinesShown(), (std::vector<long long>{0, 1}));
+  QTest::mousePress(area, Qt::LeftButton, {}, start);
+  QMouseEvent drag(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(area, &drag);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+  EXPECT_EQ(log->SelectedText(), QStringLiteral("Connecting with host\ncaf\u00e9 found"));
+
+  // Ctrl+C reaches the log through the window's display filter.
+  QApplication::clipboard()->clear();
+  QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), log->SelectedText());
+  // Typing still changes nothing.
+  QTest::keyClicks(log, QStringLiteral("xyz"));
+  EXPECT_EQ(log->Text(), "Connecting with host\r\ncaf\xc3\xa9 found\r\n");
+
+  // The context menu copies too, and selects everything.
+  QApplication::clipboard()->clear();
+  std::unique_ptr<QMenu> menu(log->MakeContextMenu());
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("&Copy"));
+  EXPECT_TRUE(items[0]->isEnabled());
+  items[0]->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), log->SelectedText());
+  // A click without a drag selects nothing, and there is nothing to copy.
+  QTest::mouseClick(area, Qt::LeftButton, {}, start);
+  EXPECT_EQ(log->SelectedText(), QString());
+  std::unique_ptr<QMenu> empty(log->MakeContextMenu());
+  EXPECT_FALSE(empty->actions()[0]->isEnabled());
+  EXPECT_EQ(empty->actions()[1]->text(), QStringLiteral("Select &All"));
+  empty->actions()[1]->trigger();
+  EXPECT_EQ(log->SelectedText(), QStringLiteral("Connecting with host\ncaf\u00e9 found"));
+  QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(log->SelectedText(), QStringLiteral("Connecting with host\ncaf\u00e9 found"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "window/configuration_binding.h"
 
 #include <QObject>
-#include <QRect>
 #include <cmath>
+#include <limits>
 
 #include "window/main_window.h"
 
@@ -14,17 +14,24 @@ using config::ConfigurationRecord;
 using config::kTextFieldLines;
 using config::TextFieldLine;
 
-int WholeTwips(double twips) { return static_cast<int>(std::nearbyint(twips)); }
+// The whole number of twips nearest to twips, held to what an int holds.
+int WholeTwips(double twips) {
+  constexpr double kLeast = std::numeric_limits<int>::min();
+  constexpr double kMost = std::numeric_limits<int>::max();
+  if (!(twips >= kLeast)) return std::numeric_limits<int>::min();  // NaN too
+  if (twips >= kMost) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::nearbyint(twips));
+}
 
 }  // namespace
 
 ConfigurationRecord ReadConfigurationRecord(MainWindow& window) {
   ConfigurationRecord r;
-  const QRect rect = window.RectTwips();
-  r.top = rect.y();
-  r.left = rect.x();
-  r.width = rect.width();
-  r.height = rect.height();
+  const TwipsBox rect = window.RectTwips();
+  r.top = rect.top;
+  r.left = rect.left;
+  r.width = rect.width;
+  r.height = rect.height;
   r.service_position = window.database_position();
   for (const TextFieldLine& text_line : kTextFieldLines)
     r.*text_line.text = window.FieldText(text_line.field);
@@ -43,19 +50,21 @@ void ApplyConfigurationLine(MainWindow& window, ConfigLine line, const Configura
     window.SetFieldText(text_line.field, r.*text_line.text);
     return;
   }
-  QRect rect = window.RectTwips();
+  // Each of the four lines moves or sizes the window on its own, keeping the
+  // other three numbers as the window has them.
+  TwipsBox rect = window.RectTwips();
   switch (line) {
     case ConfigLine::kTop:
-      rect.moveTop(WholeTwips(r.top));
+      rect.top = WholeTwips(r.top);
       break;
     case ConfigLine::kLeft:
-      rect.moveLeft(WholeTwips(r.left));
+      rect.left = WholeTwips(r.left);
       break;
     case ConfigLine::kWidth:
-      rect.setWidth(WholeTwips(r.width));
+      rect.width = WholeTwips(r.width);
       break;
     case ConfigLine::kHeight:
-      rect.setHeight(WholeTwips(r.height));
+      rect.height = WholeTwips(r.height);
       break;
     case ConfigLine::kServicePosition:
       window.SetDatabasePosition(r.service_position);

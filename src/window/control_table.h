@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <span>
 
 #include "platform/colour.h"
@@ -25,7 +26,14 @@ struct TwipsBox {
   int top;
   int width;
   int height;
+
+  bool operator==(const TwipsBox&) const = default;
 };
+
+// "left, top, width x height", for messages and test failures.
+inline std::ostream& operator<<(std::ostream& out, const TwipsBox& box) {
+  return out << box.left << ", " << box.top << ", " << box.width << " x " << box.height;
+}
 
 // The colour of a control that draws itself (a push button, the light): no
 // background is set.

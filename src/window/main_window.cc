@@ -28,6 +28,7 @@
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
+#include "window/window_geometry.h"
 #include "window/window_icon.h"
 
 namespace vok::window {
@@ -35,7 +36,6 @@ namespace vok::window {
 namespace {
 
 using platform::FromBytes;
-using platform::kTwipsPerPixel;
 using platform::ToBytes;
 using platform::TwipsRect;
 using platform::TwipsToPixels;
@@ -277,16 +277,69 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::PlaceOnScreen() {
   adjustSize();
-  natural_size_ = size();
-  setFixedSize(natural_size_);
+  setFixedSize(size());
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
+  // A window not created yet is placed by its frame's corner: the frame's
+  // top edge goes 100 twips below the top of the screen. Creating it here
+  // would place its inside there instead, with the title bar above. The
+  // frame's width is known only once the window manager has framed it:
+  // FitFrame centres it again then.
+  move(StartPosition());
+  start_place_pending_ = true;
+}
+
+QPoint MainWindow::StartPosition() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return frameGeometry().topLeft();
   const QRect area = screen->geometry();
-  // The outer width, border included, is known once the platform window
-  // exists.
-  winId();
-  const int outer_width = frameGeometry().width();
-  move(area.x() + (area.width() - outer_width) / 2, area.y() + TwipsToPixels(kTopOffsetTwips));
+  return QPoint(area.x() + (area.width() - frameGeometry().width()) / 2,
+                area.y() + TwipsToPixels(kTopOffsetTwips));
+}
+
+QMargins MainWindow::FrameMargins() const {
+  const QRect outer = frameGeometry();
+  const QRect inner = geometry();
+  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void MainWindow::FitFrame() {
+  const QMargins frame = FrameMargins();
+  if (frame == frame_fitted_) return;
+  frame_fitted_ = frame;
+  // Where there is no frame, the place a window was given stands.
+  const bool framed = !frame.isNull();
+  if (wanted_) ApplyWantedRect(wanted_place_pending_ && framed);
+  if (start_place_pending_ && framed) move(StartPosition());
+  if (framed) start_place_pending_ = wanted_place_pending_ = false;
+}
+
+void MainWindow::ApplyWantedRect(bool place) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  // Without a screen, a desktop far larger than any.
+  const QRect desktop =
+      screen != nullptr ? screen->virtualGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+  const QMargins frame = FrameMargins();
+  const QRect outer = OuterPixelsFor(*wanted_, desktop, LeastOuterSize(frame));
+  setFixedSize(ClientSizeFor(outer.size(), frame));
+  // A move places the frame's corner, whether the window is framed yet or
+  // not (it is never created before it is shown).
+  if (place) move(outer.topLeft());
+}
+
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+      FitFrame();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 void MainWindow::StartUp() {
@@ -424,21 +477,14 @@ void MainWindow::SetFieldText(const char* name, const std::string& text) {
   if (auto* box = qobject_cast<QLineEdit*>(controls_.Find(name))) box->setText(FromBytes(text));
 }
 
-QRect MainWindow::RectTwips() const {
-  const QRect outer = frameGeometry();
-  return QRect(outer.x() * kTwipsPerPixel, outer.y() * kTwipsPerPixel,
-               outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
-}
+TwipsBox MainWindow::RectTwips() const { return TwipsOf(frameGeometry()); }
 
-void MainWindow::SetRectTwips(const QRect& twips) {
-  // The rectangle is the outer one, border included; the window is never
-  // made smaller than the size that shows every control whole, which is
-  // where a file written with the designed size lands.
-  const QSize border = frameGeometry().size() - size();
-  const QSize client(TwipsToPixels(twips.width()) - border.width(),
-                     TwipsToPixels(twips.height()) - border.height());
-  setFixedSize(client.expandedTo(natural_size_));
-  move(TwipsToPixels(twips.x()), TwipsToPixels(twips.y()));
+void MainWindow::SetRectTwips(const TwipsBox& twips) {
+  wanted_ = twips;
+  frame_fitted_ = FrameMargins();
+  start_place_pending_ = false;
+  wanted_place_pending_ = frame_fitted_.isNull();
+  ApplyWantedRect(true);
 }
 
 void MainWindow::RunSearch() { controller_->RunSearch(); }

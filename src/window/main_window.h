@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+#include <QSize>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "run/transport.h"
 #include "services/database_table.h"
 #include "window/control_builder.h"
+#include "window/control_table.h"
 #include "window/counter_boxes.h"
 #include "window/paint_pacer.h"
 
@@ -135,11 +139,14 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // 60-second cap applies.
   void SetFieldText(const char* name, const std::string& text);
 
-  // The outer rectangle of the window in twips, border included, and its
-  // restoration. The window stays fixed in size at the size it is given, but
-  // never smaller than the size that holds every control.
-  QRect RectTwips() const;
-  void SetRectTwips(const QRect& twips);
+  // The outer rectangle of the window in twips, frame included.
+  TwipsBox RectTwips() const;
+  // Moves and sizes the window so that its outer rectangle, frame included,
+  // is twips (brought onto the screens, see OuterPixelsFor). The window stays
+  // fixed at that outer size, also when it is smaller than the controls need.
+  // A window not shown yet has no frame: its inside is sized again once the
+  // window manager has framed it.
+  void SetRectTwips(const TwipsBox& twips);
 
   run::RunController& controller() { return *controller_; }
   output::PageCounter& page_counter() { return page_counter_; }
@@ -168,6 +175,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void ShutDown();
 
  protected:
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -180,6 +188,20 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void SetTabOrder();
   void InstallFilters();
   void PlaceOnScreen();
+  // The frame the window manager has put round the window; none before the
+  // window is shown, or where there is no frame.
+  QMargins FrameMargins() const;
+  // Runs whenever the window moves or changes size: once the frame is known
+  // (or changes), sizes the inside so that the outer size is the one asked
+  // for, and places a window placed before it had its frame once more, now
+  // that the frame's size is known.
+  void FitFrame();
+  // Sizes the window for wanted_ in the frame it has now, and moves it there
+  // when place is true.
+  void ApplyWantedRect(bool place);
+  // The place of a window placed by the start-up: centred across the
+  // screen, its top edge 100 twips below the screen's top.
+  QPoint StartPosition() const;
 
   WindowEnvironment env_;
   output::PageCounter page_counter_;
@@ -191,7 +213,15 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   std::string browser_path_;
   int max_links_index_;
   int link_placement_;
-  QSize natural_size_;
+  // The outer rectangle SetRectTwips asked for; none for a window that
+  // keeps the size its controls need.
+  std::optional<TwipsBox> wanted_;
+  // The frame FitFrame last sized and placed the window for.
+  QMargins frame_fitted_;
+  // Placed before the window had its frame: by PlaceOnScreen, which needs
+  // the frame's width to centre it, or by SetRectTwips.
+  bool start_place_pending_ = false;
+  bool wanted_place_pending_ = false;
   bool busy_pointer_ = false;
   bool shutting_down_ = false;
 

@@ -12,17 +12,18 @@
 #include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
+#include "support/contrast.h"
 #include "window/state_light.h"
 #include "window_rig.h"
 
 namespace vok::window {
 namespace {
 
+using testing::Contrast;
 using testing::WindowRig;
 
 // Whether control paints a background of its own: fields and lists do, and
@@ -159,19 +160,6 @@ TEST(Colours, OptionButtonsPaintTheirFramesColourAndFramesRecoloursTheMaxLinksOn
     EXPECT_GT(ShareOf(rig.Find(name), kPicked), 0.4) << name;
   for (const char* name : placement)
     EXPECT_GT(ShareOf(rig.Find(name), platform::kLightGrey), 0.4) << name;
-}
-
-// WCAG's contrast ratio of two colours, 1 (none) to 21 (black on white).
-double Contrast(QRgb a, QRgb b) {
-  const auto luminance = [](QRgb c) {
-    const auto channel = [](int v) {
-      const double s = v / 255.0;
-      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The contrast of the darkest pixel of control's caption against

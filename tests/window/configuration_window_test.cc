@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -98,9 +100,29 @@ TEST_F(ConfigurationWindowTest, LoadRestoresTheOuterRectangle) {
   testing::WriteFile(dir_.File("saved.ini"), FormatConfiguration(SavedRecord()));
   WindowRig rig;
   LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
-  const QRect rect = rig.window->RectTwips();
-  EXPECT_EQ(rect.topLeft(), QPoint(1200, 1500));
-  EXPECT_EQ(rect.size(), QSize(9000, 7500));
+  EXPECT_EQ(rig.window->RectTwips(), (TwipsBox{1200, 1500, 9000, 7500}));
+}
+
+TEST_F(ConfigurationWindowTest, ExtremeGeometryLinesLoadOntoTheScreens) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("extreme.ini"));
+  // Lines 5 to 20 of a saved file, after four geometry lines of the test's.
+  std::string rest = FormatConfiguration(SavedRecord());
+  for (int line = 1; line <= 4; ++line) rest.erase(0, rest.find("\r\n") + 2);
+  const char* lines[][4] = {
+      {" 2147483647 ", " 2147483647 ", " 2147483647 ", " 2147483647 "},
+      {"-2147483648 ", "-2147483648 ", "-2147483648 ", "-2147483648 "},
+      {" 2147483647 ", "-2147483648 ", " 2147483647.4 ", "-2147483648.4 "},
+  };
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  for (const auto& geometry : lines) {
+    std::string file;
+    for (const char* line : geometry) file += std::string(line) + "\r\n";
+    testing::WriteFile(dir_.File("extreme.ini"), file + rest);
+    WindowRig rig;
+    LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
+    EXPECT_TRUE(desktop.contains(rig.window->frameGeometry())) << geometry[0] << geometry[1];
+    EXPECT_EQ(rig.window->FieldText("SearchTextBox"), SavedRecord().search_text);
+  }
 }
 
 TEST_F(ConfigurationWindowTest, LoadShowsTheSavedSettings) {

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <limits>
 
 #include "platform/path_rules.h"
 #include "platform/twips.h"
@@ -94,18 +95,39 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
 }
 
-TEST(MainWindow, RestoresARectangleInTwipsButNeverShrinksBelowItsControls) {
+TEST(MainWindow, RestoresAnOuterRectangleInTwipsAsItWasEvenBelowWhatTheControlsNeed) {
   WindowRig rig;
   MainWindow& w = *rig.window;
-  const QRect natural = w.RectTwips();
-  // A saved rectangle comes back as it was.
-  const QRect larger(1500, 300, natural.width() + 1500, natural.height() + 750);
+  const TwipsBox natural = w.RectTwips();
+  const TwipsBox larger{1500, 300, natural.width + 1500, natural.height + 750};
   w.SetRectTwips(larger);
   EXPECT_EQ(w.RectTwips(), larger);
-  // The designed size is smaller than the controls need here.
-  w.SetRectTwips(QRect(0, 150, 7965, 6135));
-  EXPECT_EQ(w.RectTwips(), QRect(0, 150, natural.width(), natural.height()));
+  // Smaller than the controls need: restored as saved all the same.
+  const TwipsBox smaller{0, 150, natural.width - 1500, natural.height - 1200};
+  w.SetRectTwips(smaller);
+  EXPECT_EQ(w.RectTwips(), smaller);
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
+}
+
+TEST(MainWindow, ExtremeRectanglesAreBroughtOntoTheScreens) {
+  WindowRig rig;
+  MainWindow& w = *rig.window;
+  constexpr int kMost = std::numeric_limits<int>::max();
+  constexpr int kLeast = std::numeric_limits<int>::min();
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  const TwipsBox cases[] = {
+      {kMost, kMost, kMost, kMost},   {kLeast, kLeast, kLeast, kLeast},
+      {kLeast, kMost, kMost, kLeast}, {0, 0, 0, 0},
+      {-150000, 150000, 7965, 6135},
+  };
+  for (const TwipsBox& twips : cases) {
+    w.SetRectTwips(twips);
+    const QRect frame = w.frameGeometry();
+    EXPECT_TRUE(desktop.contains(frame)) << twips << ": " << frame.x() << "," << frame.y() << " "
+                                         << frame.width() << "x" << frame.height();
+    EXPECT_GE(w.width(), 1) << twips;
+    EXPECT_GE(w.height(), 1) << twips;
+  }
 }
 
 TEST(MainWindow, PlacesControlsWhereTheirTwipsSay) {

@@ -73,6 +73,14 @@ class Vok {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
                        QString::fromStdString(dir.File("runtime")));
+    // Under the sanitizers: the X keyboard library that Qt's X platform
+    // loads hands strndup a name that is not NUL-terminated within its
+    // length, which the strict string check reports. It is not Vok's code;
+    // every other check stays on.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+      environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                         environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                             QStringLiteral(":strict_string_checks=0"));
     QStringList arguments{QStringLiteral("--services"),
                           QString::fromStdString(dir.File("services.ini"))};
     arguments += extra_arguments;
@@ -134,6 +142,8 @@ class Vok {
   bool Save() const { return Keys({QStringLiteral("alt+f")}) && Keys({QStringLiteral("s")}); }
 
   const QString& window() const { return window_; }
+  // What the program wrote to its standard error so far.
+  std::string Errors() { return process_->process().readAllStandardError().toStdString(); }
   void Quit() { process_->Kill(); }
 
  private:
@@ -172,7 +182,7 @@ TEST(RealDisplay, FirstStartPutsTheFrameCentredJustBelowTheTopOfTheScreen) {
   REQUIRE_SESSION();
   TempDir dir;
   Vok vok(dir);
-  ASSERT_TRUE(vok.WaitForWindow());
+  ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
   const QRect screen = session->screen();
   const auto centred = [&](const QRect& frame) {
     return frame.left() == (screen.width() - frame.width()) / 2;
@@ -190,7 +200,7 @@ TEST(RealDisplay, AClickOnFiftyIsSavedAsOptionOneAndTheFocusGoesBackToTheSearchF
   REQUIRE_SESSION();
   TempDir dir;
   Vok vok(dir);
-  ASSERT_TRUE(vok.WaitForWindow());
+  ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
   vok.WaitForFrame([](const WindowPlace&) { return true; });
   ASSERT_TRUE(vok.Activate());
   // "50": the second Max Links option, 6600 and 720 twips into the client
@@ -212,7 +222,7 @@ TEST(RealDisplay, SaveAndRestartWritesTheSameFourGeometryNumbersEveryTime) {
   for (int start = 1; start <= 4; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     Vok vok(dir);
-    ASSERT_TRUE(vok.WaitForWindow());
+    ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
     // From the second start on, the frame comes back where it was saved.
     const WindowPlace place = vok.WaitForFrame([&](const WindowPlace& p) {
       return saved.empty() ? p.frame.top() == kStartTop : GeometryLines(p.frame) == saved;
@@ -266,7 +276,7 @@ TEST(RealDisplay, CaptionsOfTheDisabledFramesStayLegibleDuringARun) {
   TempDir dir;
   Vok vok(dir, {QStringLiteral("--port"), QString::number(service.port()),
                 QStringLiteral("--resolve"), QStringLiteral("altavista.digital.com=127.0.0.1")});
-  ASSERT_TRUE(vok.WaitForWindow());
+  ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
   vok.WaitForFrame([](const WindowPlace&) { return true; });
   ASSERT_TRUE(vok.Activate());
   ASSERT_TRUE(vok.Type(QStringLiteral("offline")));

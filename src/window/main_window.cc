@@ -261,15 +261,16 @@ void MainWindow::InstallFilters() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // Releasing the mouse over a Max Links option sends the focus back to the
-  // search field, so that Enter starts a run at once. The focus moves once
-  // the option has taken the release as its click: a button that loses the
-  // focus while it is held down lets go without selecting itself.
+  // search field, so that Enter starts a run at once. The option takes the
+  // release as its click first: a button that loses the focus while it is
+  // held down lets go without selecting itself. The focus moves before the
+  // next event, a key typed right after the click, is handled.
   if (event->type() == QEvent::MouseButtonRelease) {
     for (QRadioButton* option : max_links_options_) {
       if (watched != option) continue;
-      QMetaObject::invokeMethod(
-          search_box_, [box = search_box_] { box->setFocus(Qt::MouseFocusReason); },
-          Qt::QueuedConnection);
+      static_cast<QObject*>(option)->event(event);
+      search_box_->setFocus(Qt::MouseFocusReason);
+      return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);

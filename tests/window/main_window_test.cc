@@ -18,7 +18,6 @@
 
 #include "platform/path_rules.h"
 #include "platform/twips.h"
-#include "support/loopback_server.h"
 #include "window/colours.h"
 #include "window/control_table.h"
 #include "window/length_limit.h"
@@ -370,8 +369,8 @@ TEST(MainWindow, OptionClicksSetTheirStateAndAMaxLinksReleaseFocusesTheSearchFie
   EXPECT_TRUE(option->isChecked());
   EXPECT_EQ(rig.window->max_links_index(), 3);
   EXPECT_EQ(rig.window->ReadFields().max_links, 500);
-  EXPECT_TRUE(testing::LoopbackServer::WaitUntil(
-      [&] { return QApplication::focusWidget() == rig.Box("SearchTextBox"); }));
+  // At once: a key typed right after the click goes to the search field.
+  EXPECT_EQ(QApplication::focusWidget(), rig.Box("SearchTextBox"));
   QTest::mouseClick(rig.Find("PlacementOption0"), Qt::LeftButton);
   EXPECT_EQ(rig.window->LinkPlacement(), 0);
 }

@@ -128,15 +128,16 @@ class Vok {
     return session->Run(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
   }
   // A left click at point, in the coordinates of the window's client area
-  // (the controls, below the menu bar).
-  bool Click(const QPoint& point) const {
+  // (the controls, below the menu bar), and then at once the keys of text.
+  bool Click(const QPoint& point, const QString& text = QString()) const {
     const std::optional<WindowPlace> place = session->PlaceOf(window_);
     if (!place) return false;
     const QPoint area(place->client.left(), place->client.bottom() + 1 - kClientAreaHeight);
     const QPoint at = area + point;
-    return session->Run(QStringLiteral("xdotool"),
-                        {QStringLiteral("mousemove"), QString::number(at.x()),
-                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    QStringList arguments{QStringLiteral("mousemove"), QString::number(at.x()),
+                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
+    if (!text.isEmpty()) arguments += {QStringLiteral("type"), text};
+    return session->Run(QStringLiteral("xdotool"), arguments);
   }
   // File > Save configuration, from the keyboard.
   bool Save() const { return Keys({QStringLiteral("alt+f")}) && Keys({QStringLiteral("s")}); }
@@ -205,9 +206,8 @@ TEST(RealDisplay, AClickOnFiftyIsSavedAsOptionOneAndTheFocusGoesBackToTheSearchF
   ASSERT_TRUE(vok.Activate());
   // "50": the second Max Links option, 6600 and 720 twips into the client
   // area, 33 by 13 pixels; its caption begins right of the circle.
-  ASSERT_TRUE(vok.Click(QPoint(440 + 24, 48 + 6)));
-  // Typing now goes to the search field.
-  ASSERT_TRUE(vok.Type(QStringLiteral("abc")));
+  // What is typed right after it goes to the search field.
+  ASSERT_TRUE(vok.Click(QPoint(440 + 24, 48 + 6), QStringLiteral("abc")));
   ASSERT_TRUE(vok.Save());
   const std::vector<std::string> lines = WaitForSavedLines(dir);
   ASSERT_EQ(lines.size(), 20u);

@@ -248,6 +248,16 @@ int main(int argc, char** argv) {
                 each->address().toString().toLocal8Bit().constData(),
                 static_cast<unsigned>(each->port()));
   }
+  // With TLS the web service is today's through and through: its result
+  // pages link the pages as https:// ones, on the TLS port, whichever
+  // port the page was asked on.
+  if (tls_server) {
+    const quint16 tls_port = tls_server->port();
+    const std::string links = "https://" + args.options.pages_host +
+                              (tls_port == 443 ? std::string() : ":" + std::to_string(tls_port));
+    server.SetWebLinks(links);
+    tls_server->SetWebLinks(links);
+  }
   std::fflush(stdout);
   if (args.max_seconds > 0)
     QTimer::singleShot(args.max_seconds * 1000, &app, &QCoreApplication::quit);

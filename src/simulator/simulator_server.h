@@ -61,6 +61,10 @@ class SimulatorServer : public QObject {
   void SetNoticeObserver(NoticeObserver observer) { notice_ = std::move(observer); }
 
   const SimulatorOptions& options() const { return options_; }
+  // What the web service's result links begin with from now on
+  // (SimulatorOptions::web_links): a server learns the port of the TLS one
+  // beside it only once that one listens.
+  void SetWebLinks(std::string web_links) { options_.web_links = std::move(web_links); }
 
  private:
   enum class Room { kYes, kLimitReached, kNoDescriptor };

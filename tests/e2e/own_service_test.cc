@@ -14,6 +14,7 @@
 #include "running_simulator.h"
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
+#include "support/test_certificates.h"
 #include "window/configuration_binding.h"
 #include "window/window_rig.h"
 
@@ -37,6 +38,32 @@ simulator::SimulatorOptions ThreePerPage() {
   return options;
 }
 
+// The three result pages of "apple" and the seven pages they list, in the
+// order the simulator was asked for them. Paged by an offset, the service
+// is asked once more, for the empty page that ends the run.
+Lines AppleRequests(const char* paging = kByMarker) {
+  Lines lines;
+  for (const char* start : {"", "&start=3", "&start=6"}) {
+    lines.push_back("GET /search?q=apple" + std::string(start) + " HTTP/1.0");
+    const int first = start[0] == '\0' ? 1 : (start[7] - '0') + 1;
+    for (int n = first; n < first + 3 && n <= 7; ++n)
+      lines.push_back("GET /apple" + std::to_string(n) + ".htm HTTP/1.0");
+  }
+  if (paging == kByOffset) lines.push_back("GET /search?q=apple&start=9 HTTP/1.0");
+  return lines;
+}
+
+// The index entries of the seven apple pages, numbered from 0, as links
+// that begin with pages.
+std::string AppleIndexEntries(const std::string& pages = "http://pages.vok.test") {
+  std::string entries;
+  for (int n = 1; n <= 7; ++n) {
+    entries += "<A HREF=\"prefix" + std::to_string(n - 1) + ".htm\">" + pages + "/apple" +
+               std::to_string(n) + ".htm</A><BR>\r\n";
+  }
+  return entries;
+}
+
 class OwnServiceTest : public ::testing::Test {
  protected:
   // The services file: the web service of the simulator as a service of the
@@ -52,31 +79,6 @@ class OwnServiceTest : public ::testing::Test {
   }
 
   std::string Out(const std::string& name) const { return out_dir_ + "/" + name; }
-
-  // The three result pages of "apple" and the seven pages they list, in the
-  // order the simulator was asked for them. Paged by an offset, the service
-  // is asked once more, for the empty page that ends the run.
-  static Lines AppleRequests(const char* paging = kByMarker) {
-    Lines lines;
-    for (const char* start : {"", "&start=3", "&start=6"}) {
-      lines.push_back("GET /search?q=apple" + std::string(start) + " HTTP/1.0");
-      const int first = start[0] == '\0' ? 1 : (start[7] - '0') + 1;
-      for (int n = first; n < first + 3 && n <= 7; ++n)
-        lines.push_back("GET /apple" + std::to_string(n) + ".htm HTTP/1.0");
-    }
-    if (paging == kByOffset) lines.push_back("GET /search?q=apple&start=9 HTTP/1.0");
-    return lines;
-  }
-
-  // The index entries of the seven apple pages, numbered from 0.
-  static std::string AppleIndexEntries() {
-    std::string entries;
-    for (int n = 1; n <= 7; ++n) {
-      entries += "<A HREF=\"prefix" + std::to_string(n - 1) + ".htm\">http://pages.vok.test/apple" +
-                 std::to_string(n) + ".htm</A><BR>\r\n";
-    }
-    return entries;
-  }
 
   RunningSimulator sim_{simulator::testing::FruitPages(), ThreePerPage()};
   TempDir home_;
@@ -223,6 +225,73 @@ TEST_F(OwnServiceWindowTest, TheSavedPlaceSelectsItAgain) {
   WindowRig five;
   LoadWindowConfiguration(*five.window, files);
   EXPECT_EQ(five.Find<QComboBox>("DBComboBox")->currentText().toStdString(), "Alta Vista");
+}
+
+// The web service over TLS, as script/demo web shows it: an https:// query,
+// result pages that link https:// pages on the simulator's TLS port, and the
+// tests' own authority trusted through the services file.
+class OwnServiceTlsTest : public ::testing::Test {
+ protected:
+  OwnServiceTlsTest() {
+    if (!Certificates().ok()) return;
+    sim_ = std::make_unique<RunningSimulator>(simulator::testing::FruitPages(), ThreePerPage(),
+                                              Certificates().Server());
+    if (sim_->ok()) sim_->server().SetWebLinks(Pages());
+  }
+
+  static const TestCertificates& Certificates() { return TestCertificates::Get(); }
+  bool ok() const { return sim_ && sim_->ok(); }
+  std::string Port() const { return std::to_string(sim_->port()); }
+  std::string Pages() const { return "https://pages.vok.test:" + Port(); }
+
+  frontend::NetworkSettings Network() const {
+    WriteFile(services_, "[network]\nca_file=" + Certificates().ca_file() + "\n[service:" + kName +
+                             "]\nquery=https://search.vok.test:" + Port() +
+                             "/search?q={terms}\nbegin=<ol id=\"results\"\nend=</ol>\n" +
+                             kByMarker +
+                             "[resolve]\nsearch.vok.test=127.0.0.1\npages.vok.test=127.0.0.1\n");
+    frontend::NetworkSettings network;
+    frontend::NetworkOptions options;
+    options.services_path = services_;
+    std::string error;
+    EXPECT_TRUE(frontend::LoadNetworkSettings(options, &network, &error)) << error;
+    return network;
+  }
+
+  std::unique_ptr<RunningSimulator> sim_;
+  TempDir home_;
+  const std::string out_dir_ = home_.File("out");
+  const std::string services_ = home_.File("services.ini");
+};
+
+TEST_F(OwnServiceTlsTest, VokCliRunsItOverEveryResultPage) {
+  ASSERT_TRUE(Certificates().ok()) << Certificates().error();
+  ASSERT_TRUE(ok());
+  Network();
+  CliProcess cli({"--services", services_, "-o", out_dir_, "-q", "-n", "50", "-d", kName, "apple"},
+                 home_.path());
+  ASSERT_TRUE(cli.WaitForExit());
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err() << cli.out();
+  EXPECT_EQ(sim_->request_lines(), AppleRequests());
+  const std::string index = ReadFile(out_dir_ + "/fetched.htm");
+  EXPECT_NE(index.find(AppleIndexEntries(Pages()) + "<BR><BR>\r\n"), std::string::npos) << index;
+  EXPECT_NE(ReadFile(out_dir_ + "/prefix6.htm").find("number 7."), std::string::npos);
+}
+
+TEST_F(OwnServiceTlsTest, TheWindowRunsItOverEveryResultPage) {
+  ASSERT_TRUE(Certificates().ok()) << Certificates().error();
+  ASSERT_TRUE(ok());
+  WindowRig rig(Network());
+  rig.window->SetDatabasePosition(5);
+  rig.window->SetFieldText("SearchTextBox", "apple");
+  rig.window->SetFieldText("PageDirBox", out_dir_);
+  rig.window->SetMaxLinksIndex(1);  // 50 links
+  QTest::mouseClick(rig.Find("StartButton"), Qt::LeftButton);
+
+  EXPECT_EQ(sim_->request_lines(), AppleRequests());
+  EXPECT_EQ(rig.window->FieldText("PagesFetchedBox"), "7") << rig.LogText();
+  EXPECT_NE(ReadFile(out_dir_ + "/fetched.htm").find(AppleIndexEntries(Pages())),
+            std::string::npos);
 }
 
 }  // namespace

@@ -25,19 +25,22 @@ PageFiles FruitPages() {
   return pages;
 }
 
-RunningSimulator::RunningSimulator(const PageFiles& pages, SimulatorOptions options) {
+RunningSimulator::RunningSimulator(const PageFiles& pages, SimulatorOptions options,
+                                   const std::optional<QSslConfiguration>& tls) {
   for (const auto& [name, bytes] : pages) vok::testing::WriteFile(dir_.File(name), bytes);
-  Start(dir_.path(), std::move(options));
+  Start(dir_.path(), std::move(options), tls);
 }
 
 RunningSimulator::RunningSimulator(const std::string& corpus_dir, SimulatorOptions options) {
   Start(corpus_dir, std::move(options));
 }
 
-void RunningSimulator::Start(const std::string& corpus_dir, SimulatorOptions options) {
+void RunningSimulator::Start(const std::string& corpus_dir, SimulatorOptions options,
+                             const std::optional<QSslConfiguration>& tls) {
   std::string error;
   if (!corpus_.Load(corpus_dir, &error)) return;
   server_ = std::make_unique<SimulatorServer>(corpus_, std::move(options));
+  if (tls) server_->ServeTls(*tls);
   server_->SetRequestObserver([this](const std::string& line) { lines_.push_back(line); });
   ok_ = server_->Listen(&error);
 }

@@ -3,7 +3,9 @@
 // An in-process simulator on 127.0.0.1 at a free port over a corpus written
 // into a temporary directory, recording the request lines it receives.
 
+#include <QSslConfiguration>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +27,10 @@ PageFiles FruitPages();
 
 class RunningSimulator {
  public:
+  // With tls, every connection is served over TLS with that identity.
   explicit RunningSimulator(const PageFiles& pages = FruitPages(),
-                            SimulatorOptions options = SimulatorOptions());
+                            SimulatorOptions options = SimulatorOptions(),
+                            const std::optional<QSslConfiguration>& tls = std::nullopt);
   // Over an existing corpus directory.
   RunningSimulator(const std::string& corpus_dir, SimulatorOptions options);
 
@@ -38,7 +42,8 @@ class RunningSimulator {
   SimulatorServer& server() { return *server_; }
 
  private:
-  void Start(const std::string& corpus_dir, SimulatorOptions options);
+  void Start(const std::string& corpus_dir, SimulatorOptions options,
+             const std::optional<QSslConfiguration>& tls = std::nullopt);
 
   vok::testing::TempDir dir_;
   Corpus corpus_;

@@ -205,6 +205,25 @@ TEST_F(OwnServiceWindowTest, TheWindowListsItAfterTheFiveAndRunsItOverEveryResul
   EXPECT_NE(ReadFile(Out("fetched.htm")).find(AppleIndexEntries()), std::string::npos);
 }
 
+// A name is bytes like every text of the run: one that is not UTF-8 (a
+// Latin-1 file) comes back from the list as the run's database, byte for
+// byte.
+TEST_F(OwnServiceWindowTest, ANameOfAnyBytesIsTheRunsDatabase) {
+  ASSERT_TRUE(sim_.ok());
+  frontend::NetworkSettings network = Network(kByMarker);
+  ASSERT_EQ(network.services.own_services.size(), 1u);
+  network.services.own_services[0].name = "Caf\xE9";
+  WindowRig rig(network);
+  rig.window->SetDatabasePosition(5);
+  rig.window->SetFieldText("SearchTextBox", "banana");
+  rig.window->SetFieldText("PageDirBox", out_dir_);
+  QTest::mouseClick(rig.Find("StartButton"), Qt::LeftButton);
+  EXPECT_NE(ReadFile(Out("fetched.htm")).find("# Database name was : Caf\xE9<br>"),
+            std::string::npos);
+  ASSERT_FALSE(sim_.request_lines().empty());
+  EXPECT_EQ(sim_.request_lines().front(), "GET /search?q=banana HTTP/1.0");
+}
+
 TEST_F(OwnServiceWindowTest, TheSavedPlaceSelectsItAgain) {
   ASSERT_TRUE(sim_.ok());
   const config::ConfigurationFiles files{home_.File("vok.ini"), {}};

@@ -56,7 +56,10 @@ std::optional<std::string> RedirectLocation(std::string_view answer) {
   while (line_end != std::string_view::npos) {
     head.remove_prefix(line_end + 1);
     line_end = head.find('\n');
-    const std::string_view line = head.substr(0, line_end);
+    // A CR ends a line wherever it stands: a bare one in a value would
+    // otherwise stay part of the address.
+    std::string_view line = head.substr(0, line_end);
+    line = line.substr(0, line.find('\r'));
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     if (!EqualsNoCase(line.substr(0, colon), "location")) continue;

@@ -152,6 +152,15 @@ bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecor
     authority.remove_prefix(userinfo + 1);
   HostPort where;
   if (!SplitHostPort(authority, &where, error)) return false;
+  // No name holds a blank or a control byte; in a request line to a proxy
+  // or a Host header one would make a request of another shape.
+  for (const char c : where.host) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') {
+      error->Set("The host " + platform::Quoted(where.host) + " in the link is not well formed",
+                 EINVAL);
+      return false;
+    }
+  }
   address.host = std::move(where.host);
   address.port = where.port;
   std::string_view rest = url.substr(end);

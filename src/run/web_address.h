@@ -30,7 +30,8 @@ bool IsWebAddress(std::string_view text);
 // Takes apart url, which must begin with "http://" or "https://" (the scheme
 // in any letter case). A user name and password before "@" are dropped:
 // they are never sent. Fails, with the reason in words in *error, for
-// another scheme, for an address without a host, and for a port that
+// another scheme, for an address without a host or with a blank or a
+// control byte in its host, and for a port that
 // SplitHostPort refuses (no number from 1 to 65535, or a port kept for
 // another protocol).
 bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error);

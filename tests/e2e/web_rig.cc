@@ -35,16 +35,15 @@ simulator::testing::PageFiles WebPages() {
           {"second.htm", "<html><body><p>The second vok page.</p></body></html>\n"}};
 }
 
-// The programs' network settings for the small web.
-frontend::NetworkSettings WebNetwork(const SmallWeb& web, bool service_on_simulator) {
+}  // namespace
+
+frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator) {
   frontend::NetworkSettings network;
   network.services = TestServiceSettings();
   network.port = web.port();
   network.resolve = web.Names(service_on_simulator);
   return network;
 }
-
-}  // namespace
 
 SmallWeb::SmallWeb()
     : service_([this](const std::string& request) {
@@ -71,7 +70,10 @@ std::map<std::string, std::string> SmallWeb::Names(bool service_on_simulator) co
 }
 
 RunRig::RunRig(SmallWeb& web, bool service_on_simulator)
-    : core(WebNetwork(web, service_on_simulator)),
+    : RunRig(web, SmallWebNetwork(web, service_on_simulator)) {}
+
+RunRig::RunRig(SmallWeb&, const frontend::NetworkSettings& network)
+    : core(network),
       controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
                                      core.events, platform::PathStyle::kPosix,
                                      platform::PathContext{dir.path(), dir.path()}}) {

@@ -66,11 +66,17 @@ class SmallWeb {
   std::unique_ptr<simulator::testing::RunningSimulator> simulator_;
 };
 
+// The programs' network settings for the small web: the test services'
+// hosts, the web's port and its names.
+frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator = false);
+
 // The run machinery: the programs' core (socket, transport, service table)
 // with the web's names, a run controller over it with a fake view and
 // clock, and an output directory.
 struct RunRig {
   explicit RunRig(SmallWeb& web, bool service_on_simulator = false);
+  // Over network settings of the test's own (SmallWebNetwork and more).
+  RunRig(SmallWeb& web, const frontend::NetworkSettings& network);
 
   std::string Out(const std::string& name) const { return dir.File(name); }
   std::string Header() const;

@@ -41,6 +41,7 @@ TEST(SplitWebAddress, RefusesWhatItCannotFetchWithTheReason) {
       {"https://site.test:99999/",
        "The port \"99999\" in the link is not a number from 1 to 65535"},
       {"http://site.test:25/", "Port 25 is kept for smtp: browsers never fetch from it"},
+      {"http://a b.test\x0b/x", "The host \"a b.test\x0b\" in the link is not well formed"},
   };
   for (const auto& [url, reason] : cases) {
     WebAddress address;

@@ -90,6 +90,7 @@ TEST(RedirectLocation, TakesTheLocationOfARedirectOnly) {
       {"HTTP/1.0 3011\r\nLocation: /x\r\n\r\n", ""},
       {"<html>Location: /x</html>\n\n", ""},
       {"HTTP/1.0 301 Moved\r\n\r\nLocation: /in-the-body\r\n\r\n", ""},
+      {"HTTP/1.0 301 Moved\r\nLocation: /a\rX: b\r\n\r\n", "/a"},
   };
   for (const auto& [answer, location] : cases) {
     EXPECT_EQ(RedirectLocation(answer).value_or(""), location) << answer;

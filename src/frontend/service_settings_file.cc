@@ -117,10 +117,12 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   }
   if (file.contains(QStringLiteral("network/no_proxy")))
     loaded.no_proxy = platform::ParseNoProxy(Bytes(file.value(QStringLiteral("network/no_proxy"))));
-  if (file.contains(QStringLiteral("network/ca_file"))) {
+  // An empty ca_file names none, the built-in value.
+  if (file.contains(QStringLiteral("network/ca_file")) &&
+      !Bytes(file.value(QStringLiteral("network/ca_file"))).empty()) {
     // A relative name is taken from the settings file's own folder.
     std::string ca_file = Bytes(file.value(QStringLiteral("network/ca_file")));
-    if (!ca_file.empty() && QFileInfo(platform::FromBytes(ca_file)).isRelative())
+    if (QFileInfo(platform::FromBytes(ca_file)).isRelative())
       ca_file = platform::SiblingPath(path, ca_file, platform::NativePathStyle());
     if (!CheckCaFile(ca_file, error)) {
       *error = "The services settings file \"" + path +

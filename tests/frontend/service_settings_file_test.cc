@@ -136,6 +136,9 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   s.max_answer_bytes = 1;
   s.deadline_ms = 1;
   s.services = {"", "", "", "", "", ""};
+  s.http_proxy = s.tunnel_proxy = {"proxy.test", 1};
+  s.no_proxy = {"x.test"};
+  s.modern_requests = true;
   std::string error;
   ASSERT_TRUE(LoadServiceSettings(dir.File("services.ini"), &s, &error)) << error;
   const NetworkSettings built_in;
@@ -149,6 +152,9 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   EXPECT_EQ(s.services.webcrawler_host, built_in.services.webcrawler_host);
   EXPECT_EQ(s.services.infoseek_host, built_in.services.infoseek_host);
   EXPECT_TRUE(s.resolve.empty());
+  EXPECT_TRUE(s.http_proxy.empty() && s.tunnel_proxy.empty() && s.no_proxy.empty());
+  EXPECT_TRUE(s.ca_files.empty());
+  EXPECT_FALSE(s.modern_requests);
 }
 
 // $VOKSERVICES, else the first services.ini found beside a configuration

@@ -4,9 +4,10 @@
 
 namespace vok::config {
 
-// The most characters each text field of the window takes (the maximum
-// length of its box), for the front ends that take the same texts elsewhere:
-// vok-cli's options and what it loads from a configuration file.
+// The most characters a user can type into each text field of the window
+// (the maximum length of its box): the window's control table and vok-cli's
+// options hold texts to them. A text loaded from a configuration file is
+// taken whole.
 inline constexpr std::size_t kSkipBoundLength = 5;     // FromBox, ToBox
 inline constexpr std::size_t kPageDirLength = 128;     // PageDirBox
 inline constexpr std::size_t kPagePrefixLength = 128;  // PagePrefixBox

@@ -1,9 +1,16 @@
 #include "window/control_table.h"
 
+#include "config/field_limits.h"
+
 namespace vok::window {
 namespace {
 
 using enum ControlKind;
+using config::kByteLimitLength;
+using config::kPageDirLength;
+using config::kPagePrefixLength;
+using config::kSkipBoundLength;
+using config::kTimeoutLength;
 using platform::kLightGrey;
 using platform::kTeal;
 using platform::kWhite;
@@ -46,22 +53,22 @@ constexpr ControlRow kControls[] = {
     {"Labels1",            "SkipLinksFrame",  kLabel,        "From:",
      {120, 240, 495, 255},     0,   kLightGrey},
     {"FromBox",            "SkipLinksFrame",  kTextBox,      nullptr,
-     {720, 255, 735, 285},     5,   kWhite},
+     {720, 255, 735, 285},     kSkipBoundLength, kWhite},
     {"Labels2",            "SkipLinksFrame",  kLabel,        "To:",
      {120, 600, 495, 255},     0,   kLightGrey},
     {"ToBox",              "SkipLinksFrame",  kTextBox,      nullptr,
-     {720, 600, 735, 300},     5,   kWhite},
+     {720, 600, 735, 300},     kSkipBoundLength, kWhite},
 
     {"WhereFrame",         "DatabaseFrame",   kFrame,        "Where To Put Fetched Pages",
      {2160, 1680, 4095, 975},  0,   kLightGrey},
     {"Labels3",            "WhereFrame",      kLabel,        "Directory:",
      {120, 240, 855, 255},     0,   kLightGrey},
     {"PageDirBox",         "WhereFrame",      kTextBox,      nullptr,
-     {1080, 240, 2775, 300},   128, kWhite},
+     {1080, 240, 2775, 300},   kPageDirLength, kWhite},
     {"Labels4",            "WhereFrame",      kLabel,        "Prefix:",
      {120, 600, 615, 255},     0,   kLightGrey},
     {"PagePrefixBox",      "WhereFrame",      kTextBox,      nullptr,
-     {1080, 600, 2775, 300},   128, kWhite},
+     {1080, 600, 2775, 300},   kPagePrefixLength, kWhite},
 
     {"StateLight",         "DatabaseFrame",   kLight,        nullptr,
      {6360, 2280, 1095, 975},  0,   kOwnColours},
@@ -97,16 +104,16 @@ constexpr ControlRow kControls[] = {
     {"Labels7",            "TimeoutsFrame",   kLabel,        "Database:",
      {120, 360, 855, 255},     0,   kLightGrey},
     {"DatabaseTimeoutBox", "TimeoutsFrame",   kTextBox,      nullptr,
-     {1080, 360, 495, 285},    2,   kWhite},
+     {1080, 360, 495, 285},    kTimeoutLength, kWhite},
     {"Labels8",            "TimeoutsFrame",   kLabel,        "Pages:",
      {120, 720, 615, 255},     0,   kLightGrey},
     {"PageTimeoutBox",     "TimeoutsFrame",   kTextBox,      nullptr,
-     {1080, 720, 495, 285},    2,   kWhite},
+     {1080, 720, 495, 285},    kTimeoutLength, kWhite},
 
     {"Frame2",             "DatabaseFrame",   kFrame,        "Bytes per page",
      {4680, 3720, 1575, 1095}, 0,   kLightGrey},
     {"MaxDownText",        "Frame2",          kTextBox,      nullptr,
-     {120, 480, 1215, 285},    10,  kWhite},
+     {120, 480, 1215, 285},    kByteLimitLength, kWhite},
 
     {"StartButton",        "DatabaseFrame",   kPushButton,   "Start",
      {6360, 3840, 1095, 975},  0,   kOwnColours},

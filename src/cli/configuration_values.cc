@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "config/configuration_file.h"
-#include "config/field_limits.h"
 #include "config/link_limits.h"
-#include "platform/leading_number.h"
 #include "services/database_table.h"
 
 namespace vok::cli {
@@ -76,26 +74,6 @@ void LoadConfigurationFile(const std::string& path, FieldValues* values, platfor
   config::LoadConfiguration(&record, log, config::ConfigurationFiles{path, {}}, {},
                             static_cast<int>(database_names.size()));
   TakeRecord(record, database_names, values);
-  LimitToTheFields(values);
-}
-
-void LimitToTheFields(FieldValues* values) {
-  run::RunFields& f = values->fields;
-  for (std::string* timeout : {&f.database_timeout_text, &f.page_timeout_text}) {
-    if (platform::ReadLeadingNumber(*timeout) > 60) *timeout = "60";
-  }
-  const std::pair<std::string*, std::size_t> limits[] = {
-      {&f.skip_from_text, config::kSkipBoundLength},
-      {&f.skip_to_text, config::kSkipBoundLength},
-      {&f.page_dir_text, config::kPageDirLength},
-      {&f.page_prefix, config::kPagePrefixLength},
-      {&f.database_timeout_text, config::kTimeoutLength},
-      {&f.page_timeout_text, config::kTimeoutLength},
-      {&values->byte_limit_text, config::kByteLimitLength},
-  };
-  for (const auto& [text, longest] : limits) {
-    if (text->size() > longest) text->resize(longest);
-  }
 }
 
 }  // namespace vok::cli

@@ -126,10 +126,10 @@ bool ApplyLine(ConfigLine line, std::string_view text, int service_count, Config
     case ConfigLine::kPagePrefixText:
       return SetText(text, &r->page_prefix_text);
     case ConfigLine::kDatabaseTimeoutText:
-      r->database_timeout_text = CapTimeoutText(std::string(text));
+      r->database_timeout_text = CapLoadedTimeoutText(std::string(text));
       return true;
     case ConfigLine::kPageTimeoutText:
-      r->page_timeout_text = CapTimeoutText(std::string(text));
+      r->page_timeout_text = CapLoadedTimeoutText(std::string(text));
       return true;
     case ConfigLine::kMaxLinksIndex:
       return SetMaxLinksIndex(text, &r->max_links_index);

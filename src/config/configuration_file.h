@@ -52,7 +52,7 @@ inline constexpr int kBuiltInServiceCount = 5;
 // - lines 15 to 17 and 20 take the number at the start of the line, 0 when
 //   there is none; a value too large for its type leaves the setting;
 // - the text lines replace the whole text; the two timeout texts pass the
-//   60-second cap (CapTimeoutText);
+//   60-second cap (CapLoadedTimeoutText);
 // - settings whose lines are missing stay as they were; lines after the
 //   twentieth are ignored;
 // - a line longer than kMaxConfigLineBytes leaves its setting and logs

@@ -9,4 +9,9 @@ std::string CapTimeoutText(const std::string& text) {
   return text;
 }
 
+std::string CapLoadedTimeoutText(const std::string& text) {
+  if (platform::ReadLeadingNumber(text) > 60) return "60";
+  return text;
+}
+
 }  // namespace vok::config

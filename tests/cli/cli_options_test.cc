@@ -201,10 +201,10 @@ TEST(ParseCommandLine, NumericOptionsTakeNumbersOnly) {
   EXPECT_EQ(Parsed({"--bytes-per-page", "9999999999", "t"}).byte_limit_text, "9999999999");
 }
 
-// A configuration file gets what the window's boxes would make of it: a
-// timeout of 100 runs as 60 seconds, not as a wait of 100, and a text longer
-// than its box is cut.
-TEST(LoadConfigurationFile, TakesTheLimitsOfTheWindowsBoxes) {
+// A configuration file gets what the window makes of it: a timeout of 100
+// runs as 60 seconds, not as a wait of 100, and a text longer than its box is
+// kept whole, as the window shows it.
+TEST(LoadConfigurationFile, TakesTheTextsAsTheWindowDoes) {
   testing::TempDir dir;
   const std::string file = dir.File("vok.ini");
   const std::string long_dir(140, 'd');
@@ -218,12 +218,12 @@ TEST(LoadConfigurationFile, TakesTheLimitsOfTheWindowsBoxes) {
   EXPECT_EQ(log.lines(),
             std::vector<std::string>{"Loaded configuration info from file \"" + file + "\""});
   EXPECT_EQ(values.fields.search_text, "term");
-  EXPECT_EQ(values.fields.skip_from_text, "12345");
+  EXPECT_EQ(values.fields.skip_from_text, "1234567");
   EXPECT_EQ(values.fields.skip_to_text, "12");
-  EXPECT_EQ(values.fields.page_dir_text, long_dir.substr(0, 128));
+  EXPECT_EQ(values.fields.page_dir_text, long_dir);
   EXPECT_EQ(values.fields.database_timeout_text, "60");
-  EXPECT_EQ(values.fields.page_timeout_text, " 5");
-  EXPECT_EQ(values.byte_limit_text, "1234567890");
+  EXPECT_EQ(values.fields.page_timeout_text, " 5.5");
+  EXPECT_EQ(values.byte_limit_text, "123456789012");
 }
 
 TEST(ParseCommandLine, UsageErrorsAreOneLine) {

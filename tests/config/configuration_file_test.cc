@@ -143,8 +143,8 @@ TEST_F(ConfigurationFileTest, HandEditedNumbersWithoutBlanksLoadTheSame) {
 
 TEST_F(ConfigurationFileTest, TimeoutTextsPassTheSixtySecondCap) {
   const std::pair<std::string, std::string> cases[] = {
-      {"99", "60"}, {"61", "60"}, {"60", "60"},   {"5", "5"},
-      {"05", "05"}, {"", ""},     {"123", "123"}, {"7x", "7x"},
+      {"99", "60"}, {"61", "60"},  {"60", "60"}, {"5", "5"},     {"05", "05"},
+      {"", ""},     {"123", "60"}, {"7x", "7x"}, {"60.5", "60"}, {"45s", "45s"},
   };
   for (const auto& [saved, loaded] : cases) {
     EXPECT_EQ(LoadBytes(WithLine(11, saved)).database_timeout_text, loaded) << saved;

@@ -187,8 +187,8 @@ TEST_F(ConfigurationWindowTest, LoadedTextsStayByteForByteAndWholeUntilTheUserEd
   loaded.skip_to_text = "\x80";
   loaded.page_dir_text = "/srv/" + std::string(200, 'd') + "/\xe9t\xe9";
   loaded.page_prefix_text = std::string(130, 'p');
-  loaded.database_timeout_text = "120";
-  loaded.page_timeout_text = "99";  // capped as typing would cap it
+  loaded.database_timeout_text = "120";  // no wait longer than a minute
+  loaded.page_timeout_text = "99";       // capped as typing would cap it
   loaded.index_name_text = "index\xa0.htm";
   loaded.max_down_text = "12345678901234";
   testing::WriteFile(dir_.File("texts.ini"), FormatConfiguration(loaded));
@@ -202,7 +202,7 @@ TEST_F(ConfigurationWindowTest, LoadedTextsStayByteForByteAndWholeUntilTheUserEd
   EXPECT_EQ(fields.skip_to_text, "\x80");
   EXPECT_EQ(fields.page_dir_text, loaded.page_dir_text);
   EXPECT_EQ(fields.page_prefix, loaded.page_prefix_text);
-  EXPECT_EQ(fields.database_timeout_text, "120");
+  EXPECT_EQ(fields.database_timeout_text, "60");
   EXPECT_EQ(fields.page_timeout_text, "60");
   EXPECT_EQ(fields.index_name_text, "index\xa0.htm");
   EXPECT_EQ(rig.window->ByteLimitText(), "12345678901234");
@@ -210,6 +210,7 @@ TEST_F(ConfigurationWindowTest, LoadedTextsStayByteForByteAndWholeUntilTheUserEd
   // Saved unedited, every text goes back as it came.
   ChooseSave(rig);
   ConfigurationRecord expected = loaded;
+  expected.database_timeout_text = "60";
   expected.page_timeout_text = "60";
   const ConfigurationRecord saved = ReadConfigurationRecord(*rig.window);
   EXPECT_EQ(ReadFile(dir_.File("texts.ini")), FormatConfiguration(saved));

@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QPixmap>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "config/configuration_file.h"
@@ -69,12 +70,29 @@ void AnswerHelpAndVersion(int argc, char** argv) {
   }
 }
 
+// Without a display of any kind Qt would end the program with an abort and a
+// note about platform plugins; a user in a terminal is told in plain words
+// instead. Returns false then. A platform chosen in the environment or with
+// -platform (offscreen, say) is left to Qt.
+bool HasSomewhereToShowTheWindow(int argc, char** argv) {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (!qEnvironmentVariableIsEmpty(name)) return true;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+      return true;
+  std::fprintf(stderr,
+               "vok: there is no display to show the window on (neither DISPLAY nor "
+               "WAYLAND_DISPLAY is set); vok-cli runs a search without a window\n");
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Vok"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
   AnswerHelpAndVersion(argc, argv);
+  if (!HasSomewhereToShowTheWindow(argc, argv)) return 1;
 
   QApplication app(argc, argv);
   // The desktop entry the window belongs to, so that a desktop shows the

@@ -72,6 +72,19 @@ TEST(VokProgram, AnswersVersionAndHelpWithoutADisplay) {
   }
 }
 
+TEST(VokProgram, SaysSoWhenThereIsNoDisplayToShowTheWindowOn) {
+  QProcess vok;
+  vok.setProcessEnvironment(WithoutDisplay());
+  vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"), {});
+  ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
+      [&] { return vok.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(vok.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(vok.exitCode(), 1);
+  EXPECT_EQ(vok.readAllStandardError().toStdString(),
+            "vok: there is no display to show the window on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set); vok-cli runs a search without a window\n");
+}
+
 TEST(VokProgram, RefusesABadPort) {
   QProcess vok;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

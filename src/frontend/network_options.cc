@@ -16,8 +16,9 @@ NetworkCommandLine::NetworkCommandLine()
                                "services.ini beside the configuration file)."),
                 QStringLiteral("FILE")),
       port_(QStringLiteral("port"),
-            QStringLiteral("Remote TCP port of the services and of every link that names none. "
-                           "(default: 80)"),
+            QStringLiteral(
+                "Remote TCP port of the services and of every http:// link that names none. "
+                "(default: 80)"),
             QStringLiteral("N")),
       deadline_(QStringLiteral("deadline"),
                 QStringLiteral("The most seconds one page or one result page may take in all, "

@@ -52,7 +52,8 @@ class TlsSocketTest : public ::testing::Test {
 };
 
 TEST_F(TlsSocketTest, CarriesTheExchangeEncryptedByteForByte) {
-  const std::string answer = AllByteValues(100000);
+  // Several times what Qt holds decrypted between two receives.
+  const std::string answer = AllByteValues(4 * 1024 * 1024);
   LoopbackServer server(Reply::Answer(answer));
   server.ServeTls(certs.Server());
   Sockets sockets;

@@ -1,9 +1,10 @@
 #include "platform/control_bytes.h"
 
+#include "platform/hex_digits.h"
+
 namespace vok::platform {
 
 std::string EscapeControlBytes(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string escaped;
   escaped.reserve(bytes.size());
   for (const char c : bytes) {
@@ -13,8 +14,7 @@ std::string EscapeControlBytes(std::string_view bytes) {
       continue;
     }
     escaped += "\\x";
-    escaped += kHex[byte >> 4];
-    escaped += kHex[byte & 0xF];
+    AppendHexDigits(byte, &escaped);
   }
   return escaped;
 }

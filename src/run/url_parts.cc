@@ -1,5 +1,7 @@
 #include "run/url_parts.h"
 
+#include "platform/hex_digits.h"
+
 namespace vok::run {
 namespace {
 
@@ -46,7 +48,6 @@ std::string GetUri(const std::string& link, platform::MessageLog& log) {
 }
 
 std::string EncodeQuery(const std::string& term) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(term.size() * 3);
   for (const char byte : term) {
@@ -57,8 +58,7 @@ std::string EncodeQuery(const std::string& term) {
       encoded.push_back('+');
     } else {
       encoded.push_back('%');
-      encoded.push_back(kHex[c >> 4]);
-      encoded.push_back(kHex[c & 0xF]);
+      platform::AppendHexDigits(c, &encoded);
     }
   }
   return encoded;

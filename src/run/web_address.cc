@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "platform/hex_digits.h"
 #include "platform/quoted.h"
 #include "run/host_port.h"
 
@@ -230,15 +231,13 @@ std::optional<std::string> ResolveReference(std::string_view base_text,
 }
 
 std::string EncodeRequestPath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   encoded.reserve(path.size());
   for (const char byte : path) {
     const auto c = static_cast<unsigned char>(byte);
     if (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '`') {
       encoded.push_back('%');
-      encoded.push_back(kHex[c >> 4]);
-      encoded.push_back(kHex[c & 0xF]);
+      platform::AppendHexDigits(c, &encoded);
     } else {
       encoded.push_back(byte);
     }

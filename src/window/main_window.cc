@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,7 +27,6 @@
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
-#include "window/window_geometry.h"
 #include "window/window_icon.h"
 
 namespace vok::window {
@@ -44,7 +42,6 @@ using platform::TwipsToPixels;
 // side; the menu bar sits above it.
 constexpr int kClientWidthTwips = 7935;
 constexpr int kClientHeightTwips = 6135;
-constexpr int kTopOffsetTwips = 100;
 
 // "MS Sans Serif" where it is installed, else the platform's sans-serif, at
 // 8.25 points either way.
@@ -276,73 +273,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::PlaceOnScreen() {
-  adjustSize();
-  setFixedSize(size());
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  // A window not created yet is placed by its frame's corner: the frame's
-  // top edge goes 100 twips below the top of the screen. Creating it here
-  // would place its inside there instead, with the title bar above. The
-  // frame's width is known only once the window manager has framed it:
-  // FitFrame centres it again then.
-  move(StartPosition());
-  start_place_pending_ = true;
-}
-
-QPoint MainWindow::StartPosition() const {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return frameGeometry().topLeft();
-  const QRect area = screen->geometry();
-  return QPoint(area.x() + (area.width() - frameGeometry().width()) / 2,
-                area.y() + TwipsToPixels(kTopOffsetTwips));
-}
-
-QMargins MainWindow::FrameMargins() const {
-  const QRect outer = frameGeometry();
-  const QRect inner = geometry();
-  return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                  outer.right() - inner.right(), outer.bottom() - inner.bottom());
-}
-
-void MainWindow::FitFrame() {
-  const QMargins frame = FrameMargins();
-  if (frame == frame_fitted_) return;
-  frame_fitted_ = frame;
-  // Where there is no frame, the place a window was given stands.
-  const bool framed = !frame.isNull();
-  if (wanted_) ApplyWantedRect(wanted_place_pending_ && framed);
-  if (start_place_pending_ && framed) move(StartPosition());
-  if (framed) start_place_pending_ = wanted_place_pending_ = false;
-}
-
-void MainWindow::ApplyWantedRect(bool place) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  // Without a screen, a desktop far larger than any.
-  const QRect desktop =
-      screen != nullptr ? screen->virtualGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-  const QMargins frame = FrameMargins();
-  const QRect outer = OuterPixelsFor(*wanted_, desktop, LeastOuterSize(frame));
-  setFixedSize(ClientSizeFor(outer.size(), frame));
-  // A move places the frame's corner, whether the window is framed yet or
-  // not (it is never created before it is shown).
-  if (place) move(outer.topLeft());
-}
-
-bool MainWindow::event(QEvent* event) {
-  const bool handled = QMainWindow::event(event);
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-      FitFrame();
-      break;
-    default:
-      break;
-  }
-  return handled;
-}
-
 void MainWindow::StartUp() {
   if (env_.load_configuration) env_.load_configuration(*this);
   show();
@@ -476,16 +406,6 @@ std::string MainWindow::FieldText(const char* name) const {
 
 void MainWindow::SetFieldText(const char* name, const std::string& text) {
   if (auto* box = qobject_cast<QLineEdit*>(controls_.Find(name))) box->setText(FromBytes(text));
-}
-
-TwipsBox MainWindow::RectTwips() const { return TwipsOf(frameGeometry()); }
-
-void MainWindow::SetRectTwips(const TwipsBox& twips) {
-  wanted_ = twips;
-  frame_fitted_ = FrameMargins();
-  start_place_pending_ = false;
-  wanted_place_pending_ = frame_fitted_.isNull();
-  ApplyWantedRect(true);
 }
 
 void MainWindow::RunSearch() { controller_->RunSearch(); }

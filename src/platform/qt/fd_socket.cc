@@ -88,38 +88,18 @@ FdSocket::Outcome FdSocket::Wait(QSocketNotifier* notifier, int timeout_ms, Atte
   ready_ = false;
   if (notifier) notifier->setEnabled(true);
   if (timeout_ms > 0) timer_.start(timeout_ms);
-  Outcome outcome = Outcome::kTimedOut;
-  for (;;) {
-    // Returns after each round of events; whatever ends the wait (the
-    // notifier, the timer, a Stop handler's Cancel) is one of them.
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-    // A cancel wins over whatever else happened in the same round: a Stop
-    // must never be taken for a clean end of the data. A Close inside the
-    // wait is a cancel too, and has taken the descriptor away.
-    if (cancelled_) {
-      outcome = Outcome::kCancelled;
-      break;
-    }
-    if (ready_) {
-      ready_ = false;
-      if (attempt()) {
-        outcome = Outcome::kDone;
-        break;
-      }
-    }
-    if (timed_out_) break;
-  }
+  // Whatever ends the wait (the notifier, the timer, a Stop handler's
+  // Cancel) is an event of some round. A Close inside the wait is a cancel
+  // too, and has taken the descriptor away.
+  const Outcome outcome = RunWaitRounds(*dispatcher, cancelled_, timed_out_, [&] {
+    if (!ready_) return false;
+    ready_ = false;
+    return attempt();
+  });
   timer_.stop();
   if (notifier && fd_ >= 0) notifier->setEnabled(false);
   waiting_ = false;
   return outcome;
-}
-
-void FdSocket::SetWaitError(Outcome outcome, ErrorRecord* error) {
-  if (outcome == Outcome::kCancelled)
-    error->Set(kSocketCancelledText, kCancelledNumber);
-  else
-    error->Set(kSocketTimedOutText, kTimedOutNumber);
 }
 
 bool FdSocket::CheckIdle(ErrorRecord* error) const {

@@ -10,6 +10,7 @@
 
 #include "platform/qt/host_lookup.h"
 #include "platform/qt/socket_options.h"
+#include "platform/qt/wait_rounds.h"
 #include "platform/socket.h"
 
 namespace vok::platform {
@@ -83,7 +84,7 @@ class FdSocket : public Socket {
   bool Connected() const override;
 
  private:
-  enum class Outcome { kDone, kTimedOut, kCancelled };
+  using Outcome = WaitOutcome;
 
   // Calls attempt() once; when it returns false (the operation would
   // block), asks the system without waiting whether notifier's event has
@@ -120,8 +121,6 @@ class FdSocket : public Socket {
   // end's close.
   bool Read(char* destination, std::size_t size, std::size_t* got, int timeout_ms,
             ErrorRecord* error);
-  // Fills *error for a wait that did not end by its condition.
-  static void SetWaitError(Outcome outcome, ErrorRecord* error);
   bool CheckIdle(ErrorRecord* error) const;
   bool CheckOpen(ErrorRecord* error) const;
   // Closes the descriptor, with its notifiers turned off first.

@@ -65,23 +65,9 @@ TlsSocket::Outcome TlsSocket::Wait(int timeout_ms, Done done) {
   BeforeWait();
   waiting_ = true;
   if (timeout_ms > 0) timer_.start(timeout_ms);
-  Outcome outcome = Outcome::kTimedOut;
-  for (;;) {
-    // Qt's TLS socket reads, decrypts and writes in these rounds; what it
-    // has done shows in its state afterwards.
-    dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
-    // A cancel (or a Close from inside the wait) wins over whatever else
-    // happened in the same round.
-    if (cancelled_) {
-      outcome = Outcome::kCancelled;
-      break;
-    }
-    if (done()) {
-      outcome = Outcome::kDone;
-      break;
-    }
-    if (timed_out_) break;
-  }
+  // Qt's TLS socket reads, decrypts and writes in these rounds; what it has
+  // done shows in its state afterwards.
+  const Outcome outcome = RunWaitRounds(*dispatcher, cancelled_, timed_out_, done);
   timer_.stop();
   waiting_ = false;
   dropped_.reset();
@@ -89,15 +75,9 @@ TlsSocket::Outcome TlsSocket::Wait(int timeout_ms, Done done) {
 }
 
 bool TlsSocket::WaitFailed(Outcome outcome, ErrorRecord* error) {
-  if (outcome == Outcome::kCancelled) {
-    error->Set(kSocketCancelledText, kCancelledNumber);
-    return true;
-  }
-  if (outcome == Outcome::kTimedOut) {
-    error->Set(kSocketTimedOutText, kTimedOutNumber);
-    return true;
-  }
-  return false;
+  if (outcome == Outcome::kDone) return false;
+  SetWaitError(outcome, error);
+  return true;
 }
 
 bool TlsSocket::CheckIdle(ErrorRecord* error) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/fd_socket.h"
+#include "platform/qt/wait_rounds.h"
 #include "platform/socket.h"
 
 class QSslSocket;
@@ -85,7 +86,7 @@ class TlsSocket : public Socket {
   bool Secure() const { return tls_ != nullptr; }
 
  private:
-  enum class Outcome { kDone, kTimedOut, kCancelled };
+  using Outcome = WaitOutcome;
 
   // Processes the thread's events until done() holds, the timeout runs out
   // or Cancel() is called; done() is asked first and after every round.

@@ -68,13 +68,7 @@ services::DatabaseEntry ModernService() {
 class ModernRequestsTest : public ::testing::Test {
  protected:
   ModernRequestsTest() {
-    view.fields.search_text = "vok";
-    view.fields.page_prefix = "prefix";
-    view.fields.page_dir_text = "out";
-    view.fields.database_name = "Alta Vista";
-    view.fields.database_timeout_text = "30";
-    view.fields.page_timeout_text = "20";
-    view.fields.max_links = 10;
+    view.fields = testing::FakeRunView::SearchFields();
     table.push_back(ModernService());
   }
   std::string Out(const std::string& name) const { return dir.path() + "/out/" + name; }

@@ -46,15 +46,7 @@ const std::string kFirstAltaVista =
 
 class RunControllerTest : public ::testing::Test {
  protected:
-  RunControllerTest() {
-    view.fields.search_text = "vok";
-    view.fields.page_prefix = "prefix";
-    view.fields.page_dir_text = "out";
-    view.fields.database_name = "Alta Vista";
-    view.fields.database_timeout_text = "30";
-    view.fields.page_timeout_text = "20";
-    view.fields.max_links = 10;
-  }
+  RunControllerTest() { view.fields = FakeRunView::SearchFields(); }
 
   std::string Out(const std::string& name = "") const {
     return dir.path() + "/out" + (name.empty() ? "" : "/" + name);

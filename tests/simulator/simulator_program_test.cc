@@ -50,6 +50,17 @@ bool RunUntil(Done done, int max_ms) {
   return held;
 }
 
+// The first line the simulator prints ("listening on ADDRESS:PORT").
+bool ReadFirstLine(QProcess& process, std::string* line) {
+  return RunUntil(
+      [&] {
+        if (!process.canReadLine()) return false;
+        *line = process.readLine().toStdString();
+        return true;
+      },
+      10000);
+}
+
 bool Finished(QProcess& process, int max_ms) {
   return RunUntil([&] { return process.state() == QProcess::NotRunning; }, max_ms);
 }
@@ -61,13 +72,7 @@ TEST(SimulatorProgram, PrintsItsPortServesAndLogsRequestLines) {
   process.start(kProgram, Args({"--port", "0", "--corpus", dir.path(), "--log",
                                 dir.File("requests.log"), "--max-seconds", "30"}));
   std::string first_line;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        if (!process.canReadLine()) return false;
-        first_line = process.readLine().toStdString();
-        return true;
-      },
-      10000));
+  ASSERT_TRUE(ReadFirstLine(process, &first_line));
   ASSERT_TRUE(first_line.starts_with("listening on 127.0.0.1:")) << first_line;
   const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
   ASSERT_GT(port, 0);
@@ -161,13 +166,7 @@ TEST(SimulatorProgram, WaitsQuietlyAtTheDescriptorLimit) {
   });
   process.start(kProgram, Args({"--port", "0", "--corpus", dir.path(), "--max-seconds", "30"}));
   std::string first_line;
-  ASSERT_TRUE(RunUntil(
-      [&] {
-        if (!process.canReadLine()) return false;
-        first_line = process.readLine().toStdString();
-        return true;
-      },
-      10000));
+  ASSERT_TRUE(ReadFirstLine(process, &first_line));
   const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
   std::vector<std::unique_ptr<HeldClient>> held;
   for (int i = 0; i < 70; ++i)

@@ -19,6 +19,20 @@ class FakeRunView : public run::RunView {
   std::string byte_limit_text = "1000000";
   int link_placement = 1;
 
+  // The fields of a plain search the run tests start from: "vok" on Alta
+  // Vista into out/, timeouts of 30 and 20 seconds, ten links.
+  static run::RunFields SearchFields() {
+    run::RunFields f;
+    f.search_text = "vok";
+    f.page_prefix = "prefix";
+    f.page_dir_text = "out";
+    f.database_name = "Alta Vista";
+    f.database_timeout_text = "30";
+    f.page_timeout_text = "20";
+    f.max_links = 10;
+    return f;
+  }
+
   run::RunFields ReadFields() override { return fields; }
   std::string ByteLimitText() override { return byte_limit_text; }
   int LinkPlacement() override { return link_placement; }

@@ -48,6 +48,9 @@ std::string Metainfo() {
   return InTree(
       Installed(std::string(VOK_INSTALL_DATADIR) + "/metainfo", VOK_APP_ID ".metainfo.xml"));
 }
+std::string Copyright() {
+  return InTree(Installed(std::string(VOK_INSTALL_DATADIR) + "/doc/vok", "copyright"));
+}
 std::string Icon(int size) {
   const std::string dir = std::to_string(size) + "x" + std::to_string(size);
   return Installed(std::string(VOK_INSTALL_DATADIR) + "/icons/hicolor/" + dir + "/apps",
@@ -166,6 +169,7 @@ TEST(InstallTree, HoldsTheProgramsTheirFilesAndNothingElse) {
       Installed(std::string(VOK_INSTALL_DATADIR) + "/applications", VOK_APP_ID ".desktop"));
   expected.insert(
       Installed(std::string(VOK_INSTALL_DATADIR) + "/metainfo", VOK_APP_ID ".metainfo.xml"));
+  expected.insert(Copyright().substr(std::string(VOK_INSTALL_ROOT).size()));
   for (int size : kIconSizes) expected.insert(Icon(size));
   const QDir corpus(QStringLiteral(VOK_SOURCE_DIR "/data/corpus"));
   const QStringList pages = corpus.entryList(QDir::Files);
@@ -188,6 +192,30 @@ TEST(InstallTree, EveryIconIsTheWindowIconAtItsSize) {
     const QImage drawn = window::DrawWindowIcon(size);
     EXPECT_TRUE(icon.convertToFormat(drawn.format()) == drawn) << Icon(size);
   }
+}
+
+// Debian's machine-readable form, whose licence is the tree's own LICENSE:
+// its lines from "Permission" on, each after a blank, an empty one as " .".
+TEST(InstallTree, TheCopyrightFileIsMachineReadableAndCarriesTheLicence) {
+  const std::string copyright = ReadFile(Copyright());
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u);
+  EXPECT_NE(copyright.find("\nCopyright: 2026-2027 The Vok developers\nLicense: Expat\n"),
+            std::string::npos);
+  const std::string licence = ReadFile(VOK_SOURCE_DIR "/LICENSE");
+  ASSERT_NE(licence.find("Copyright (c) 2026-2027 The Vok developers\n"), std::string::npos);
+  std::string expected = "\nLicense: Expat\n";
+  std::size_t at = licence.find("Permission");
+  ASSERT_NE(at, std::string::npos);
+  while (at < licence.size()) {
+    const std::size_t end = licence.find('\n', at);
+    const std::string line = licence.substr(at, end - at);
+    expected += line.empty() ? " .\n" : " " + line + "\n";
+    at = end == std::string::npos ? licence.size() : end + 1;
+  }
+  ASSERT_GE(copyright.size(), expected.size());
+  EXPECT_EQ(copyright.substr(copyright.size() - expected.size()), expected);
 }
 
 TEST(InstallTree, TheDesktopEntryIsValidAndStartsTheInstalledWindow) {

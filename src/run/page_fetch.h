@@ -16,8 +16,9 @@ namespace vok::run {
 // for a modern request its redirects, each a new connection under the
 // exchange's one deadline (Transport::SetDeadline), at most
 // net::kMaxRedirects of them. What it read and where it went are the
-// object's own; it keeps nothing in the transport but the open connection
-// and the reason of a failure, so one fetcher per transport can run beside
+// object's own; it leaves nothing in the transport but the open
+// connection, the exchange's deadline and the reason of a failure, and
+// holds no state elsewhere, so one fetcher per transport can run beside
 // another.
 //
 // Contract: Fetch runs one page from start to end, while the caller's event

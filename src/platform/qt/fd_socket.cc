@@ -226,11 +226,10 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
   QElapsedTimer clock;
   clock.start();
   if (!Send(net::TunnelRequest(host, port), timeout_ms, error)) return false;
-  // The answer is read up to its blank line (net::HeadEnd: CR LF or LF
-  // line ends) and not a byte further: what
-  // follows belongs to the encrypted stream, which the layer above reads
-  // from another descriptor. A look at what has arrived tells how much to
-  // take.
+  // The answer is read up to its blank line (net::HeadEnd: lines ended by
+  // CR LF or by LF alone) and not a byte further: what follows belongs to
+  // the encrypted stream, which the layer above reads from another
+  // descriptor. A look at what has arrived tells how much to take.
   std::string head;
   int failure = 0;
   bool closed = false;

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/proxy_rules.h"
-#include "run/answer_head.h"
-#include "run/web_address.h"
-#include "run/web_request.h"
+#include "net/answer_head.h"
+#include "net/proxy_rules.h"
+#include "net/tunnel.h"
+#include "net/web_address.h"
+#include "net/web_request.h"
 
 namespace {
 
@@ -33,20 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view base =
       nul == std::string_view::npos ? "https://a.test/b/c?d" : input.substr(nul + 1);
 
-  if (const auto location = run::RedirectLocation(answer)) {
+  if (const auto location = net::RedirectLocation(answer)) {
     Check(!location->empty() && !HoldsLineBreak(*location));
     Check(answer.find(*location) != std::string_view::npos);
-    if (const auto next = run::ResolveReference(base, *location)) {
+    if (const auto next = net::ResolveReference(base, *location)) {
       // Wherever it leads, it is an address a request can be made of, and
       // nothing in it can split the request.
-      Check(run::IsWebAddress(*next));
+      Check(net::IsWebAddress(*next));
       Check(next->find_first_of("\t\r\n#") == std::string::npos);
-      run::RequestTarget target;
+      net::RequestTarget target;
       platform::ErrorRecord error;
-      if (run::TargetOfAddress(*next, &target, &error)) {
+      if (net::TargetOfAddress(*next, &target, &error)) {
         Check(target.path.starts_with('/'));
         for (const bool proxied : {false, true}) {
-          const std::string request = run::RequestText(target, true, proxied, 80);
+          const std::string request = net::RequestText(target, true, proxied, 80);
           const std::string line = request.substr(0, request.find("\r\n"));
           Check(request.find("\r\n\r\n") == std::string::npos);
           Check(line.find(' ', 4) == line.size() - 9 && line.ends_with(" HTTP/1.0"));
@@ -56,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string status_line;
-  platform::TunnelGranted(answer, &status_line);
+  net::TunnelGranted(answer, &status_line);
   Check(answer.starts_with(status_line) && !HoldsLineBreak(status_line));
-  platform::ProxyServer proxy;
+  net::ProxyServer proxy;
   std::string reason;
-  if (platform::ParseProxyServer(answer, &proxy, &reason)) Check(proxy.empty() || proxy.port > 0);
-  platform::BypassesProxy(platform::ParseNoProxy(answer), base);
+  if (net::ParseProxyServer(answer, &proxy, &reason)) Check(proxy.empty() || proxy.port > 0);
+  net::BypassesProxy(net::ParseNoProxy(answer), base);
   return 0;
 }

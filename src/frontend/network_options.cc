@@ -74,9 +74,9 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     read.resolve.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
   }
   if (parser.isSet(proxy_)) {
-    platform::ProxyServer proxy;
+    net::ProxyServer proxy;
     std::string reason;
-    if (!platform::ParseProxyServer(to_bytes(parser.value(proxy_)), &proxy, &reason)) {
+    if (!net::ParseProxyServer(to_bytes(parser.value(proxy_)), &proxy, &reason)) {
       *error = "--proxy: " + reason;
       return false;
     }
@@ -112,7 +112,7 @@ const char* Variable(std::initializer_list<const char*> names, const char** whic
 bool ReadProxyEnvironment(NetworkSettings* settings, std::string* error) {
   const struct {
     std::initializer_list<const char*> names;
-    platform::ProxyServer* proxy;
+    net::ProxyServer* proxy;
   } proxies[] = {
       // curl leaves HTTP_PROXY alone: a CGI program finds the client's
       // "Proxy:" header there.
@@ -124,14 +124,14 @@ bool ReadProxyEnvironment(NetworkSettings* settings, std::string* error) {
     const char* value = Variable(names, &name);
     if (value == nullptr) continue;
     std::string reason;
-    if (!platform::ParseProxyServer(value, proxy, &reason)) {
+    if (!net::ParseProxyServer(value, proxy, &reason)) {
       *error = std::string(name) + ": " + reason;
       return false;
     }
   }
   const char* name = nullptr;
   if (const char* value = Variable({"no_proxy", "NO_PROXY"}, &name))
-    settings->no_proxy = platform::ParseNoProxy(value);
+    settings->no_proxy = net::ParseNoProxy(value);
   return true;
 }
 

@@ -20,7 +20,7 @@ struct NetworkOptions {
   std::optional<int> port;
   std::optional<int> deadline_seconds;
   std::vector<std::pair<std::string, std::string>> resolve;  // in the order given
-  std::optional<platform::ProxyServer> proxy;                // empty: none
+  std::optional<net::ProxyServer> proxy;                     // empty: none
   std::vector<std::string> ca_files;                         // in the order given
   bool modern = false;
 };

@@ -4,9 +4,9 @@
 #include <array>
 #include <map>
 
+#include "net/host_port.h"
 #include "platform/error_record.h"
 #include "platform/whole_number.h"
-#include "run/host_port.h"
 #include "services/database_table.h"
 
 namespace vok::frontend {
@@ -165,9 +165,9 @@ class ServiceBuilder {
     if (host_end == std::string_view::npos) host_end = query.size();
     const std::string_view host_part = query.substr(host_start, host_end - host_start);
     if (host_part.find(kTermsField) != std::string_view::npos) return Bad("query", kWhat);
-    run::HostPort where;
+    net::HostPort where;
     platform::ErrorRecord reason;
-    if (!run::SplitHostPort(host_part, &where, &reason)) return Bad("query", reason.text);
+    if (!net::SplitHostPort(host_part, &where, &reason)) return Bad("query", reason.text);
     service->host = where.host;
     service->port = where.port;
     const std::string_view rest = query.substr(host_end);

@@ -107,8 +107,8 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
 
   if (file.contains(QStringLiteral("network/proxy"))) {
     std::string reason;
-    if (!platform::ParseProxyServer(Bytes(file.value(QStringLiteral("network/proxy"))),
-                                    &loaded.http_proxy, &reason)) {
+    if (!net::ParseProxyServer(Bytes(file.value(QStringLiteral("network/proxy"))),
+                               &loaded.http_proxy, &reason)) {
       *error = "The services settings file \"" + path +
                "\" has a bad value for network/proxy: " + reason;
       return false;
@@ -116,7 +116,7 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
     loaded.tunnel_proxy = loaded.http_proxy;
   }
   if (file.contains(QStringLiteral("network/no_proxy")))
-    loaded.no_proxy = platform::ParseNoProxy(Bytes(file.value(QStringLiteral("network/no_proxy"))));
+    loaded.no_proxy = net::ParseNoProxy(Bytes(file.value(QStringLiteral("network/no_proxy"))));
   // An empty ca_file names none, the built-in value.
   if (file.contains(QStringLiteral("network/ca_file")) &&
       !Bytes(file.value(QStringLiteral("network/ca_file"))).empty()) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/proxy_rules.h"
+#include "net/proxy_rules.h"
 #include "run/transport.h"
 #include "services/service_settings.h"
 
@@ -30,8 +30,8 @@ struct NetworkSettings {
   // The proxy of http:// requests and the one that opens the tunnels of
   // https:// ones, and the hosts reached without a proxy
   // (platform::SocketOptions); none when empty.
-  platform::ProxyServer http_proxy;
-  platform::ProxyServer tunnel_proxy;
+  net::ProxyServer http_proxy;
+  net::ProxyServer tunnel_proxy;
   std::vector<std::string> no_proxy;
   // PEM files of authorities trusted for https:// besides the system's.
   std::vector<std::string> ca_files;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "net/answer_head.h"
 #include "output/entry_lines.h"
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
@@ -127,14 +128,6 @@ std::optional<std::int64_t> ReadAllowance(const std::string& text) {
 
 }  // namespace
 
-std::size_t BodyStart(std::string_view bytes) {
-  const std::size_t crlf = bytes.find("\r\n\r\n");
-  if (crlf != std::string_view::npos) return crlf + 4;
-  const std::size_t lf = bytes.find("\n\n");
-  if (lf != std::string_view::npos) return lf + 2;
-  return std::string_view::npos;
-}
-
 // The response is never examined beyond its blank line: every status is
 // stored the same way. Each piece written gets its own CR LF, wherever it
 // ends. A piece that exactly fills the remaining allowance is written whole
@@ -192,7 +185,8 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
       // before it.
       const std::size_t kept = header_tail.size();
       if (kept > 0) header_tail += block;
-      const std::size_t start = BodyStart(kept > 0 ? std::string_view(header_tail) : piece);
+      const std::size_t start =
+          net::ClassicHeadEnd(kept > 0 ? std::string_view(header_tail) : piece);
       if (start == std::string_view::npos) {
         header_dropped += static_cast<std::int64_t>(block.size());
         if (header_dropped > header_bound) break;

@@ -23,9 +23,9 @@ struct PageRequest {
 };
 
 // Streams one response from connection into its page file: writes the top
-// link line when placed at the top, drops the HTTP header (it ends at the
-// first CR LF CR LF, else the first LF LF, of a block and the three bytes
-// received before it, so a blank line split between blocks ends it too), writes every
+// link line when placed at the top, drops the HTTP header (it ends where
+// net::ClassicHeadEnd says in a block and the three bytes received before
+// it, so a blank line split between blocks ends it too), writes every
 // piece of body followed by CR LF, and stops at the byte allowance; then adds
 // the link back at the bottom when placed there (a failure to write that line
 // alone does not fail the page). Holds at most one block and 128 KB of page
@@ -36,10 +36,5 @@ struct PageRequest {
 // the reason in *last_error.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
                        platform::ErrorRecord* last_error);
-
-// Where the body of an answer begins, the end of its header: just after the
-// first CR LF CR LF, else just after the first LF LF; npos when bytes hold
-// neither.
-std::size_t BodyStart(std::string_view bytes);
 
 }  // namespace vok::output

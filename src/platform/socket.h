@@ -27,18 +27,12 @@ inline constexpr int kConfiguredPort = 0;
 // (platform/qt/fd_socket.h), owns everything about reaching a host: the
 // name lookup with the resolve table, the connect, the time-outs, Cancel,
 // and, through a proxy, the CONNECT exchange that opens the tunnel. TLS is a
-// layer over it, not a second socket beside it: a TLS socket implements this
-// same interface, has the plain socket make the connection (and the
-// tunnel), then takes over the connected descriptor
+// layer over it that takes over the connected descriptor
 // (QSslSocket::setSocketDescriptor) for the handshake and the encrypted
-// stream, its waits still nested event loops under the same time-out and
-// cancel contract. A TLS socket beside it, connecting by itself, would
-// repeat the lookup rules, the resolve table, the time-out budget and the
-// cancel handling, and reach a proxy by Qt's rules rather than ours. Trap
-// for the layer: Qt's socket layer reports a reset by the far end as an
-// orderly close, so it must tell the two apart itself (a duplicate of the
-// descriptor keeps the connection's state), or a cut-off answer passes for
-// a whole one.
+// stream, under the same time-out and cancel contract. Trap for the layer:
+// Qt's socket layer reports a reset by the far end as an orderly close, so
+// it must tell the two apart itself (a duplicate of the descriptor keeps
+// the connection's state), or a cut-off answer passes for a whole one.
 //
 // A single TCP stream connection, one blocking operation at a time.
 // Every call returns when it has succeeded, failed, timed out or been

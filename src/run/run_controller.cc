@@ -1,6 +1,5 @@
 #include "run/run_controller.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -9,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "net/url_parts.h"
+#include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "output/line_file.h"
 #include "output/output_paths.h"
@@ -16,19 +17,18 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
-#include "run/answer_head.h"
-#include "run/host_port.h"
 #include "run/link_pause.h"
+#include "run/page_fetch.h"
 #include "run/query_host.h"
-#include "run/url_parts.h"
-#include "run/web_address.h"
 #include "services/link_list.h"
 
 namespace vok::run {
 namespace {
 
-// The light is green whenever the run waits between two steps; an attempt on
-// a result page returns it to the colour it had when the attempt began.
+using net::EncodeQuery;
+
+// The light is green whenever the run waits between two steps, after a
+// failed attempt on a result page too.
 constexpr platform::Colour kIdleColour = platform::kGreen;
 constexpr int kMaxQueryErrors = 4;
 constexpr char kIndent[] = "    ";
@@ -62,9 +62,6 @@ bool EnsureDirectory(const std::string& dir) {
 
 using platform::Quoted;
 
-// A redirect past the last one a modern request follows.
-constexpr int kTooManyRedirectsNumber = ELOOP;
-
 }  // namespace
 
 struct RunController::Run {
@@ -79,7 +76,7 @@ struct RunController::Run {
   // of modern requests, wherever the reference resolves to). page_address
   // is the absolute address of the result page read last, after its
   // redirects: a modern row's references are resolved against it.
-  RequestTarget page;
+  net::RequestTarget page;
   std::string page_address;
   // The path and query that page was asked for at last, after its
   // redirects: a finder that steps a parameter of the request reads it.
@@ -221,18 +218,30 @@ void RunController::ResultPageLoop(Run& run) {
     Log("");
     if (run.query_errors >= kMaxQueryErrors) return;
     Log("Connecting with " + run.page.host);
-    const platform::Colour idle_colour = kIdleColour;
     SetLight(platform::kRed, false);
 
     platform::AnswerBuffer answer;
-    const Exchange exchange = FetchResultPage(run, &answer);
-    if (exchange != Exchange::kDone) {
-      if (ResultPageFailed(run, exchange == Exchange::kConnectFailed ? "Failed to connect: "
-                                                                     : "Failed to get links: "))
+    PageFetch fetch(env_.transport, env_.log);
+    PageFetch::Rules rules;
+    rules.modern = run.entry->modern_requests;
+    rules.timeout_ms = run.settings.database_timeout_ms;
+    rules.read = PageFetch::Read::kWhole;
+    rules.on_connected = [this] { Log("Connected"); };
+    rules.on_redirect = [this](const std::string& address) { Log("Redirected to " + address); };
+    const PageFetch::Outcome outcome = fetch.Fetch(
+        run.page, net::TargetAddress(run.page, env_.transport.ConfiguredPort()), rules, &answer);
+    if (outcome != PageFetch::Outcome::kDone) {
+      if (ResultPageFailed(run, outcome == PageFetch::Outcome::kConnectFailed
+                                    ? "Failed to connect: "
+                                    : "Failed to get links: "))
         return;
-      SetLight(idle_colour, false);
+      SetLight(kIdleColour, false);
       continue;
     }
+    // A modern row's references are resolved against where the page was
+    // found in the end; a finder that steps a parameter reads the path.
+    run.page_address = fetch.address();
+    run.page_reference = fetch.target().path;
 
     if (!run.entry->extract_links) {
       Log("Internal error - no parse algorithm");
@@ -262,61 +271,15 @@ void RunController::ResultPageLoop(Run& run) {
     if (run.entry->modern_requests) {
       // As a browser follows a link: relative to the page it stood on. One
       // that leads nowhere a request can go ends the run like none.
-      const std::optional<std::string> next = ResolveReference(run.page_address, next_reference);
+      const std::optional<std::string> next =
+          net::ResolveReference(run.page_address, next_reference);
       platform::ErrorRecord unused;
-      if (!next || !TargetOfAddress(*next, &run.page, &unused)) return;
+      if (!next || !net::TargetOfAddress(*next, &run.page, &unused)) return;
     } else {
       run.page.path = next_reference;
     }
-    SetLight(idle_colour, false);
+    SetLight(kIdleColour, false);
   }
-}
-
-RunController::Exchange RunController::FetchResultPage(Run& run, platform::AnswerBuffer* answer) {
-  const int timeout_ms = run.settings.database_timeout_ms;
-  const bool modern = run.entry->modern_requests;
-  Transport& transport = env_.transport;
-  RequestTarget target = run.page;
-  std::string address = TargetAddress(target, transport.ConfiguredPort());
-  for (int redirects = 0;; ++redirects) {
-    if (!ConnectHost(target.host, timeout_ms, target.port, target.tls))
-      return Exchange::kConnectFailed;
-    if (redirects == 0) Log("Connected");
-    if (!transport.SendRequest(
-            RequestText(target, modern, transport.Proxied(), transport.ConfiguredPort()),
-            timeout_ms) ||
-        !transport.ReceiveAll(timeout_ms, answer))
-      return Exchange::kRequestFailed;
-    if (!modern) break;
-    const std::optional<std::string> location = RedirectLocation(answer->view());
-    if (!location) break;
-    if (!FollowRedirect(*location, redirects, &target, &address)) return Exchange::kRequestFailed;
-    Log("Redirected to " + address);
-  }
-  run.page_address = address;
-  run.page_reference = target.path;
-  return Exchange::kDone;
-}
-
-bool RunController::FollowRedirect(const std::string& location, int redirects,
-                                   RequestTarget* target, std::string* address) {
-  platform::ErrorRecord& error = env_.transport.LastError();
-  env_.transport.CloseConnection();
-  if (redirects >= kMaxRedirects) {
-    error.Set("More than " + std::to_string(kMaxRedirects) + " redirects", kTooManyRedirectsNumber);
-    return false;
-  }
-  const std::optional<std::string> next = ResolveReference(*address, location);
-  if (!next) {
-    error.Set("A redirect to " + Quoted(location) + ", which is no http:// or https:// address",
-              EINVAL);
-    return false;
-  }
-  if (!TargetOfAddress(*next, target, &error)) return false;
-  *address = *next;
-  // One page in all, under one deadline.
-  env_.transport.KeepExchange();
-  return true;
 }
 
 bool RunController::ResultPageFailed(Run& run, const std::string& reason) {
@@ -370,44 +333,27 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   // its reason, before anything goes out. An https:// link, and every link
   // of a row of modern requests, is asked for with a modern request, which
   // follows redirects before the page is stored.
-  const bool modern = run.entry->modern_requests || IsHttpsAddress(link);
-  RequestTarget target;
-  if (modern) {
-    if (!TargetOfAddress(link, &target, &transport.LastError())) return LinkFailed(run, link, true);
-  } else {
-    HostPort where;
-    if (!SplitHostPort(GetMachine(link, env_.log), &where, &transport.LastError()))
-      return LinkFailed(run, link, true);
-    target.host = std::move(where.host);
-    target.port = where.port;
-  }
-  std::string address = link;
-  for (int redirects = 0;; ++redirects) {
-    if (!ConnectHost(target.host, settings.page_timeout_ms, target.port, target.tls))
-      return LinkFailed(run, link, true);
-    // The path of a classic request is taken once the connection stands.
-    if (!modern) target.path = GetUri(link, env_.log);
-    if (!transport.SendRequest(
-            RequestText(target, modern, transport.Proxied(), transport.ConfiguredPort()),
-            settings.page_timeout_ms))
-      return LinkFailed(run, link, false);
-    if (!modern) break;
-    std::string head;
-    if (!transport.ReceiveHead(settings.page_timeout_ms, &head))
-      return LinkFailed(run, link, false);
-    const std::optional<std::string> location = RedirectLocation(head);
-    if (!location) break;
-    if (!FollowRedirect(*location, redirects, &target, &address))
-      return LinkFailed(run, link, false);
+  PageFetch::Rules rules;
+  rules.modern = run.entry->modern_requests || net::IsHttpsAddress(link);
+  rules.timeout_ms = settings.page_timeout_ms;
+  rules.read = PageFetch::Read::kHead;
+  rules.on_redirect = [this](const std::string& address) {
     Log(kIndent + std::string("Redirected to ") + address);
-  }
+  };
+  net::RequestTarget target;
+  if (!LinkTarget(link, rules.modern, env_.log, &target, &transport.LastError()))
+    return LinkFailed(run, link, true);
+  PageFetch fetch(transport, env_.log);
+  const PageFetch::Outcome outcome = fetch.Fetch(target, link, rules);
+  if (outcome != PageFetch::Outcome::kDone)
+    return LinkFailed(run, link, outcome == PageFetch::Outcome::kConnectFailed);
 
   // The page's link back names where it was found in the end; the index
   // keeps the link as the result page gave it.
   output::PageRequest page;
   page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem);
   page.timeout_ms = settings.page_timeout_ms;
-  page.url = address;
+  page.url = fetch.address();
   page.byte_limit_text = env_.view.ByteLimitText();
   page.link_placement = env_.view.LinkPlacement();
   // Read again at the end: a switch during the reception applies to this
@@ -450,14 +396,6 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
                      connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
                      env_.log);
   return LinkOutcome::kNextLink;
-}
-
-bool RunController::ConnectHost(const std::string& host, int timeout_ms, int port, bool tls) {
-  if (host.empty()) {
-    Log("Internal error - hostname is null");
-    return false;
-  }
-  return env_.transport.ConnectHost(host, timeout_ms, port, tls);
 }
 
 void RunController::Finish(Run& run) {

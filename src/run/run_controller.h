@@ -10,7 +10,6 @@
 #include "platform/path_rules.h"
 #include "run/run_view.h"
 #include "run/transport.h"
-#include "run/web_request.h"
 #include "services/database_table.h"
 
 namespace vok::run {
@@ -87,39 +86,30 @@ class RunController {
  private:
   struct Run;  // the state of one run, alive during RunSearch
   enum class LinkOutcome { kNextLink, kLeaveBothLoops };
-  enum class Exchange { kDone, kConnectFailed, kRequestFailed };
 
-  // Start-up steps 1 to 15; false when a check ended the run before it began.
+  // Reads the fields, checks them (the search text, the prefix, the skip
+  // range, the output directory), writes the run headers of the index and
+  // the bad-links file, finds the service's row and its host (the Deja News
+  // probe) and sets the run going; false, with the refusal logged and the
+  // field at fault focused, when a check ended the run before it began.
   bool StartUp(Run& run);
   bool RefuseStart(const std::string& message, Field focus);
+  // Asks for result page after result page, fetching each page's links,
+  // until there is no next page, the link limit is reached, four attempts
+  // in a row have failed, or Stop is pressed.
   void ResultPageLoop(Run& run);
-  // Result-page loop steps 5 to 8 (connect, request, read the answer) for
-  // the run's current page; for a row of modern requests with its
-  // redirects followed, leaving the final address in run.page_address.
-  Exchange FetchResultPage(Run& run, platform::AnswerBuffer* answer);
-  // The next request of a modern one that was redirected to location:
-  // *target and *address become the address location resolves to against
-  // *address, the connection is closed. Fails with the reason in the
-  // transport's LastError() past kMaxRedirects redirects and for a place no
-  // request can go.
-  bool FollowRedirect(const std::string& location, int redirects, RequestTarget* target,
-                      std::string* address);
   // The failure path of one result-page attempt; true when the loop ends.
   bool ResultPageFailed(Run& run, const std::string& reason);
-  // Link steps 1 to 12 for one link.
+  // One link: skipped when its number lies in the skip range, else fetched;
+  // then counted, and the loops left at the link limit.
   LinkOutcome HandleLink(Run& run, const std::string& link);
-  // Link steps 3 to 8: connect, request and store one page.
+  // Fetches one linked page (PageFetch) and streams it into its page file,
+  // with its index entry.
   LinkOutcome FetchLink(Run& run, const std::string& link);
   // The link failure path; connecting tells a connection failure from a
   // failed request or reception.
   LinkOutcome LinkFailed(const Run& run, const std::string& link, bool connecting);
   void Finish(Run& run);
-  // The transport's ConnectHost, but an empty host, which the settings
-  // should not give (a link without one fails before it gets here), logs
-  // "Internal error - hostname is null" and fails without touching the
-  // transport or its LastError().
-  bool ConnectHost(const std::string& host, int timeout_ms, int port = platform::kConfiguredPort,
-                   bool tls = false);
   void SetLight(platform::Colour colour, bool clickable);
   void Log(const std::string& text) { env_.log.LogMessage(text); }
 

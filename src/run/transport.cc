@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "output/page_receiver.h"
+#include "net/answer_head.h"
 
 namespace vok::run {
 namespace {
 
-// HTTP/1.0 (RFC 1945): the request line ends with CR LF, and an empty line
-// ends the (here absent) header.
+// HTTP/1.0 (RFC 1945): the last line of a request (its request line, or
+// its last header line) ends with CR LF, and an empty line ends the head.
 constexpr char kRequestEnd[] = "\r\n\r\n";
 
 }  // namespace
@@ -128,7 +128,7 @@ bool Transport::ReceiveHead(int timeout_ms, std::string* head) {
   replay_.clear();
   replayed_ = 0;
   std::string block;
-  while (replay_.size() < kMaxHeadBytes && output::BodyStart(replay_) == std::string::npos) {
+  while (replay_.size() < kMaxHeadBytes && net::HeadEnd(replay_) == std::string::npos) {
     if (FailIfArmed(&last_error_) || !ReceiveFromSocket(&block, &last_error_)) {
       replay_.clear();
       return false;

@@ -13,10 +13,10 @@
 namespace vok::run {
 
 // The system's only network component: one connection at a time over a
-// platform socket, one request line per exchange, answers read until the
-// server closes. Every operation blocks the caller until it is done, failed,
-// timed out or cancelled, while the event loop keeps running.
-// Failures return false and leave the socket layer's error in LastError().
+// platform socket, one request per connection (its text is built by
+// net::RequestText), answers read until the server closes. Every operation blocks the caller until
+// it is done, failed, timed out or cancelled, while the event loop keeps running. Failures return
+// false and leave the socket layer's error in LastError().
 class Transport : public platform::BlockReceiver {
  public:
   static constexpr std::size_t kBlockSize = 4096;
@@ -45,7 +45,8 @@ class Transport : public platform::BlockReceiver {
   // addresses, and the port of a connection that names none (the socket's).
   bool Proxied() const { return socket_.Proxied(); }
   int ConfiguredPort() const { return socket_.ConfiguredPort(); }
-  // Sends request_line followed by CR LF CR LF.
+  // Sends request_line (a request line, or a request line and its header
+  // lines) followed by CR LF CR LF.
   bool SendRequest(const std::string& request_line, int timeout_ms);
   // Reads until the server closes, then closes the connection. The answer is
   // held whole but bounded by max_answer_bytes: past it the receive fails.
@@ -54,9 +55,8 @@ class Transport : public platform::BlockReceiver {
   // On failure *answer is empty and holds no memory.
   bool ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer);
 
-  // Reads the beginning of the answer until its header has ended
-  // (output::BodyStart),
-  // the server has closed or kMaxHeadBytes have come, with the timeout of
+  // Reads the beginning of the answer until its head has ended
+  // (net::HeadEnd), the server has closed or kMaxHeadBytes have come, with the timeout of
   // every later receive; *head gets the bytes read, which the following
   // ReceiveBlock calls hand out again, in blocks, before they read on. For a
   // reader that must see the status of an answer before it stores it.

@@ -61,7 +61,7 @@ struct NoProxyVariables {
   ScopedEnv services{"VOKSERVICES", std::nullopt};
 };
 
-std::string Text(const platform::ProxyServer& proxy) {
+std::string Text(const net::ProxyServer& proxy) {
   return proxy.empty() ? "none" : proxy.host + ":" + std::to_string(proxy.port);
 }
 

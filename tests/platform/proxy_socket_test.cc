@@ -75,7 +75,7 @@ TEST_F(ProxySocketTest, APlainConnectionGoesToTheProxyWhichFetchesTheAbsoluteAdd
 
 TEST_F(ProxySocketTest, AHostThatNoProxyNamesIsReachedDirectly) {
   SocketOptions options = ThroughProxy(proxy, &asked);
-  options.no_proxy = ParseNoProxy("127.0.0.1");
+  options.no_proxy = net::ParseNoProxy("127.0.0.1");
   FdSocket plain(options);
   TlsSocket socket(plain);
   ErrorRecord error;
@@ -107,6 +107,23 @@ TEST_F(ProxySocketTest, ATlsConnectionGoesThroughATunnelAndVerifiesTheHostAskedF
                                       "\r\n\r\n"}));
   EXPECT_EQ(server.RequestLines(), (std::vector<std::string>{"GET /secret HTTP/1.0"}));
   EXPECT_TRUE(asked.empty());
+}
+
+// A proxy that ends the lines of its answer with LF alone opens the tunnel
+// as well as one that ends them with CR LF.
+TEST_F(ProxySocketTest, ATunnelAnsweredWithBareLineFeedsOpens) {
+  const auto& certs = TestCertificates::Get();
+  ASSERT_TRUE(certs.ok()) << certs.error();
+  server.ServeTls(certs.Server());
+  proxy.SetTunnelAnswer("HTTP/1.0 200 Connection established\nProxy-agent: loopback\n\n");
+  FdSocket plain(ThroughProxy(proxy, &asked));
+  TlsSocket socket(plain, TlsOptions{{certs.ca_file()}});
+  ErrorRecord error;
+  ASSERT_TRUE(socket.ConnectSecure(kSecureHost, server.port(), 5000, &error)) << error.text;
+  ASSERT_TRUE(socket.Send("GET /secret HTTP/1.0\r\n\r\n", kLongMs, &error)) << error.text;
+  std::string all;
+  ASSERT_TRUE(ReceiveToEnd(socket, &all, &error)) << error.text;
+  EXPECT_EQ(all, HttpAnswer("through the proxy"));
 }
 
 TEST_F(ProxySocketTest, AProxyThatFailsTheConnectionSaysSo) {

@@ -1,6 +1,7 @@
-// Modern requests over a scripted socket: https:// links, redirects, a
-// service of modern requests over TLS, and the absolute addresses a proxy
-// is asked for.
+// Modern requests of a run over a scripted socket: https:// links, the
+// redirects of a link and the page's link back, a service of modern
+// requests over TLS. The redirect rules and the forms of the request to a
+// proxy are the page fetcher's (page_fetch_test).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,43 +134,6 @@ TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInT
   EXPECT_NE(index.find(IndexEntry(0, link)), std::string::npos) << index;
 }
 
-// Five redirects are followed, the sixth fails the link; so does one to an
-// address of another scheme.
-TEST_F(ModernRequestsTest, RedirectsAreCappedAndMustLeadToTheWeb) {
-  const struct {
-    int redirects;
-    std::string last_location;
-    std::string outcome;  // the link's last log line
-  } cases[] = {
-      {5, "", "    Page written to file: "},
-      {6, "", "    Failed to get page: More than 5 redirects"},
-      {1, "ftp://files.test/a",
-       "    Failed to get page: A redirect to \"ftp://files.test/a\", which is no http:// or "
-       "https:// address"},
-  };
-  for (const auto& c : cases) {
-    log.Clear();
-    const std::string link = "https://secure.test/start";
-    ScriptResults({link});
-    for (int i = 1; i <= c.redirects; ++i) {
-      const std::string location = i == c.redirects && !c.last_location.empty()
-                                       ? c.last_location
-                                       : "/hop" + std::to_string(i);
-      socket.Script(kSecure, ScriptedSocket::Answer(Redirect("307 Temporary Redirect", location)));
-    }
-    const bool stored = c.outcome.starts_with("    Page");
-    if (stored) socket.Script(kSecure, ScriptedSocket::Answer(HttpAnswer("end")));
-    controller.RunSearch();
-    const Lines steps = LinkLog(link);
-    ASSERT_FALSE(steps.empty()) << c.redirects;
-    EXPECT_EQ(steps.back().rfind(c.outcome, 0), 0u) << steps.back();
-    EXPECT_EQ(ReadFile(Out("badlinks.htm")).find("Query failed: " + link) != std::string::npos,
-              !stored)
-        << c.redirects;
-    EXPECT_EQ(socket.unused(), 0u) << c.redirects;
-  }
-}
-
 // A service of modern requests: its result page over TLS with its
 // redirect, and its next page resolved against where the last one was.
 TEST_F(ModernRequestsTest, AModernServiceIsAskedOverTlsAndItsNextPageResolvedAsABrowserWould) {
@@ -199,21 +163,6 @@ TEST_F(ModernRequestsTest, AModernServiceIsAskedOverTlsAndItsNextPageResolvedAsA
       std::find(lines.begin(), lines.end(), "Redirected to https://search.test/results/?q=vok"),
       lines.end());
   EXPECT_EQ(socket.unused(), 0u);
-}
-
-// A proxy is asked for the whole address; a TLS connection goes through
-// its tunnel and asks as it would directly.
-TEST_F(ModernRequestsTest, ThroughAProxyTheRequestLineCarriesTheAbsoluteAddress) {
-  socket.set_proxied(true);
-  ScriptResults({"http://pages.test/a.htm", "https://secure.test/b.htm"});
-  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("a")));
-  socket.Script(kSecure, ScriptedSocket::Answer(HttpAnswer("b")));
-  controller.RunSearch();
-  EXPECT_EQ(
-      socket.sent(),
-      (Lines{"GET http://altavista.test/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok "
-             "HTTP/1.0\r\n\r\n",
-             "GET http://pages.test/a.htm HTTP/1.0\r\n\r\n", Modern("/b.htm", "secure.test")}));
 }
 
 }  // namespace

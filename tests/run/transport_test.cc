@@ -2,47 +2,73 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/qt/fd_socket.h"
-#include "platform/qt/qt_clock.h"
+#include "support/fake_clock.h"
 #include "support/loopback_server.h"
+#include "support/scripted_socket.h"
 
 namespace vok::run {
 namespace {
 
-using platform::FdSocket;
-using platform::SocketOptions;
 using testing::AllByteValues;
+using testing::FakeClock;
 using testing::HttpAnswer;
-using testing::LoopbackServer;
-using testing::Reply;
+using testing::ScriptedSocket;
+using Lines = std::vector<std::string>;
 
 constexpr int kLongMs = 30000;
+constexpr char kHost[] = "pages.test";
 
-// A transport over a real socket, pointed at one loopback server at a time.
+// An exchange that hands out bytes in blocks of the sizes given, then
+// closes.
+ScriptedSocket::Exchange Blocks(const std::string& bytes, std::size_t block_size) {
+  ScriptedSocket::Exchange exchange;
+  for (std::size_t at = 0; at < bytes.size(); at += block_size)
+    exchange.blocks.push_back(bytes.substr(at, block_size));
+  return exchange;
+}
+
+// A transport over a scripted socket: what it sends, the timeout of each
+// step and when it closes are the socket's record.
 class TransportTest : public ::testing::Test {
  protected:
-  void PointAt(const LoopbackServer& server) {
-    ASSERT_TRUE(server.Listening());
-    socket_.set_options({server.port(), {}});
-  }
-  // Connects to the server and sends a request line.
+  // Connects to kHost and sends a request line.
   bool Ask(const std::string& line = "GET / HTTP/1.0", int timeout_ms = kLongMs) {
-    return transport_.ConnectHost("127.0.0.1", timeout_ms) &&
-           transport_.SendRequest(line, timeout_ms);
+    return transport_.ConnectHost(kHost, timeout_ms) && transport_.SendRequest(line, timeout_ms);
+  }
+  // Asks kHost, whose answer runs during inside its first receive, as a
+  // handler runs inside a wait, with the answer "after" scripted next; the
+  // result of ReceiveAll.
+  bool ReceiveCalling(std::function<void()> during) {
+    ScriptedSocket::Exchange stall;
+    stall.during_receive = [during](std::size_t) { during(); };
+    socket_.Script(kHost, stall);
+    socket_.Script(kHost, ScriptedSocket::Answer("after"));
+    if (!Ask()) return false;
+    platform::AnswerBuffer answer;
+    return transport_.ReceiveAll(kLongMs, &answer);
+  }
+  // The timeouts of the receives so far.
+  std::vector<int> ReceiveTimeouts() const {
+    std::vector<int> timeouts;
+    for (const std::string& call : socket_.calls()) {
+      if (call.starts_with("receive ")) timeouts.push_back(std::stoi(call.substr(8)));
+    }
+    return timeouts;
   }
 
-  FdSocket socket_;
+  ScriptedSocket socket_;
   Transport transport_{socket_};
 };
 
 TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
-  LoopbackServer server(Reply::Answer(HttpAnswer("hello")));
-  PointAt(server);
+  socket_.Script(kHost, ScriptedSocket::Answer(HttpAnswer("hello")));
   const std::string line = "GET /x HTTP/1.0";
   ASSERT_EQ(line.size(), 15u);
   ASSERT_TRUE(Ask(line)) << transport_.LastError().text;
@@ -50,23 +76,20 @@ TEST_F(TransportTest, RequestIsTheLineAndAnEmptyLineAndNothingElse) {
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
   EXPECT_EQ(answer.view(), HttpAnswer("hello"));
   EXPECT_FALSE(socket_.Connected());  // ReceiveAll closes
-
-  ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.closed_connections() == 1; }));
-  EXPECT_EQ(server.received(0), "GET /x HTTP/1.0\r\n\r\n");
-  EXPECT_EQ(server.received(0).size(), 19u);
+  EXPECT_EQ(socket_.sent(), Lines{"GET /x HTTP/1.0\r\n\r\n"});
+  EXPECT_EQ(socket_.sent()[0].size(), 19u);
 }
 
 TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
   const std::string body = AllByteValues(10000);
-  LoopbackServer server(Reply::Answer(body));
-  PointAt(server);
-
+  socket_.Script(kHost, Blocks(body, 10000));
   ASSERT_TRUE(Ask());
   platform::AnswerBuffer answer;
   ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
   EXPECT_EQ(answer.view(), body);
 
   // The same answer block by block, as the page receiver reads it.
+  socket_.Script(kHost, Blocks(body, 10000));
   ASSERT_TRUE(Ask());
   transport_.SetTimeout(kLongMs);
   std::string all, block;
@@ -79,13 +102,27 @@ TEST_F(TransportTest, LargeAnswerArrivesWholeInBlocksOfAtMost4096) {
   }
   EXPECT_EQ(error.text, "");
   EXPECT_EQ(all, body);
-  EXPECT_GE(blocks, 3);
+  EXPECT_EQ(blocks, 3);
   transport_.CloseConnection();
 }
 
+// What ReceiveHead read is handed out again, in blocks, before the rest of
+// the answer.
+TEST_F(TransportTest, TheHeadIsReadOnceAndHandedOutAgainBeforeTheBody) {
+  const std::string answer = "HTTP/1.0 200 OK\nA: b\n\n" + AllByteValues(6000);
+  socket_.Script(kHost, Blocks(answer, 10));
+  ASSERT_TRUE(Ask());
+  std::string head;
+  ASSERT_TRUE(transport_.ReceiveHead(kLongMs, &head)) << transport_.LastError().text;
+  EXPECT_EQ(head, answer.substr(0, 30));
+  std::string all, block;
+  platform::ErrorRecord error;
+  while (transport_.ReceiveBlock(&block, &error) && !block.empty()) all += block;
+  EXPECT_EQ(all, answer);
+}
+
 TEST_F(TransportTest, ServerClosingWithoutDataGivesAnEmptyAnswer) {
-  LoopbackServer server(Reply::Close());
-  PointAt(server);
+  socket_.Script(kHost, ScriptedSocket::Exchange{});
   ASSERT_TRUE(Ask());
   platform::AnswerBuffer answer;
   ASSERT_TRUE(answer.Reserve(5));
@@ -96,46 +133,50 @@ TEST_F(TransportTest, ServerClosingWithoutDataGivesAnEmptyAnswer) {
   EXPECT_EQ(answer.view(), "");
 }
 
+// Every receive waits for the timeout afresh, however long the answer has
+// taken so far.
+TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
+  const std::string body = AllByteValues(500);
+  socket_.Script(kHost, Blocks(body, 40));
+  ASSERT_TRUE(Ask());
+  platform::AnswerBuffer answer;
+  ASSERT_TRUE(transport_.ReceiveAll(250, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer.view(), body);
+  EXPECT_EQ(ReceiveTimeouts(), std::vector<int>(14, 250));
+}
+
 TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
-  LoopbackServer server(Reply::AnswerAndHold("HTTP/1.0 200 OK\r\n\r\npart of it"));
-  PointAt(server);
+  ScriptedSocket::Exchange silent = ScriptedSocket::Answer("HTTP/1.0 200 OK\r\n\r\npart of it");
+  silent.receive_error = platform::kSocketTimedOutText;
+  socket_.Script(kHost, silent);
   ASSERT_TRUE(Ask());
   platform::AnswerBuffer answer;
   EXPECT_FALSE(transport_.ReceiveAll(300, &answer));
   EXPECT_EQ(answer.view(), "");
+  EXPECT_EQ(answer.capacity(), 0u);
   EXPECT_EQ(transport_.LastError().text, platform::kSocketTimedOutText);
   EXPECT_EQ(transport_.LastError().number, platform::kTimedOutNumber);
+  EXPECT_EQ(ReceiveTimeouts(), (std::vector<int>{300, 300}));
   transport_.CloseConnection();
 }
 
-TEST_F(TransportTest, SlowServerSendingWithinEachTimeoutIsReadToTheEnd) {
-  const std::string body = AllByteValues(500);
-  LoopbackServer server(Reply::Drip(body, 40, 50));
-  PointAt(server);
-  ASSERT_TRUE(Ask());
-  platform::AnswerBuffer answer;
-  QElapsedTimer clock;
-  clock.start();
-  ASSERT_TRUE(transport_.ReceiveAll(250, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer.view(), body);
-  EXPECT_GT(clock.elapsed(), 250);  // longer than one timeout period in all
-}
-
 // A deadline bounds the whole exchange, however often the server sends a
-// byte within the timeout: the slow page fails as a timed-out one does, and
-// a fast one is read as without it.
+// byte within the timeout: each step waits at most for what is left, a
+// time-out of a step the deadline cut is the deadline's, and the slow page
+// fails as a timed-out one does. Without it the same page is read to its
+// end.
 TEST_F(TransportTest, ADeadlineBoundsTheWholeExchangeOfADrippingServer) {
-  platform::QtClock clock;
+  // Every reading of the clock is 100 ms after the one before.
+  std::vector<std::int64_t> readings;
+  for (std::int64_t ms = 0; ms <= 10000; ms += 100) readings.push_back(ms);
+  FakeClock clock(readings);
   transport_.SetDeadline(600, clock);
   EXPECT_EQ(transport_.DeadlineText(), "Deadline of 600 ms passed");
   const std::string body = AllByteValues(200);
-  LoopbackServer drip(Reply::Drip(body, 1, 20));  // four seconds in all
-  PointAt(drip);
   for (const bool whole_answer : {true, false}) {
-    ASSERT_TRUE(Ask("GET / HTTP/1.0", 2000));
-    QElapsedTimer elapsed;
-    elapsed.start();
-    std::string received;
+    clock.SetMonotonicMs(readings);
+    socket_.Script(kHost, Blocks(body, 1));
+    ASSERT_TRUE(Ask("GET / HTTP/1.0", 2000)) << transport_.LastError().text;
     platform::ErrorRecord error;
     if (whole_answer) {
       platform::AnswerBuffer answer;
@@ -144,61 +185,42 @@ TEST_F(TransportTest, ADeadlineBoundsTheWholeExchangeOfADrippingServer) {
     } else {
       transport_.SetTimeout(2000);
       std::string block;
-      while (transport_.ReceiveBlock(&block, &error) && !block.empty()) received += block;
+      while (transport_.ReceiveBlock(&block, &error) && !block.empty()) {
+      }
     }
     EXPECT_EQ(error.text, transport_.DeadlineText()) << whole_answer;
     EXPECT_EQ(error.number, platform::kTimedOutNumber) << whole_answer;
-    EXPECT_LT(elapsed.elapsed(), 2000) << whole_answer;
+    // Started at 0; connect at 100, send at 200, then one receive a reading.
+    EXPECT_EQ(ReceiveTimeouts(), (std::vector<int>{300, 200, 100})) << whole_answer;
+    EXPECT_EQ(socket_.calls()[0], "connect pages.test 500") << whole_answer;
+    EXPECT_EQ(socket_.calls()[1], "send 400") << whole_answer;
     transport_.CloseConnection();
+    socket_ = ScriptedSocket();
   }
 
-  LoopbackServer fast(Reply::Answer(body));
-  PointAt(fast);
-  ASSERT_TRUE(Ask());
+  // A receive that the deadline cut times out: the deadline is to blame.
+  clock.SetMonotonicMs(readings);
+  ScriptedSocket::Exchange stall;
+  stall.receive_error = platform::kSocketTimedOutText;
+  socket_.Script(kHost, stall);
+  ASSERT_TRUE(Ask("GET / HTTP/1.0", 2000));
   platform::AnswerBuffer answer;
-  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer)) << transport_.LastError().text;
-  EXPECT_EQ(answer.view(), body);
+  EXPECT_FALSE(transport_.ReceiveAll(2000, &answer));
+  EXPECT_EQ(transport_.LastError().text, transport_.DeadlineText());
 
-  // Off again: the dripping server is read to its end.
+  // Off again: the dripping server is read to its end, every receive with
+  // its whole timeout.
   transport_.SetDeadline(0, clock);
-  LoopbackServer slow(Reply::Drip(body.substr(0, 40), 1, 20));
-  PointAt(slow);
-  ASSERT_TRUE(Ask());
-  platform::AnswerBuffer slow_answer;
-  ASSERT_TRUE(transport_.ReceiveAll(2000, &slow_answer)) << transport_.LastError().text;
-  EXPECT_EQ(slow_answer.view(), body.substr(0, 40));
-}
-
-TEST_F(TransportTest, ConnectFailuresCarryTheSocketLayersError) {
-  const struct {
-    std::string host;
-    int port;
-    int number;
-  } cases[] = {
-      {"no-such-host.invalid", 80, platform::kHostNotFoundNumber},
-      {"127.0.0.1", LoopbackServer::ClosedPort(), ECONNREFUSED},
-  };
-  for (const auto& c : cases) {
-    SocketOptions options;
-    options.port = c.port;
-    // The name is answered by a stand-in resolver: no query leaves the machine.
-    options.resolver = [](const std::string&, std::vector<std::string>*, std::string* text) {
-      *text = "Host not found";
-      return false;
-    };
-    socket_.set_options(options);
-    transport_.LastError() = {};
-    EXPECT_FALSE(transport_.ConnectHost(c.host, kLongMs)) << c.host;
-    EXPECT_EQ(transport_.LastError().number, c.number) << c.host;
-    EXPECT_FALSE(transport_.LastError().text.empty()) << c.host;
-    EXPECT_FALSE(socket_.Connected());
-    transport_.CloseConnection();  // harmless after a failed connect
-  }
+  socket_ = ScriptedSocket();
+  socket_.Script(kHost, Blocks(body.substr(0, 40), 1));
+  ASSERT_TRUE(Ask("GET / HTTP/1.0", 2000));
+  ASSERT_TRUE(transport_.ReceiveAll(2000, &answer)) << transport_.LastError().text;
+  EXPECT_EQ(answer.view(), body.substr(0, 40));
+  EXPECT_EQ(ReceiveTimeouts(), std::vector<int>(41, 2000));
 }
 
 TEST_F(TransportTest, SuccessLeavesTheLastErrorAsItWas) {
-  LoopbackServer server(Reply::Answer("x"));
-  PointAt(server);
+  socket_.Script(kHost, ScriptedSocket::Answer("x"));
   transport_.LastError().Set("earlier", 7);
   ASSERT_TRUE(Ask());
   platform::AnswerBuffer answer;
@@ -206,23 +228,28 @@ TEST_F(TransportTest, SuccessLeavesTheLastErrorAsItWas) {
   EXPECT_EQ(transport_.LastError().text, "earlier");
 }
 
+// A cancel from inside a wait (a Stop or a Skip) fails the receive at once.
 TEST_F(TransportTest, CancelDuringAReceiveFailsAtOnce) {
-  LoopbackServer server(Reply::Stall());
-  PointAt(server);
-  ASSERT_TRUE(Ask());
-  QTimer::singleShot(100, [&] { transport_.CancelOperation(); });
-  platform::AnswerBuffer answer;
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
-  EXPECT_LT(clock.elapsed(), kLongMs / 2);
+  EXPECT_FALSE(ReceiveCalling([&] { transport_.CancelOperation(); }));
   EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
+  EXPECT_EQ(transport_.LastError().number, platform::kCancelledNumber);
   transport_.CloseConnection();
+  // Only the operation in progress: the next one goes ahead.
+  ASSERT_TRUE(Ask()) << transport_.LastError().text;
+  platform::AnswerBuffer answer;
+  ASSERT_TRUE(transport_.ReceiveAll(kLongMs, &answer));
+  EXPECT_EQ(answer.view(), "after");
+}
+
+TEST_F(TransportTest, ShutDownCancelsTheReceiveAndEverythingAfterIt) {
+  EXPECT_FALSE(ReceiveCalling([&] { transport_.ShutDown(); }));
+  EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
+  EXPECT_FALSE(transport_.ConnectHost(kHost, kLongMs));
+  EXPECT_EQ(socket_.hosts().size(), 1u);
 }
 
 TEST_F(TransportTest, CancelWithNothingInProgressChangesNothing) {
-  LoopbackServer server(Reply::Answer("fine"));
-  PointAt(server);
+  socket_.Script(kHost, ScriptedSocket::Answer("fine"));
   transport_.CancelOperation();
   ASSERT_TRUE(Ask()) << transport_.LastError().text;
   transport_.CancelOperation();
@@ -232,11 +259,10 @@ TEST_F(TransportTest, CancelWithNothingInProgressChangesNothing) {
 }
 
 TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
-  LoopbackServer server(Reply::Answer("fine"));
-  PointAt(server);
+  socket_.Script(kHost, ScriptedSocket::Answer("fine"));
 
   transport_.SetCancelArmed(true);
-  EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
+  EXPECT_FALSE(transport_.ConnectHost(kHost, kLongMs));
   // The same error as the socket's own cancel, number and all.
   EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
   EXPECT_EQ(transport_.LastError().number, platform::kCancelledNumber);
@@ -247,7 +273,7 @@ TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
   std::string block;
   EXPECT_FALSE(transport_.ReceiveBlock(&block, &error));
   EXPECT_EQ(error.text, "Operation cancelled");
-  EXPECT_EQ(server.connections(), 0);
+  EXPECT_TRUE(socket_.calls().empty());
 
   transport_.SetCancelArmed(false);
   ASSERT_TRUE(Ask()) << transport_.LastError().text;
@@ -258,16 +284,16 @@ TEST_F(TransportTest, ArmedCancelFailsEveryOperationUntilDisarmed) {
 TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
   const struct {
     std::size_t bound;
-    Reply reply;
+    ScriptedSocket::Exchange exchange;
     bool ok;
   } cases[] = {
-      {10000, Reply::Answer(AllByteValues(10000)), true},
-      {9999, Reply::Answer(AllByteValues(10000)), false},
-      {100000, Reply::Endless("HTTP/1.0 200 OK\r\n\r\n"), false},
+      {10000, Blocks(AllByteValues(10000), 4096), true},
+      {9999, Blocks(AllByteValues(10000), 4096), false},
+      // An answer without end fails at the bound.
+      {100000, Blocks(std::string(1 << 20, 'x'), 65536), false},
   };
   for (const auto& c : cases) {
-    LoopbackServer server(c.reply);
-    PointAt(server);
+    socket_.Script(kHost, c.exchange);
     transport_.set_max_answer_bytes(c.bound);
     ASSERT_TRUE(Ask());
     platform::AnswerBuffer answer;
@@ -284,44 +310,61 @@ TEST_F(TransportTest, AnswerIsBoundedByTheLimit) {
   }
 }
 
-// What a server announces is no reason to take memory: only what arrives
-// is held, up to the bound, and a bound beyond the largest one is taken as
-// that one.
-TEST_F(TransportTest, AnAnnouncedLengthTakesNoMemoryOfItsOwn) {
+// What the head announces neither ends nor bounds the answer: it is read to
+// the close, and only the limit stops it.
+TEST_F(TransportTest, AnAnnouncedLengthNeitherEndsNorBoundsTheAnswer) {
+  const std::string body = AllByteValues(3000);
   const struct {
+    std::string announced;
     std::size_t bound;
-    Reply reply;
     bool ok;
   } cases[] = {
-      {static_cast<std::size_t>(-1),
-       Reply::Answer("HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nsmall"), true},
-      {1 << 20, Reply::Endless("HTTP/1.0 200 OK\r\nContent-Length: 268435456\r\n\r\n"), false},
+      {"1099511627776", 1 << 20, true},  // far more than comes
+      {"10", 1 << 20, true},             // less than comes
+      {"10", 2000, false},               // less than the bound, but more comes
   };
   for (const auto& c : cases) {
-    LoopbackServer server(c.reply);
-    PointAt(server);
+    const std::string answer =
+        "HTTP/1.0 200 OK\r\nContent-Length: " + c.announced + "\r\n\r\n" + body;
+    socket_.Script(kHost, Blocks(answer, 1000));
     transport_.set_max_answer_bytes(c.bound);
-    EXPECT_LE(transport_.max_answer_bytes(), Transport::kLargestMaxAnswerBytes);
     ASSERT_TRUE(Ask());
-    platform::AnswerBuffer answer;
-    EXPECT_EQ(transport_.ReceiveAll(kLongMs, &answer), c.ok) << c.bound;
-    if (c.ok) {
-      EXPECT_TRUE(answer.view().ends_with("\r\n\r\nsmall"));
-    }
-    EXPECT_EQ(answer.capacity(), c.ok ? transport_.max_answer_bytes() + 1 : 0u);
+    platform::AnswerBuffer received;
+    EXPECT_EQ(transport_.ReceiveAll(kLongMs, &received), c.ok) << c.announced;
+    EXPECT_EQ(received.view(), c.ok ? answer : "") << c.announced;
   }
 }
 
-TEST_F(TransportTest, ShutDownCancelsTheReceiveAndEverythingAfterIt) {
-  LoopbackServer server(Reply::Stall());
-  PointAt(server);
-  ASSERT_TRUE(Ask());
-  QTimer::singleShot(100, [&] { transport_.ShutDown(); });
-  platform::AnswerBuffer answer;
-  EXPECT_FALSE(transport_.ReceiveAll(kLongMs, &answer));
-  EXPECT_EQ(transport_.LastError().text, platform::kSocketCancelledText);
-  EXPECT_FALSE(transport_.ConnectHost("127.0.0.1", kLongMs));
-  EXPECT_EQ(server.connections(), 1);
+// What the socket layer says of a connection that cannot be made is what
+// the transport's caller gets: a real socket, with a stand-in resolver so
+// that no query leaves the machine.
+TEST(TransportOverARealSocket, ConnectFailuresCarryTheSocketLayersError) {
+  using testing::LoopbackServer;
+  platform::FdSocket socket;
+  Transport transport(socket);
+  const struct {
+    std::string host;
+    int port;
+    int number;
+  } cases[] = {
+      {"no-such-host.invalid", 80, platform::kHostNotFoundNumber},
+      {"127.0.0.1", LoopbackServer::ClosedPort(), ECONNREFUSED},
+  };
+  for (const auto& c : cases) {
+    platform::SocketOptions options;
+    options.port = c.port;
+    options.resolver = [](const std::string&, std::vector<std::string>*, std::string* text) {
+      *text = "Host not found";
+      return false;
+    };
+    socket.set_options(options);
+    transport.LastError() = {};
+    EXPECT_FALSE(transport.ConnectHost(c.host, kLongMs)) << c.host;
+    EXPECT_EQ(transport.LastError().number, c.number) << c.host;
+    EXPECT_FALSE(transport.LastError().text.empty()) << c.host;
+    EXPECT_FALSE(socket.Connected());
+    transport.CloseConnection();  // harmless after a failed connect
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "exchange.h"
-#include "run/url_parts.h"
+#include "net/url_parts.h"
 #include "running_simulator.h"
 #include "services/database_table.h"
 #include "services/own_service_row.h"
@@ -86,7 +86,7 @@ TEST(SimulatorResultPages, EveryServicePagesThroughEveryMatchOnceAndStops) {
 TEST(SimulatorResultPages, AnEncodedTermWithQuerySeparatorsIsDecodedWhole) {
   RunningSimulator sim(FruitPages(), PagesOf(3));
   ASSERT_TRUE(sim.ok());
-  const std::string term = run::EncodeQuery("banana&x=1 #apple");
+  const std::string term = net::EncodeQuery("banana&x=1 #apple");
   for (const DatabaseEntry& entry : ClientTable()) {
     const Walk walk = WalkResults(sim.port(), entry, term);
     EXPECT_FALSE(walk.extract_failed) << entry.name;

@@ -168,9 +168,8 @@ void LoopbackProxy::StartRelay(Relay* relay, const std::string& host, int port,
   relay->to_upstream = std::move(first_bytes);
   auto* upstream = new QTcpSocket(this);
   relay->upstream = upstream;
-  connect(upstream, &QTcpSocket::connected, this, [relay, tunnel] {
-    if (tunnel && relay->client)
-      relay->client->write("HTTP/1.1 200 Connection established\r\n\r\n");
+  connect(upstream, &QTcpSocket::connected, this, [this, relay, tunnel] {
+    if (tunnel && relay->client) relay->client->write(Bytes(tunnel_answer_));
     relay->upstream_ready = true;
     relay->upstream->write(Bytes(relay->to_upstream));
     relay->to_upstream.clear();

@@ -53,6 +53,9 @@ class LoopbackProxy : public QObject {
   void RefuseTunnels(std::optional<std::string> status_line);
   // Never answers a CONNECT, and keeps the connection open.
   void StallTunnels(bool stall) { stall_tunnels_ = stall; }
+  // The head a tunnel is granted with; by default "HTTP/1.1 200 Connection
+  // established" and a blank line, each ended by CR LF.
+  void SetTunnelAnswer(std::string head) { tunnel_answer_ = std::move(head); }
 
   // The requests received in full, up to and including their blank line,
   // and their first lines, in the order they came.
@@ -77,6 +80,7 @@ class LoopbackProxy : public QObject {
   std::map<std::string, std::string> names_;
   std::optional<std::string> refuse_tunnels_;
   bool stall_tunnels_ = false;
+  std::string tunnel_answer_ = "HTTP/1.1 200 Connection established\r\n\r\n";
   std::vector<std::string> requests_;
   int connections_ = 0;
   int closed_ = 0;

@@ -40,6 +40,8 @@ bool ScriptedSocket::RunInside(const std::function<void()>& hook) {
 }
 
 bool ScriptedSocket::Fail(platform::ErrorRecord* error, const std::string& text, int number) {
+  // A scripted time-out is one: it carries the number a real one does.
+  if (text == platform::kSocketTimedOutText) number = platform::kTimedOutNumber;
   error->Set(text, number);
   return false;
 }

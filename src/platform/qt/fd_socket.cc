@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "net/answer_head.h"
+#include "net/tunnel.h"
 #include "platform/qt/stream_descriptor.h"
 
 namespace vok::platform {
@@ -188,7 +190,7 @@ bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorR
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.http_proxy.empty() || BypassesProxy(options_.no_proxy, host))
+  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
     return ConnectDirect(host, port, timeout_ms, error);
   if (!ConnectProxy(options_.http_proxy, timeout_ms, error)) return false;
   proxied_ = true;
@@ -200,7 +202,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.tunnel_proxy.empty() || BypassesProxy(options_.no_proxy, host))
+  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
     return ConnectDirect(host, port, timeout_ms, error);
   QElapsedTimer clock;
   clock.start();
@@ -212,7 +214,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
   return false;
 }
 
-bool FdSocket::ConnectProxy(const ProxyServer& proxy, int timeout_ms, ErrorRecord* error) {
+bool FdSocket::ConnectProxy(const net::ProxyServer& proxy, int timeout_ms, ErrorRecord* error) {
   if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error)) return true;
   // "Connection refused" alone would blame the host the run asked for.
   if (error->number != kCancelledNumber)
@@ -223,12 +225,11 @@ bool FdSocket::ConnectProxy(const ProxyServer& proxy, int timeout_ms, ErrorRecor
 bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, ErrorRecord* error) {
   QElapsedTimer clock;
   clock.start();
-  if (!Send(TunnelRequest(host, port), timeout_ms, error)) return false;
-  // The answer is read up to its blank line and not a byte further: what
-  // follows belongs to the encrypted stream, which the layer above reads
-  // from another descriptor. A look at what has arrived tells how much to
-  // take.
-  constexpr std::size_t kMaxTunnelAnswer = 16 * 1024;
+  if (!Send(net::TunnelRequest(host, port), timeout_ms, error)) return false;
+  // The answer is read up to its blank line (net::HeadEnd: lines ended by
+  // CR LF or by LF alone) and not a byte further: what follows belongs to
+  // the encrypted stream, which the layer above reads from another
+  // descriptor. A look at what has arrived tells how much to take.
   std::string head;
   int failure = 0;
   bool closed = false;
@@ -252,8 +253,8 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
       // The blank line may straddle what was taken before and this look.
       const std::size_t kept = std::min<std::size_t>(head.size(), 3);
       const std::string joined = head.substr(head.size() - kept) + std::string(seen);
-      const std::size_t end = joined.find("\r\n\r\n");
-      const std::size_t take = end == std::string::npos ? seen.size() : end + 4 - kept;
+      const std::size_t end = net::HeadEnd(joined);
+      const std::size_t take = end == std::string::npos ? seen.size() : end - kept;
       const ssize_t got = ::recv(fd_, peek, take, 0);
       if (got < 0) {
         failure = errno;
@@ -261,7 +262,7 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
       }
       head.append(peek, static_cast<std::size_t>(got));
       if (end != std::string::npos) return true;
-      if (head.size() > kMaxTunnelAnswer) return true;
+      if (head.size() > net::kMaxTunnelAnswerBytes) return true;
     }
   });
   if (outcome != Outcome::kDone) {
@@ -281,7 +282,7 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
     return false;
   }
   std::string status_line;
-  if (head.size() > kMaxTunnelAnswer || !TunnelGranted(head, &status_line)) {
+  if (head.size() > net::kMaxTunnelAnswerBytes || !net::TunnelGranted(head, &status_line)) {
     error->Set(proxy + " refused a tunnel to " + host + ":" + std::to_string(port) + ": " +
                    status_line.substr(0, 200),
                ECONNREFUSED);

@@ -107,7 +107,7 @@ class FdSocket : public Socket {
   // Connect without a proxy.
   bool ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error);
   // Connects to proxy; a failure's text names the proxy.
-  bool ConnectProxy(const ProxyServer& proxy, int timeout_ms, ErrorRecord* error);
+  bool ConnectProxy(const net::ProxyServer& proxy, int timeout_ms, ErrorRecord* error);
   // Asks the proxy on the open connection for a tunnel to host:port and
   // reads its answer, no byte beyond it.
   bool OpenTunnel(const std::string& host, int port, int timeout_ms, ErrorRecord* error);

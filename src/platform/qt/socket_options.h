@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/proxy_rules.h"
+#include "net/proxy_rules.h"
 #include "platform/socket.h"
 
 namespace vok::platform {
@@ -23,9 +23,9 @@ struct SocketOptions {
   // (Socket::Proxied), and the proxy that opens the tunnels of TLS
   // connections; none when empty. The resolve table applies to a proxy's
   // own name; the host it is asked for goes to it as a name. A host that
-  // BypassesProxy(no_proxy, host) is reached directly.
-  ProxyServer http_proxy = {};
-  ProxyServer tunnel_proxy = {};
+  // net::BypassesProxy(no_proxy, host) is reached directly.
+  net::ProxyServer http_proxy = {};
+  net::ProxyServer tunnel_proxy = {};
   std::vector<std::string> no_proxy = {};
 
   // Stands in for the system resolver when set, so that a test can meet a

@@ -1,8 +1,8 @@
-#include "run/url_parts.h"
+#include "net/url_parts.h"
 
 #include "platform/hex_digits.h"
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 // Links begin with a seven-character scheme prefix; the host starts right
@@ -73,4 +73,4 @@ std::string StripLineBreaks(const std::string& text) {
   return stripped;
 }
 
-}  // namespace vok::run
+}  // namespace vok::net

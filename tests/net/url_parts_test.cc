@@ -1,4 +1,4 @@
-#include "run/url_parts.h"
+#include "net/url_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/recording_log.h"
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 using testing::RecordingLog;
@@ -84,4 +84,4 @@ TEST(StripLineBreaks, RemovesTabsCarriageReturnsAndLineFeeds) {
 }
 
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,12 +1,10 @@
-#include "run/web_request.h"
+#include "net/web_request.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/answer_head.h"
-
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 using platform::kConfiguredPort;
@@ -72,30 +70,5 @@ TEST(TargetOfAddress, TakesTheSchemesPortWhenTheAddressNamesNone) {
   EXPECT_FALSE(TargetOfAddress("ftp://site.test/", &target, &error));
 }
 
-TEST(RedirectLocation, TakesTheLocationOfARedirectOnly) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"HTTP/1.0 301 Moved\r\nLocation: http://b.test/x\r\n\r\nbody", "http://b.test/x"},
-      {"HTTP/1.1 302 Found\r\nlocation:/y \r\n\r\n", "/y"},
-      {"HTTP/1.1 303 See Other\nLOCATION:\t z?q=1\n\n", "z?q=1"},
-      {"HTTP/1.1 307\r\nX: 1\r\nLocation: https://c.test/\r\nLocation: /second\r\n\r\n",
-       "https://c.test/"},
-      {"HTTP/1.1 308 Permanent Redirect\r\nLocation: /p\r\n\r\n", "/p"},
-      // Not redirects, or not followed.
-      {"HTTP/1.0 200 OK\r\nLocation: /x\r\n\r\n", ""},
-      {"HTTP/1.0 304 Not Modified\r\nLocation: /x\r\n\r\n", ""},
-      {"HTTP/1.0 300 Multiple Choices\r\nLocation: /x\r\n\r\n", ""},
-      {"HTTP/1.0 301 Moved\r\n\r\n", ""},
-      {"HTTP/1.0 301 Moved\r\nLocation:   \r\n\r\n", ""},
-      {"HTTP/1.0 301 Moved\r\nLocation: /x\r\n", ""},  // the header has not ended
-      {"HTTP/1.0 3011\r\nLocation: /x\r\n\r\n", ""},
-      {"<html>Location: /x</html>\n\n", ""},
-      {"HTTP/1.0 301 Moved\r\n\r\nLocation: /in-the-body\r\n\r\n", ""},
-      {"HTTP/1.0 301 Moved\r\nLocation: /a\rX: b\r\n\r\n", "/a"},
-  };
-  for (const auto& [answer, location] : cases) {
-    EXPECT_EQ(RedirectLocation(answer).value_or(""), location) << answer;
-  }
-}
-
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::net

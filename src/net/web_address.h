@@ -6,17 +6,18 @@
 
 #include "platform/error_record.h"
 
-namespace vok::run {
+namespace vok::net {
 
-// An absolute http:// or https:// address taken apart, as a modern request
-// needs it: where to connect, whether over TLS, and what to ask for.
+// An absolute http:// or https:// address taken apart: where to connect,
+// whether over TLS, and what to ask for. Made by ParseWebAddress, the one
+// parser of such addresses, and written back by WebAddressText.
 struct WebAddress {
-  bool tls = false;  // https://
+  bool tls = false;  // the scheme: https:// when set, else http://
   std::string host;  // a name or a literal address, without an IPv6 address's brackets
   int port = 0;      // as the address writes it; 0 when it names none
   // What follows the host: the path and the query, "/" when there is
   // neither; the fragment ("#...") is not part of it.
-  std::string path;
+  std::string target;
 };
 
 // The port an address of the scheme means when it names none: 80 or 443.
@@ -28,17 +29,19 @@ bool IsHttpsAddress(std::string_view text);
 bool IsWebAddress(std::string_view text);
 
 // Takes apart url, which must begin with "http://" or "https://" (the scheme
-// in any letter case). A user name and password before "@" are dropped:
-// they are never sent. Fails, with the reason in words in *error, for
-// another scheme, for an address without a host or with a blank or a
-// control byte in its host, and for a port that
-// SplitHostPort refuses (no number from 1 to 65535, or a port kept for
-// another protocol).
-bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error);
+// in any letter case); the host part ends at the first "/", "?" or "#" and
+// is read by SplitHostPort. A user name and password before "@" are
+// dropped: they are never sent. On success fills *out and returns true. On
+// failure leaves *out alone and returns false with the reason, a sentence
+// fit for the run's log, in *error (number EINVAL): another scheme, no
+// host, a blank or a control byte in the host, a host part that is not
+// well formed, a port that is no number from 1 to 65535 or one kept for
+// another protocol (BadPortService).
+bool ParseWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error);
 
 // The address as text: "http://" or "https://", the host (in brackets when
 // it is an IPv6 address), ":port" unless the port is 0 or the scheme's own,
-// then the path.
+// then the target.
 std::string WebAddressText(const WebAddress& address);
 
 // The host and port as a Host header gives them: the host (in brackets when
@@ -62,4 +65,4 @@ std::optional<std::string> ResolveReference(std::string_view base, std::string_v
 // itself and every other byte stay.
 std::string EncodeRequestPath(std::string_view path);
 
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,6 +1,7 @@
-#include "run/host_port.h"
+#include "net/host_port.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <iterator>
@@ -8,7 +9,7 @@
 
 #include "platform/quoted.h"
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 // The ports browsers never fetch from, with the service each is kept for,
@@ -56,37 +57,64 @@ std::optional<std::string_view> BadPortService(int port) {
   return found->second;
 }
 
-bool SplitHostPort(std::string_view host_part, HostPort* out, platform::ErrorRecord* error) {
-  std::string_view host = host_part;
-  std::string_view port_text;
-  if (host.starts_with('[')) {
+bool ReadHostPort(std::string_view host_part, std::string_view* host, std::string_view* port_text) {
+  if (host_part.starts_with('[')) {
     // A literal IPv6 address: its colons are not the port's.
-    const std::size_t close = host.find(']');
-    if (close == std::string_view::npos)
-      return Fail(error,
-                  "The host " + platform::Quoted(host_part) + " in the link is not well formed");
-    if (close + 1 < host.size()) {
-      if (host[close + 1] != ':')
-        return Fail(error,
-                    "The host " + platform::Quoted(host_part) + " in the link is not well formed");
-      port_text = host.substr(close + 2);
+    const std::size_t close = host_part.find(']');
+    if (close == std::string_view::npos) return false;
+    std::string_view port;
+    if (close + 1 < host_part.size()) {
+      if (host_part[close + 1] != ':') return false;
+      port = host_part.substr(close + 2);
     }
-    host = host.substr(1, close - 1);
-  } else if (const std::size_t colon = host.rfind(':'); colon != std::string_view::npos) {
-    port_text = host.substr(colon + 1);
-    host = host.substr(0, colon);
+    *host = host_part.substr(1, close - 1);
+    *port_text = port;
+    return true;
   }
+  const std::size_t colon = host_part.find(':');
+  if (colon == std::string_view::npos || colon == host_part.rfind(':')) {
+    *host = host_part.substr(0, colon);
+    *port_text = colon == std::string_view::npos ? std::string_view() : host_part.substr(colon + 1);
+    return true;
+  }
+  // More than one colon and no brackets: an IPv6 address as a whole, which
+  // cannot name a port ("fe80::1:8080" is itself an address).
+  const std::string_view address = host_part.substr(0, host_part.find('%'));
+  const bool v6 = std::all_of(address.begin(), address.end(), [](char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+  });
+  if (!v6) return false;
+  *host = host_part;
+  *port_text = {};
+  return true;
+}
+
+std::optional<int> ReadPortNumber(std::string_view text) {
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int port = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, port);
+  if (ec != std::errc() || stop != end || port < 1 || port > 65535) return std::nullopt;
+  return port;
+}
+
+bool SplitHostPort(std::string_view host_part, HostPort* out, platform::ErrorRecord* error) {
+  std::string_view host;
+  std::string_view port_text;
+  if (!ReadHostPort(host_part, &host, &port_text))
+    return Fail(error,
+                "The host " + platform::Quoted(host_part) + " in the link is not well formed");
   if (host.empty()) return Fail(error, "The link names no host");
 
   int port = 0;
   if (!port_text.empty()) {
-    const char* end = port_text.data() + port_text.size();
-    const bool digits = std::all_of(port_text.begin(), port_text.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
-    const auto [stop, ec] = std::from_chars(port_text.data(), end, port);
-    if (!digits || ec != std::errc() || stop != end || port < 1 || port > 65535)
+    const std::optional<int> number = ReadPortNumber(port_text);
+    if (!number)
       return Fail(error, "The port " + platform::Quoted(port_text) +
                              " in the link is not a number from 1 to 65535");
+    port = *number;
     if (const auto service = BadPortService(port))
       return Fail(error, "Port " + std::to_string(port) + " is kept for " + std::string(*service) +
                              ": browsers never fetch from it");
@@ -96,4 +124,4 @@ bool SplitHostPort(std::string_view host_part, HostPort* out, platform::ErrorRec
   return true;
 }
 
-}  // namespace vok::run
+}  // namespace vok::net

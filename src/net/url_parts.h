@@ -4,7 +4,7 @@
 
 #include "platform/message_log.h"
 
-namespace vok::run {
+namespace vok::net {
 
 // A link is taken to begin with a seven-character scheme prefix ("http://");
 // its host part runs from position 8 up to the first "/", "?" or "#" at or
@@ -31,4 +31,4 @@ std::string EncodeQuery(const std::string& term);
 // request line, as browsers strip them from addresses.
 std::string StripLineBreaks(const std::string& text);
 
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,11 +1,13 @@
-#include "platform/proxy_rules.h"
+#include "net/proxy_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vok::platform {
+#include "net/tunnel.h"
+
+namespace vok::net {
 namespace {
 
 TEST(ParseProxyServer, ReadsTheFormsTheSettingsAndTheEnvironmentWrite) {
@@ -21,6 +23,8 @@ TEST(ParseProxyServer, ReadsTheFormsTheSettingsAndTheEnvironmentWrite) {
       {"  127.0.0.1:3128 ", "127.0.0.1", 3128},
       {"[::1]:3128", "::1", 3128},
       {"http://[::1]/", "::1", 1080},
+      // As every host part is read: a bare IPv6 address names no port.
+      {"fe80::1", "fe80::1", 1080},
   };
   for (const auto& c : cases) {
     ProxyServer proxy;
@@ -40,6 +44,7 @@ TEST(ParseProxyServer, RefusesWhatItCannotUseWithTheReason) {
       {"proxy.test:0", "The proxy \"proxy.test:0\" has no port from 1 to 65535"},
       {"proxy.test:http", "The proxy \"proxy.test:http\" has no port from 1 to 65535"},
       {":3128", "The proxy \":3128\" names no host"},
+      {"[::1:3128", "The proxy \"[::1:3128\" is not HOST:PORT"},
       {"socks5://proxy.test:1080",
        "The proxy \"socks5://proxy.test:1080\" is not an HTTP proxy; give it as HOST:PORT or "
        "http://HOST:PORT"},
@@ -76,6 +81,7 @@ TEST(BypassesProxy, MatchesHostsAndTheirDomainsAsCurlDoes) {
 TEST(TunnelGranted, TakesA2xxStatusOnly) {
   const std::pair<std::string, bool> cases[] = {
       {"HTTP/1.1 200 Connection established\r\n\r\n", true},
+      {"HTTP/1.0 200 Connection established\nProxy-agent: x\n\n", true},
       {"HTTP/1.0 200 OK\r\nProxy-agent: x\r\n\r\n", true},
       {"HTTP/1.1 204\r\n\r\n", true},
       {"HTTP/1.1 403 Forbidden\r\n\r\n", false},
@@ -87,7 +93,7 @@ TEST(TunnelGranted, TakesA2xxStatusOnly) {
   for (const auto& [head, granted] : cases) {
     std::string status_line;
     EXPECT_EQ(TunnelGranted(head, &status_line), granted) << head;
-    EXPECT_EQ(status_line, head.substr(0, head.find('\r')));
+    EXPECT_EQ(status_line, head.substr(0, head.find_first_of("\r\n")));
   }
   EXPECT_EQ(TunnelRequest("secure.test", 443),
             "CONNECT secure.test:443 HTTP/1.1\r\nHost: secure.test:443\r\n\r\n");
@@ -95,4 +101,4 @@ TEST(TunnelGranted, TakesA2xxStatusOnly) {
 }
 
 }  // namespace
-}  // namespace vok::platform
+}  // namespace vok::net

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vok::platform {
+namespace vok::net {
 
 // An HTTP proxy: the program connects to it instead of the host it wants,
 // asks it for absolute addresses ("GET http://host/path HTTP/1.0") and has
@@ -38,13 +38,4 @@ std::vector<std::string> ParseNoProxy(std::string_view text);
 // host are ignored.
 bool BypassesProxy(const std::vector<std::string>& no_proxy, std::string_view host);
 
-// The request that asks a proxy for a tunnel to host:port (RFC 9110,
-// section 9.3.6), ended by its blank line.
-std::string TunnelRequest(const std::string& host, int port);
-
-// What a proxy's answer to a tunnel request says: true for a 2xx status.
-// head is the answer up to and including its blank line; *status_line gets
-// its first line either way.
-bool TunnelGranted(std::string_view head, std::string* status_line);
-
-}  // namespace vok::platform
+}  // namespace vok::net

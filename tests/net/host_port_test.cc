@@ -1,10 +1,10 @@
-#include "run/host_port.h"
+#include "net/host_port.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 TEST(SplitHostPort, TakesTheHostAndThePortALinkWrites) {
@@ -22,6 +22,10 @@ TEST(SplitHostPort, TakesTheHostAndThePortALinkWrites) {
       {"[::1]:8080", "::1", 8080},
       {"[::1]", "::1", 0},
       {"site.test:443", "site.test", 443},
+      // Without brackets an IPv6 address is read whole and names no port.
+      {"fe80::1", "fe80::1", 0},
+      {"fe80::1%eth0", "fe80::1%eth0", 0},
+      {"::ffff:127.0.0.1", "::ffff:127.0.0.1", 0},
   };
   for (const auto& [host_part, host, port] : cases) {
     HostPort where;
@@ -48,6 +52,7 @@ TEST(SplitHostPort, RefusesWhatCannotBeReachedWithItsReason) {
       {"site.test:8 0", "The port \"8 0\" in the link is not a number from 1 to 65535"},
       {"[::1", "The host \"[::1\" in the link is not well formed"},
       {"[::1]x", "The host \"[::1]x\" in the link is not well formed"},
+      {"site.test:80:81", "The host \"site.test:80:81\" in the link is not well formed"},
       {"site.test:21", "Port 21 is kept for ftp: browsers never fetch from it"},
       {"site.test:22", "Port 22 is kept for ssh: browsers never fetch from it"},
       {"site.test:25", "Port 25 is kept for smtp: browsers never fetch from it"},
@@ -63,6 +68,33 @@ TEST(SplitHostPort, RefusesWhatCannotBeReachedWithItsReason) {
   }
 }
 
+// Every reader of a host part (links, services, proxies, no_proxy lists)
+// splits it by ReadHostPort: the same text names the same host everywhere.
+TEST(ReadHostPort, OneTextOneHostForEveryReader) {
+  const struct {
+    std::string text;
+    std::string host;
+    std::string port;
+  } cases[] = {
+      {"fe80::1", "fe80::1", ""},    {"[fe80::1]:8080", "fe80::1", "8080"},
+      {"name:3128", "name", "3128"}, {"name", "name", ""},
+      {"[::1]", "::1", ""},          {"127.0.0.1:1", "127.0.0.1", "1"},
+  };
+  for (const auto& c : cases) {
+    std::string_view host;
+    std::string_view port;
+    ASSERT_TRUE(ReadHostPort(c.text, &host, &port)) << c.text;
+    EXPECT_EQ(host, c.host) << c.text;
+    EXPECT_EQ(port, c.port) << c.text;
+  }
+  for (const char* bad : {"[::1", "[::1]8080", "x:y:z", "name:80:81"}) {
+    std::string_view host = "untouched";
+    std::string_view port;
+    EXPECT_FALSE(ReadHostPort(bad, &host, &port)) << bad;
+    EXPECT_EQ(host, "untouched");
+  }
+}
+
 TEST(BadPortService, NamesTheServiceOfEveryRefusedPortAndNoOther) {
   const std::pair<int, const char*> refused[] = {
       {1, "tcpmux"}, {7, "echo"},     {53, "domain"},  {465, "submissions"}, {587, "submission"},
@@ -74,4 +106,4 @@ TEST(BadPortService, NamesTheServiceOfEveryRefusedPortAndNoOther) {
 }
 
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,13 +1,13 @@
-#include "run/web_address.h"
+#include "net/web_address.h"
 
 #include <cctype>
 #include <cerrno>
 
+#include "net/host_port.h"
 #include "platform/hex_digits.h"
 #include "platform/quoted.h"
-#include "run/host_port.h"
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
 constexpr std::string_view kHttp = "http://";
@@ -132,7 +132,7 @@ bool IsWebAddress(std::string_view text) {
   return StartsWithNoCase(text, kHttp) || StartsWithNoCase(text, kHttps);
 }
 
-bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error) {
+bool ParseWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecord* error) {
   WebAddress address;
   std::size_t at = 0;
   if (StartsWithNoCase(url, kHttps)) {
@@ -167,7 +167,7 @@ bool SplitWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecor
   std::string_view rest = url.substr(end);
   if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos)
     rest = rest.substr(0, hash);
-  address.path = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+  address.target = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
   *out = std::move(address);
   return true;
 }
@@ -180,7 +180,7 @@ std::string HostAndPort(const std::string& host, int port, bool tls) {
 
 std::string WebAddressText(const WebAddress& address) {
   return std::string(address.tls ? kHttps : kHttp) +
-         HostAndPort(address.host, address.port, address.tls) + address.path;
+         HostAndPort(address.host, address.port, address.tls) + address.target;
 }
 
 std::optional<std::string> ResolveReference(std::string_view base_text,
@@ -245,4 +245,4 @@ std::string EncodeRequestPath(std::string_view path) {
   return encoded;
 }
 
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,9 +1,9 @@
-#include "run/web_request.h"
+#include "net/web_request.h"
 
-#include "run/url_parts.h"
-#include "run/web_address.h"
+#include "net/url_parts.h"
+#include "net/web_address.h"
 
-namespace vok::run {
+namespace vok::net {
 
 int TargetPort(const RequestTarget& target, int configured_port) {
   if (target.port != platform::kConfiguredPort) return target.port;
@@ -18,11 +18,11 @@ std::string TargetAddress(const RequestTarget& target, int configured_port) {
 bool TargetOfAddress(std::string_view address, RequestTarget* target,
                      platform::ErrorRecord* error) {
   WebAddress parts;
-  if (!SplitWebAddress(address, &parts, error)) return false;
+  if (!ParseWebAddress(address, &parts, error)) return false;
   target->tls = parts.tls;
   target->host = std::move(parts.host);
   target->port = parts.port == 0 ? platform::kConfiguredPort : parts.port;
-  target->path = std::move(parts.path);
+  target->path = std::move(parts.target);
   return true;
 }
 
@@ -40,4 +40,4 @@ std::string RequestText(const RequestTarget& target, bool modern, bool proxied,
   return text;
 }
 
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,19 +1,19 @@
-#include "run/web_address.h"
+#include "net/web_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vok::run {
+namespace vok::net {
 namespace {
 
-TEST(SplitWebAddress, TakesAnAddressApart) {
+TEST(ParseWebAddress, TakesAnAddressApart) {
   struct Case {
     std::string url;
     bool tls;
     std::string host;
     int port;
-    std::string path;
+    std::string target;
   };
   const Case cases[] = {
       {"http://site.test/a/b.htm?x=1", false, "site.test", 0, "/a/b.htm?x=1"},
@@ -22,19 +22,21 @@ TEST(SplitWebAddress, TakesAnAddressApart) {
       {"http://[::1]:8080/x#frag", false, "::1", 8080, "/x"},
       {"https://user:secret@site.test/x", true, "site.test", 0, "/x"},
       {"http://site.test#only", false, "site.test", 0, "/"},
+      // An IPv6 address without brackets names no port of its own.
+      {"http://fe80::1/x", false, "fe80::1", 0, "/x"},
   };
   for (const auto& c : cases) {
     WebAddress address;
     platform::ErrorRecord error;
-    ASSERT_TRUE(SplitWebAddress(c.url, &address, &error)) << c.url << ": " << error.text;
+    ASSERT_TRUE(ParseWebAddress(c.url, &address, &error)) << c.url << ": " << error.text;
     EXPECT_EQ(address.tls, c.tls) << c.url;
     EXPECT_EQ(address.host, c.host) << c.url;
     EXPECT_EQ(address.port, c.port) << c.url;
-    EXPECT_EQ(address.path, c.path) << c.url;
+    EXPECT_EQ(address.target, c.target) << c.url;
   }
 }
 
-TEST(SplitWebAddress, RefusesWhatItCannotFetchWithTheReason) {
+TEST(ParseWebAddress, RefusesWhatItCannotFetchWithTheReason) {
   const std::pair<std::string, std::string> cases[] = {
       {"ftp://site.test/x", "The address \"ftp://site.test/x\" is not an http:// or https:// one"},
       {"https:///x", "The link names no host"},
@@ -42,11 +44,12 @@ TEST(SplitWebAddress, RefusesWhatItCannotFetchWithTheReason) {
        "The port \"99999\" in the link is not a number from 1 to 65535"},
       {"http://site.test:25/", "Port 25 is kept for smtp: browsers never fetch from it"},
       {"http://a b.test\x0b/x", "The host \"a b.test\x0b\" in the link is not well formed"},
+      {"http://site.test:80:81/", "The host \"site.test:80:81\" in the link is not well formed"},
   };
   for (const auto& [url, reason] : cases) {
     WebAddress address;
     platform::ErrorRecord error;
-    EXPECT_FALSE(SplitWebAddress(url, &address, &error)) << url;
+    EXPECT_FALSE(ParseWebAddress(url, &address, &error)) << url;
     EXPECT_EQ(error.text, reason) << url;
   }
 }
@@ -108,4 +111,4 @@ TEST(EncodeRequestPath, EncodesWhatCannotStandInARequestLine) {
 }
 
 }  // namespace
-}  // namespace vok::run
+}  // namespace vok::net

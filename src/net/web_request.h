@@ -6,7 +6,7 @@
 #include "platform/error_record.h"
 #include "platform/socket.h"
 
-namespace vok::run {
+namespace vok::net {
 
 // A modern request follows at most this many redirects; the next one fails
 // the request.
@@ -22,7 +22,7 @@ struct RequestTarget {
   // 443 over TLS.
   int port = platform::kConfiguredPort;
   // As the request line carries it: for a classic request as the link or
-  // the service gives it, for a modern one a path from SplitWebAddress.
+  // the service gives it, for a modern one the target of ParseWebAddress.
   std::string path;
 };
 
@@ -34,7 +34,7 @@ int TargetPort(const RequestTarget& target, int configured_port);
 std::string TargetAddress(const RequestTarget& target, int configured_port);
 
 // The target of an absolute http:// or https:// address, for a modern
-// request; fails as SplitWebAddress does.
+// request; fails as ParseWebAddress does.
 bool TargetOfAddress(std::string_view address, RequestTarget* target, platform::ErrorRecord* error);
 
 // The request for target, without the blank line that ends it (the
@@ -49,4 +49,4 @@ bool TargetOfAddress(std::string_view address, RequestTarget* target, platform::
 std::string RequestText(const RequestTarget& target, bool modern, bool proxied,
                         int configured_port);
 
-}  // namespace vok::run
+}  // namespace vok::net

@@ -1,0 +1,130 @@
+#include "net/answer_head.h"
+
+#include <cctype>
+#include <charconv>
+#include <iterator>
+
+namespace vok::net {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+bool EqualsNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// The status of "HTTP/x.y NNN ...": three digits after the first blanks;
+// 0 for a line of another form.
+int Status(std::string_view line) {
+  if (!line.starts_with("HTTP/")) return 0;
+  std::size_t at = line.find(' ');
+  if (at == std::string_view::npos) return 0;
+  while (at < line.size() && line[at] == ' ') ++at;
+  if (line.size() < at + 3) return 0;
+  int status = 0;
+  for (std::size_t i = at; i < at + 3; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return 0;
+    status = status * 10 + (line[i] - '0');
+  }
+  if (line.size() > at + 3 && line[at + 3] != ' ' && line[at + 3] != '\r') return 0;
+  return status;
+}
+
+std::optional<std::uint64_t> Length(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  std::uint64_t length = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, ec] = std::from_chars(value.data(), end, length);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return length;
+}
+
+}  // namespace
+
+std::size_t HeadEnd(std::string_view bytes) {
+  const std::size_t crlf = bytes.find("\r\n\r\n");
+  const std::size_t lf = bytes.substr(0, crlf).find("\n\n");
+  if (lf != std::string_view::npos) return lf + 2;
+  return crlf == std::string_view::npos ? crlf : crlf + 4;
+}
+
+std::size_t ClassicHeadEnd(std::string_view bytes) {
+  const std::size_t crlf = bytes.find("\r\n\r\n");
+  if (crlf != std::string_view::npos) return crlf + 4;
+  const std::size_t lf = bytes.find("\n\n");
+  if (lf != std::string_view::npos) return lf + 2;
+  return std::string_view::npos;
+}
+
+std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
+  const std::size_t end = HeadEnd(answer);
+  if (end == std::string_view::npos) return std::nullopt;
+  AnswerHead read;
+  read.size = end;
+  std::string_view head = answer.substr(0, end);
+  std::size_t line_end = head.find('\n');
+  const std::string_view first = head.substr(0, line_end);
+  read.status_line = std::string(first.substr(0, first.find('\r')));
+  read.status = Status(Trimmed(first));
+  // Which of location, content-type, transfer-encoding, connection and
+  // content-length a line has given yet: the first of each counts.
+  bool seen[5] = {};
+  while (line_end != std::string_view::npos) {
+    head.remove_prefix(line_end + 1);
+    line_end = head.find('\n');
+    // A CR ends a line wherever it stands: a bare one in a value would
+    // otherwise stay part of it.
+    std::string_view line = head.substr(0, line_end);
+    line = line.substr(0, line.find('\r'));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon);
+    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const struct {
+      std::string_view name;
+      std::string* value;
+    } kept[] = {
+        {"location", &read.location},
+        {"content-type", &read.content_type},
+        {"transfer-encoding", &read.transfer_encoding},
+        {"connection", &read.connection},
+        {"content-length", nullptr},
+    };
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+      if (seen[i] || !EqualsNoCase(name, kept[i].name)) continue;
+      seen[i] = true;
+      if (kept[i].value != nullptr)
+        *kept[i].value = std::string(value);
+      else
+        read.content_length = Length(value);
+    }
+  }
+  return read;
+}
+
+bool IsRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::optional<std::string> RedirectLocation(const AnswerHead& head) {
+  if (!IsRedirectStatus(head.status) || head.location.empty()) return std::nullopt;
+  return head.location;
+}
+
+std::optional<std::string> RedirectLocation(std::string_view answer) {
+  const std::optional<AnswerHead> head = ReadAnswerHead(answer);
+  if (!head) return std::nullopt;
+  return RedirectLocation(*head);
+}
+
+}  // namespace vok::net

@@ -1,0 +1,92 @@
+#include "run/page_fetch.h"
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "net/host_port.h"
+#include "net/url_parts.h"
+#include "net/web_address.h"
+#include "platform/quoted.h"
+
+namespace vok::run {
+namespace {
+
+// A redirect past the last one a modern request follows.
+constexpr int kTooManyRedirectsNumber = ELOOP;
+
+}  // namespace
+
+PageFetch::PageFetch(Transport& transport, platform::MessageLog& log)
+    : transport_(transport), log_(log) {}
+
+PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::string address,
+                                    const Rules& rules, platform::AnswerBuffer* answer) {
+  target_ = target;
+  address_ = std::move(address);
+  head_ = net::AnswerHead();
+  for (int redirects = 0;; ++redirects) {
+    // The settings should not give an empty host (a link without one fails
+    // before it gets here); it reaches no socket.
+    if (target_.host.empty()) {
+      log_.LogMessage("Internal error - hostname is null");
+      return Outcome::kConnectFailed;
+    }
+    if (!transport_.ConnectHost(target_.host, rules.timeout_ms, target_.port, target_.tls))
+      return Outcome::kConnectFailed;
+    if (redirects == 0 && rules.on_connected) rules.on_connected();
+    const std::string request =
+        net::RequestText(target_, rules.modern, transport_.Proxied(), transport_.ConfiguredPort());
+    if (!transport_.SendRequest(request, rules.timeout_ms)) return Outcome::kRequestFailed;
+    if (rules.read == Read::kWhole) {
+      if (!transport_.ReceiveAll(rules.timeout_ms, answer)) return Outcome::kRequestFailed;
+    }
+    if (!rules.modern) return Outcome::kDone;
+    std::string head_bytes;
+    if (rules.read == Read::kHead && !transport_.ReceiveHead(rules.timeout_ms, &head_bytes))
+      return Outcome::kRequestFailed;
+    const std::optional<net::AnswerHead> head = net::ReadAnswerHead(
+        rules.read == Read::kWhole ? answer->view() : std::string_view(head_bytes));
+    head_ = head.value_or(net::AnswerHead());
+    const std::optional<std::string> location = net::RedirectLocation(head_);
+    if (!location) return Outcome::kDone;
+    if (!FollowRedirect(*location, redirects)) return Outcome::kRequestFailed;
+    if (rules.on_redirect) rules.on_redirect(address_);
+  }
+}
+
+bool PageFetch::FollowRedirect(const std::string& location, int redirects) {
+  platform::ErrorRecord& error = transport_.LastError();
+  transport_.CloseConnection();
+  if (redirects >= net::kMaxRedirects) {
+    error.Set("More than " + std::to_string(net::kMaxRedirects) + " redirects",
+              kTooManyRedirectsNumber);
+    return false;
+  }
+  const std::optional<std::string> next = net::ResolveReference(address_, location);
+  if (!next) {
+    error.Set(
+        "A redirect to " + platform::Quoted(location) + ", which is no http:// or https:// address",
+        EINVAL);
+    return false;
+  }
+  if (!net::TargetOfAddress(*next, &target_, &error)) return false;
+  address_ = *next;
+  // One page in all, under one deadline.
+  transport_.KeepExchange();
+  return true;
+}
+
+bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
+                net::RequestTarget* target, platform::ErrorRecord* error) {
+  if (modern) return net::TargetOfAddress(link, target, error);
+  net::HostPort where;
+  if (!net::SplitHostPort(net::GetMachine(link, log), &where, error)) return false;
+  target->tls = false;
+  target->host = std::move(where.host);
+  target->port = where.port;
+  target->path = net::GetUri(link, log);
+  return true;
+}
+
+}  // namespace vok::run

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "net/answer_head.h"
+#include "net/web_request.h"
+#include "platform/answer_buffer.h"
+#include "platform/message_log.h"
+#include "run/transport.h"
+
+namespace vok::run {
+
+// One page asked for over a transport: the connect, the request (classic or
+// modern, in the form a proxy wants when the connection goes to one), and
+// for a modern request its redirects, each a new connection under the
+// exchange's one deadline (Transport::SetDeadline), at most
+// net::kMaxRedirects of them. What it read and where it went are the
+// object's own; it leaves nothing in the transport but the open
+// connection, the exchange's deadline and the reason of a failure, and
+// holds no state elsewhere, so one fetcher per transport can run beside
+// another.
+//
+// Contract: Fetch runs one page from start to end, while the caller's event
+// loop keeps running inside the transport's waits. The transport, the log
+// and the hooks must outlive the fetcher. A Stop or Skip cancels the
+// transport's operation from inside a wait; the fetch then fails like any
+// other failed step.
+class PageFetch {
+ public:
+  enum class Outcome {
+    kDone,           // the answer (or its head) is in; the connection may be open
+    kConnectFailed,  // no connection could be made
+    kRequestFailed,  // the request, the answer or a redirect failed
+  };
+  // How much of each answer the fetch reads.
+  enum class Read {
+    // All of it into an AnswerBuffer, bounded by the transport's
+    // max_answer_bytes, the connection closed after it (a result page).
+    kWhole,
+    // The head of a modern answer alone (Transport::ReceiveHead); a
+    // classic answer not at all. The connection stays open for the caller,
+    // which reads the body from the transport (a linked page).
+    kHead,
+  };
+  struct Rules {
+    bool modern = false;  // a modern request: Host, User-Agent, redirects followed
+    int timeout_ms = 0;   // of every step
+    Read read = Read::kWhole;
+    // Called once the first connection stands, and with the absolute
+    // address of every redirect before it is asked for; none when empty.
+    std::function<void()> on_connected;
+    std::function<void(const std::string& address)> on_redirect;
+  };
+
+  // transport and log must outlive the fetcher.
+  PageFetch(Transport& transport, platform::MessageLog& log);
+
+  // Asks for target, whose absolute address is address (the link as a
+  // result page gave it, which names the page until a redirect), by rules;
+  // *answer gets the whole answer for Read::kWhole (nothing is written to it
+  // otherwise). On failure the reason is in the
+  // transport's LastError(), unless the target had no host at all: that one
+  // logs "Internal error - hostname is null" and leaves LastError() alone.
+  // The connection of a failure is left to the caller to close.
+  Outcome Fetch(const net::RequestTarget& target, std::string address, const Rules& rules,
+                platform::AnswerBuffer* answer = nullptr);
+
+  // Where the latest fetch asked at last, after its redirects: the target
+  // and its absolute address.
+  const net::RequestTarget& target() const { return target_; }
+  const std::string& address() const { return address_; }
+  // The head of the latest answer of a modern request (status, Location,
+  // Content-Type, Content-Length); empty (status 0) for a classic one, whose
+  // answer the caller takes as it comes, and when the head never ended.
+  const net::AnswerHead& head() const { return head_; }
+
+ private:
+  // Makes target_ and address_ those of the redirect to location, the
+  // redirects-th so far; closes the connection. False, with the reason in
+  // the transport's LastError(), past kMaxRedirects redirects and for a
+  // place no request can go.
+  bool FollowRedirect(const std::string& location, int redirects);
+
+  Transport& transport_;
+  platform::MessageLog& log_;
+  net::RequestTarget target_;
+  std::string address_;
+  net::AnswerHead head_;
+};
+
+// The target of a link of a result page: for a modern request that of its
+// absolute address (net::TargetOfAddress), for a classic one its host part
+// (net::GetMachine) split by net::SplitHostPort and its path (net::GetUri).
+// False, with the reason in *error, for a link no request can go to.
+bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
+                net::RequestTarget* target, platform::ErrorRecord* error);
+
+}  // namespace vok::run

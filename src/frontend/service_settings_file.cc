@@ -6,8 +6,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "config/configuration_file.h"
 #include "config/ini_text.h"

@@ -212,6 +212,28 @@ TEST(LoadServiceSettings, RefusesUnknownSectionsKeysAndLinesInOneLine) {
   }
 }
 
+// A wrong name costs a bounded read: no services file is larger than 1 MiB.
+TEST(LoadServiceSettings, RefusesAFileLargerThanOneMebibyte) {
+  TempDir dir;
+  const std::string path = dir.File("s.ini");
+  const std::string line = "; " + std::string(62, 'x') + "\n";
+  std::string text = "[lycos]\nhost=big.test\n";
+  while (text.size() + line.size() <= static_cast<std::size_t>(kMaxServiceSettingsBytes))
+    text += line;
+  text += std::string(kMaxServiceSettingsBytes - text.size(), ';');
+  WriteFile(path, text);
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  EXPECT_EQ(s.services.lycos_host, "big.test");
+
+  WriteFile(path, text + "\n");
+  NetworkSettings unchanged;
+  EXPECT_FALSE(LoadServiceSettings(path, &unchanged, &error));
+  EXPECT_EQ(error, "The services settings file \"" + path + "\" is larger than 1 MiB");
+  EXPECT_EQ(unchanged.services.lycos_host, services::ServiceSettings{}.lycos_host);
+}
+
 // The README's example is a file that loads, names every key and gives each
 // its built-in value; its proxy, no_proxy and resolve lines are comments, so
 // that it leaves the proxies it was given alone.

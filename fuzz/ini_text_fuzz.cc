@@ -1,8 +1,9 @@
 // Feeds arbitrary texts to the INI line reader and writer. The reader never
-// faults, its lines cover the text without a gap, and what it cuts out holds
-// no line end and no blank at either end. Setting a key (one the text has,
-// or one of a section it may lack) gives a text that reads the new value
-// back and keeps every other line as it was.
+// faults, its lines cover the text without a gap (a byte order mark
+// aside), and what it cuts out holds no line end and no blank at either
+// end. Setting a key (one the text has, or one of a section it may lack)
+// gives a text that reads the new value back and keeps every other line as
+// it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,7 @@ bool Clean(std::string_view text) {
 }
 
 void CheckLines(std::string_view text, const std::vector<IniLine>& lines) {
-  std::size_t at = 0;
+  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   for (const IniLine& line : lines) {
     if (line.begin != at || line.end < line.begin || line.next < line.end) std::abort();
     at = line.next;

@@ -5,6 +5,9 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
+// What some editors write at the start of a file saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The bounds of text[begin, end) without the blanks and tabs at its ends.
 void Trim(std::string_view text, std::size_t* begin, std::size_t* end) {
   while (*begin < *end && kBlanks.find(text[*begin]) != std::string_view::npos) ++*begin;
@@ -43,7 +46,8 @@ std::string_view TrimIniBlanks(std::string_view text) {
 std::vector<IniLine> ReadIniLines(std::string_view text) {
   std::vector<IniLine> lines;
   std::string_view section;
-  for (std::size_t at = 0; at < text.size();) {
+  for (std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+       at < text.size();) {
     IniLine& line = lines.emplace_back();
     line.number = static_cast<int>(lines.size());
     line.begin = at;

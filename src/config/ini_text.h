@@ -48,8 +48,9 @@ std::string_view TrimIniBlanks(std::string_view text);
 // a line; a quote, a backslash or a byte that is not UTF-8 is a byte like
 // any other and never reaches past its line; no escape is undone and no
 // comment is taken off the end of a value, so a value may hold ";" and "#".
-// Returns every line of the text in order, a last line without a line end
-// included; nothing is refused here, the caller judges the kinds.
+// A UTF-8 byte order mark at the start of the text stands before the first
+// line. Returns every line of the text in order, a last line without a
+// line end included; nothing is refused here, the caller judges the kinds.
 std::vector<IniLine> ReadIniLines(std::string_view text);
 
 // The text with the key of the section set to value, every other byte kept

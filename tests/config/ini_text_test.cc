@@ -81,6 +81,12 @@ TEST(ReadIniLines, GivesTheBoundsOfEachLineAndValue) {
   EXPECT_EQ(lines[2].end, text.size());
   EXPECT_EQ(lines[2].next, text.size());
   EXPECT_TRUE(ReadIniLines("").empty());
+  // A byte order mark stands before the first line.
+  const std::vector<IniLine> marked = ReadIniLines("\xEF\xBB\xBF[s]\n");
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(marked[0].kind, Kind::kSection);
+  EXPECT_EQ(marked[0].begin, 3u);
+  EXPECT_EQ(ReadIniLines("x\xEF\xBB\xBF[s]\n")[0].kind, Kind::kNoEquals);
   EXPECT_EQ(ReadIniLines("\n\r\r\n").size(), 3u);
 }
 
@@ -120,6 +126,7 @@ TEST(SetIniValue, ChangesOneValueAndKeepsEveryOtherByte) {
       {"", "pages", "save", "all", "[pages]\nsave=all\n"},
       // A key of the same name in another section is another key.
       {"[lycos]\nsave=x\n", "pages", "save", "y", "[lycos]\nsave=x\n\n[pages]\nsave=y\n"},
+      {"\xEF\xBB\xBF[pages]\nsave=x\n", "pages", "save", "y", "\xEF\xBB\xBF[pages]\nsave=y\n"},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> result = SetIniValue(c.text, c.section, c.key, c.value);

@@ -151,6 +151,8 @@ TEST(LoadServiceSettings, EveryLineIsReadForItselfByteForByte) {
       {"[lycos]\nhost=a,b, c\n", "a,b, c", ""},
       // Blanks and tabs at both ends are cut off, inside ones kept.
       {"[lycos]\n\t host \t= \tl  1.test\t \n", "l  1.test", ""},
+      // A byte order mark before the first line is none of its bytes.
+      {"\xEF\xBB\xBF[lycos]\r\nhost=bom.test\r\n", "bom.test", ""},
       // CR alone ends a line too.
       {"[service:A]\rquery=http://a.test/?q={terms}\rbegin=<a href=\"\r[lycos]\rhost=c.test\r",
        "c.test", "<a href=\""},

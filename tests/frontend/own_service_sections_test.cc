@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontend/service_settings_file.h"
-#include "support/readme_example.h"
+#include "support/doc_examples.h"
 #include "support/temp_dir.h"
 
 namespace vok::frontend {

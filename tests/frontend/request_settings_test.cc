@@ -12,7 +12,7 @@
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
-#include "support/readme_example.h"
+#include "support/doc_examples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
@@ -197,21 +197,28 @@ std::string Described(const NetworkSettings& s) {
   return text;
 }
 
-// The README's commented services file gives the built-in values: copied
-// as it stands, it changes no setting, the environment's proxies included.
-TEST(RequestSettings, TheReadmeExampleChangesNoSetting) {
+// The commented services files of the README and the manual pages give the
+// built-in values: copied as they stand, they change no setting, the
+// environment's proxies included.
+TEST(RequestSettings, TheDocumentedExamplesChangeNoSetting) {
   NoProxyVariables clean;
   ScopedEnv http("http_proxy", "http://env-plain.test:3128/");
   ScopedEnv https("https_proxy", "env-tunnel.test:8443");
   ScopedEnv no("no_proxy", "localhost,.internal.test");
-  const std::string example = testing::ReadmeIniExample(0);
-  ASSERT_NE(example, "") << "no ini example in the README";
   const Loaded without({});
   ASSERT_TRUE(without.ok) << without.error;
-  const Loaded with({}, example);
-  ASSERT_TRUE(with.ok) << with.error;
-  EXPECT_EQ(Described(with.settings), Described(without.settings));
-  EXPECT_EQ(Text(with.settings.http_proxy), "env-plain.test:3128");
+  const std::pair<const char*, std::string> examples[] = {
+      {"README.md", testing::ReadmeIniExample(0)},
+      {"vok-cli.1", testing::ManPageExample("vok-cli.1", "SERVICES FILE")},
+      {"vok.1", testing::ManPageExample("vok.1", "SERVICES FILE")},
+  };
+  for (const auto& [where, example] : examples) {
+    ASSERT_NE(example.find("[network]"), std::string::npos) << "no services file in " << where;
+    const Loaded with({}, example);
+    ASSERT_TRUE(with.ok) << where << ": " << with.error;
+    EXPECT_EQ(Described(with.settings), Described(without.settings)) << where;
+    EXPECT_EQ(Text(with.settings.http_proxy), "env-plain.test:3128") << where;
+  }
 }
 
 // Modern requests for every row when the settings say so; the rows of the

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/readme_example.h"
+#include "support/doc_examples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

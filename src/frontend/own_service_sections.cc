@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 #include "net/host_port.h"
 #include "platform/error_record.h"
@@ -12,7 +11,6 @@
 namespace vok::frontend {
 namespace {
 
-constexpr std::string_view kSectionPrefix = "service:";
 constexpr std::string_view kTermsField = "{terms}";
 
 constexpr std::array<std::string_view, 8> kKeys = {
@@ -25,13 +23,6 @@ constexpr std::array<std::string_view, 8> kKeys = {
     "results_per_page",
     "first_offset",
 };
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  const std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -69,59 +60,10 @@ std::vector<std::string> Domains(std::string_view list) {
   return domains;
 }
 
-// One [service:NAME] section as it stands in the file.
-struct Section {
-  std::string name;
-  std::map<std::string, std::string, std::less<>> values;
-};
-
-class SectionReader {
- public:
-  explicit SectionReader(std::string* error) : error_(*error) {}
-
-  bool Read(std::string_view text, std::vector<Section>* sections) {
-    Section* current = nullptr;
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t end = text.find_first_of("\r\n", at);
-      if (end == std::string_view::npos) end = text.size();
-      const std::string_view line = Trimmed(text.substr(at, end - at));
-      at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-      if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-      if (line.front() == '[') {
-        current = nullptr;
-        const std::size_t close = line.rfind(']');
-        const std::string_view header = line.substr(1, close == 0 ? 0 : close - 1);
-        if (close == std::string_view::npos || !header.starts_with(kSectionPrefix)) continue;
-        current = &sections->emplace_back();
-        current->name = std::string(Trimmed(header.substr(kSectionPrefix.size())));
-        continue;
-      }
-      if (current == nullptr) continue;
-      const std::size_t equals = line.find('=');
-      if (equals == std::string_view::npos)
-        return Fail("has a line without \"=\" in [service:" + current->name +
-                    "]: " + std::string(line));
-      const std::string key(Trimmed(line.substr(0, equals)));
-      if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end())
-        return Fail("has an unknown key in [service:" + current->name + "]: " + key);
-      if (!current->values.emplace(key, Trimmed(line.substr(equals + 1))).second)
-        return Fail("gives " + key + " twice in [service:" + current->name + "]");
-    }
-    return true;
-  }
-
- private:
-  bool Fail(std::string reason) {
-    error_ = std::move(reason);
-    return false;
-  }
-
-  std::string& error_;
-};
-
 class ServiceBuilder {
  public:
-  ServiceBuilder(const Section& section, std::string* error) : section_(section), error_(*error) {}
+  ServiceBuilder(const OwnServiceSection& section, std::string* error)
+      : section_(section), error_(*error) {}
 
   bool Build(services::OwnService* service) {
     service->name = section_.name;
@@ -203,7 +145,7 @@ class ServiceBuilder {
     return true;
   }
 
-  const Section& section_;
+  const OwnServiceSection& section_;
   std::string& error_;
 };
 
@@ -217,15 +159,16 @@ bool NameTaken(std::string_view name, const std::vector<std::string>& taken) {
 
 }  // namespace
 
-bool ReadOwnServices(std::string_view text, std::vector<services::OwnService>* services,
-                     std::string* error) {
-  std::vector<Section> sections;
-  if (!SectionReader(error).Read(text, &sections)) return false;
+bool IsOwnServiceKey(std::string_view key) {
+  return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+}
 
+bool ReadOwnServices(const std::vector<OwnServiceSection>& sections,
+                     std::vector<services::OwnService>* services, std::string* error) {
   std::vector<std::string> taken = services::BuiltInDatabaseNames();
   for (const services::OwnService& earlier : *services) taken.push_back(earlier.name);
   std::vector<services::OwnService> read;
-  for (const Section& section : sections) {
+  for (const OwnServiceSection& section : sections) {
     if (section.name.empty() || std::any_of(section.name.begin(), section.name.end(), [](char c) {
           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         })) {

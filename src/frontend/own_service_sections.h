@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,8 +10,8 @@
 
 namespace vok::frontend {
 
-// Reads the sections of a services settings file that describe services of
-// the user's own, one section per service:
+// The name of a section that describes a service of the user's own, one
+// section per service:
 //
 //   [service:NAME]
 //   query=https://search.example/find?q={terms}&lang=en
@@ -21,22 +23,31 @@ namespace vok::frontend {
 //   results_per_page=10
 //   first_offset=0                (optional)
 //
-// A value is the rest of its line after the first "=", blanks and tabs cut
-// off at both ends, taken byte for byte: quotes, commas, semicolons and
-// backslashes are part of it (markers are pieces of HTML). Lines that begin
-// with ";" or "#" are comments; every other section is left to the rest of
-// the file's reader. CR LF, CR and LF all end a line.
-//
-// Appends the services to *services in the order of the file. Returns false
-// with the reason in *error, in words that follow the file's name ("has a
-// bad value for service:X/query: ..."), for a key it does not know, a key
-// given twice, a line without "=", a service without a query, a name that
-// is empty or taken (by a built-in service or an earlier section, in any
+// begins with this; NAME is the rest, blanks and tabs cut off.
+inline constexpr std::string_view kOwnServiceSectionPrefix = "service:";
+
+// Whether key is one of those above.
+bool IsOwnServiceKey(std::string_view key);
+
+// One [service:NAME] section as the services settings file gives it (whose
+// reader has refused a key it does not take or gives twice): the values
+// byte for byte (markers are pieces of HTML, with their quotes, commas,
+// semicolons and backslashes).
+struct OwnServiceSection {
+  std::string name;
+  std::map<std::string, std::string, std::less<>> values;
+};
+
+// Builds the services the sections describe and appends them to *services
+// in the order of the file. Returns false with the reason in *error, in
+// words that follow the file's name ("has a bad value for
+// service:X/query: ..."), for a service without a query, a name that is
+// empty or taken (by a built-in service or an earlier section, in any
 // letter case), a query that is not an absolute http:// or https:// address
 // with "{terms}" after its host and without blanks or control bytes, and a
 // next page asked for in two ways or by an offset without a whole number of
 // results per page; *services is then unchanged.
-bool ReadOwnServices(std::string_view text, std::vector<services::OwnService>* services,
-                     std::string* error);
+bool ReadOwnServices(const std::vector<OwnServiceSection>& sections,
+                     std::vector<services::OwnService>* services, std::string* error);
 
 }  // namespace vok::frontend

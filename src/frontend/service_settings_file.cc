@@ -1,16 +1,20 @@
 #include "frontend/service_settings_file.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
 #include <charconv>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "config/configuration_file.h"
+#include "config/ini_text.h"
 #include "frontend/own_service_sections.h"
+#include "frontend/service_setting_keys.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 #include "platform/qt/tls_socket.h"
@@ -29,20 +33,118 @@ std::optional<Number> ParseDigits(std::string_view text) {
   return value;
 }
 
-// Qt 6 reads INI files as UTF-8; handing the text back as UTF-8 restores
-// the bytes of the file. A value with an unquoted comma arrives as a list,
-// which is put back together as it was written.
-std::string Bytes(const QVariant& value) {
-  if (value.typeId() == QMetaType::QStringList)
-    return value.toStringList().join(QLatin1Char(',')).toUtf8().toStdString();
-  return value.toString().toUtf8().toStdString();
-}
+// Reads the lines of a services settings file and sorts what they give:
+// the keys of the table, the hosts of [resolve], the sections of the
+// services of the user's own. Refuses, at its line, whatever the file
+// cannot mean.
+class LineSorter {
+ public:
+  // What a key of the table was given.
+  struct Given {
+    const ServiceSettingKey* row;
+    std::string_view value;
+  };
 
-// Copies the text of key into *target when the file has it.
-void ReadText(const QSettings& file, const char* key, std::string* target) {
-  const QString name = QLatin1String(key);
-  if (file.contains(name)) *target = Bytes(file.value(name));
-}
+  explicit LineSorter(std::string* reason) : reason_(*reason) {}
+
+  bool Sort(const std::vector<config::IniLine>& lines) {
+    for (const config::IniLine& line : lines) {
+      switch (line.kind) {
+        case config::IniLine::Kind::kBlank:
+          break;
+        case config::IniLine::Kind::kBadSection:
+          return Fail("has a section line that does not end in \"]\": " + Text(line.text), line);
+        case config::IniLine::Kind::kSection:
+          if (!StartSection(line)) return false;
+          break;
+        case config::IniLine::Kind::kNoEquals:
+        case config::IniLine::Kind::kValue:
+          if (!Take(line)) return false;
+          break;
+      }
+    }
+    return true;
+  }
+
+  std::vector<Given> given;
+  std::vector<std::pair<std::string, std::string>> resolve;
+  std::vector<OwnServiceSection> own_services;
+
+ private:
+  enum class Section { kNone, kTable, kResolve, kOwnService };
+
+  static std::string Text(std::string_view text) { return std::string(text); }
+
+  bool Fail(std::string why, const config::IniLine& line) {
+    reason_ = std::move(why) + " (line " + std::to_string(line.number) + ")";
+    return false;
+  }
+
+  bool StartSection(const config::IniLine& line) {
+    // A section of the table may stand in two places; every [service:NAME]
+    // line starts a service of its own.
+    section_id_ = 0;
+    if (line.section.starts_with(kOwnServiceSectionPrefix)) {
+      section_ = Section::kOwnService;
+      own_services.emplace_back().name =
+          Text(config::TrimIniBlanks(line.section.substr(kOwnServiceSectionPrefix.size())));
+      section_id_ = static_cast<int>(own_services.size());
+      return true;
+    }
+    if (line.section == kResolveSection) {
+      section_ = Section::kResolve;
+      return true;
+    }
+    if (IsServiceSettingSection(line.section)) {
+      section_ = Section::kTable;
+      return true;
+    }
+    return Fail("has an unknown section [" + Text(line.section) + "]", line);
+  }
+
+  bool Take(const config::IniLine& line) {
+    const std::string in = "[" + Text(line.section) + "]";
+    if (section_ == Section::kNone)
+      return Fail("has a line outside any section: " + Text(line.text), line);
+    if (line.kind == config::IniLine::Kind::kNoEquals)
+      return Fail("has a line without \"=\" in " + in + ": " + Text(line.text), line);
+    if (line.key.empty()) return Fail("has a key without a name in " + in, line);
+    const ServiceSettingKey* row = nullptr;
+    if (section_ == Section::kTable) row = FindServiceSettingKey(line.section, line.key);
+    if ((section_ == Section::kTable && row == nullptr) ||
+        (section_ == Section::kOwnService && !IsOwnServiceKey(line.key)))
+      return Fail("has an unknown key in " + in + ": " + Text(line.key), line);
+    const auto [first, fresh] =
+        first_lines_.try_emplace({section_id_, Text(line.section), Text(line.key)}, line.number);
+    if (!fresh) {
+      reason_ = "gives " + Text(line.key) + " twice in " + in + " (lines " +
+                std::to_string(first->second) + " and " + std::to_string(line.number) + ")";
+      return false;
+    }
+    switch (section_) {
+      case Section::kTable:
+        given.push_back({row, line.value});
+        break;
+      case Section::kResolve:
+        resolve.emplace_back(line.key, line.value);
+        break;
+      case Section::kOwnService:
+        own_services.back().values.emplace(line.key, line.value);
+        break;
+      case Section::kNone:
+        break;
+    }
+    return true;
+  }
+
+  std::string& reason_;
+  Section section_ = Section::kNone;
+  // Tells the [service:NAME] sections apart (the number of the service);
+  // 0 for all the others.
+  int section_id_ = 0;
+  // The line that gave each key of each section first.
+  std::map<std::tuple<int, std::string, std::string>, int> first_lines_;
+};
 
 }  // namespace
 
@@ -63,114 +165,61 @@ std::optional<int> ParsePort(std::string_view text) {
   return port;
 }
 
-bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error) {
-  const QString name = platform::FromBytes(path);
-  const QFileInfo info(name);
-  // QSettings reads a missing or unreadable file as an empty one; a file
-  // the user named must be there.
-  if (!info.isFile() || !info.isReadable()) {
-    *error = "Cannot read the services settings file \"" + path + "\"";
-    return false;
-  }
-  QSettings file(name, QSettings::IniFormat);
-  if (file.status() != QSettings::NoError) {
-    *error = "The services settings file \"" + path + "\" is not a well-formed INI file";
-    return false;
-  }
+std::optional<std::size_t> ParseMaxAnswerBytes(std::string_view text) {
+  const std::optional<std::size_t> bytes = ParseDigits<std::size_t>(text);
+  if (!bytes || !run::Transport::IsMaxAnswerBytes(*bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool ReadServiceSettings(std::string_view text, const std::string& file, NetworkSettings* settings,
+                         std::string* reason) {
+  LineSorter lines(reason);
+  if (!lines.Sort(config::ReadIniLines(text))) return false;
 
   NetworkSettings loaded = *settings;
-  const auto bad_value = [&](const char* key, const std::string& wanted = "") {
-    *error = "The services settings file \"" + path + "\" has a bad value for " + key + ": " +
-             Bytes(file.value(QLatin1String(key))) + wanted;
-    return false;
-  };
-  if (file.contains(QStringLiteral("network/port"))) {
-    const std::optional<int> port = ParsePort(Bytes(file.value(QStringLiteral("network/port"))));
-    if (!port) return bad_value("network/port");
-    loaded.port = *port;
-  }
-  if (file.contains(QStringLiteral("network/max_answer_bytes"))) {
-    const std::optional<std::size_t> bytes =
-        ParseDigits<std::size_t>(Bytes(file.value(QStringLiteral("network/max_answer_bytes"))));
-    if (!bytes || !run::Transport::IsMaxAnswerBytes(*bytes))
-      return bad_value("network/max_answer_bytes",
-                       " (a whole number of bytes from 1 to " +
-                           std::to_string(run::Transport::kLargestMaxAnswerBytes) + ")");
-    loaded.max_answer_bytes = *bytes;
-  }
-  if (file.contains(QStringLiteral("network/deadline_seconds"))) {
-    const std::optional<int> seconds =
-        ParseDeadlineSeconds(Bytes(file.value(QStringLiteral("network/deadline_seconds"))));
-    if (!seconds) return bad_value("network/deadline_seconds");
-    loaded.deadline_ms = *seconds * 1000;
-  }
-
-  if (file.contains(QStringLiteral("network/proxy"))) {
-    std::string reason;
-    if (!net::ParseProxyServer(Bytes(file.value(QStringLiteral("network/proxy"))),
-                               &loaded.http_proxy, &reason)) {
-      *error = "The services settings file \"" + path +
-               "\" has a bad value for network/proxy: " + reason;
+  for (const LineSorter::Given& given : lines.given) {
+    std::string why;
+    if (!given.row->read(given.value, file, &loaded, &why)) {
+      *reason = "has a bad value for " + std::string(given.row->section) + "/" +
+                std::string(given.row->key) + ": " +
+                (why.empty() ? std::string(given.value) + std::string(given.row->wanted) : why);
       return false;
     }
-    loaded.tunnel_proxy = loaded.http_proxy;
   }
-  if (file.contains(QStringLiteral("network/no_proxy")))
-    loaded.no_proxy = net::ParseNoProxy(Bytes(file.value(QStringLiteral("network/no_proxy"))));
-  // An empty ca_file names none, the built-in value.
-  if (file.contains(QStringLiteral("network/ca_file")) &&
-      !Bytes(file.value(QStringLiteral("network/ca_file"))).empty()) {
-    // A relative name is taken from the settings file's own folder.
-    std::string ca_file = Bytes(file.value(QStringLiteral("network/ca_file")));
-    if (QFileInfo(platform::FromBytes(ca_file)).isRelative())
-      ca_file = platform::SiblingPath(path, ca_file, platform::NativePathStyle());
-    if (!CheckCaFile(ca_file, error)) {
-      *error = "The services settings file \"" + path +
-               "\" has a bad value for network/ca_file: " + *error;
-      return false;
-    }
-    loaded.ca_files.push_back(ca_file);
-  }
-  if (file.contains(QStringLiteral("network/modern_requests"))) {
-    const std::string value = Bytes(file.value(QStringLiteral("network/modern_requests")));
-    if (value != "true" && value != "false")
-      return bad_value("network/modern_requests", " (true or false)");
-    loaded.modern_requests = value == "true";
-  }
+  for (auto& [host, address] : lines.resolve) loaded.resolve[host] = std::move(address);
+  std::vector<services::OwnService> own_services;
+  if (!ReadOwnServices(lines.own_services, &own_services, reason)) return false;
+  loaded.services.own_services = std::move(own_services);
+  *settings = std::move(loaded);
+  return true;
+}
 
-  services::ServiceSettings& hosts = loaded.services;
-  ReadText(file, "altavista/host", &hosts.altavista_host);
-  ReadText(file, "altavista/own_domain", &hosts.altavista_own_domain);
-  ReadText(file, "dejanews/host_suffix", &hosts.dejanews_host_suffix);
-  ReadText(file, "lycos/host", &hosts.lycos_host);
-  ReadText(file, "webcrawler/host", &hosts.webcrawler_host);
-  ReadText(file, "infoseek/host", &hosts.infoseek_host);
-
-  // Host names are plain letters, digits, dots and hyphens, which QSettings
-  // keeps unchanged as keys of an INI file.
-  file.beginGroup(QStringLiteral("resolve"));
-  for (const QString& host : file.childKeys())
-    loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
-  file.endGroup();
-
-  // The [service:NAME] sections take their values byte for byte, which
-  // QSettings does not: it drops the double quotes a marker of HTML holds.
-  QFile raw(name);
-  if (!raw.open(QIODevice::ReadOnly)) {
+bool ReadServiceSettingsFile(const std::string& path, std::string* text, std::string* error) {
+  QFile file(platform::FromBytes(path));
+  // A folder opens as an empty file; a file the user named must be there.
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
     *error = "Cannot read the services settings file \"" + path + "\"";
     return false;
   }
-  const QByteArray bytes = raw.readAll();
+  // A settings file is a few kilobytes; a wrong name costs a bounded read.
+  const QByteArray bytes = file.read(kMaxServiceSettingsBytes + 1);
+  if (bytes.size() > kMaxServiceSettingsBytes) {
+    *error = "The services settings file \"" + path + "\" is larger than " +
+             std::to_string(kMaxServiceSettingsBytes / 1024 / 1024) + " MiB";
+    return false;
+  }
+  text->assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return true;
+}
+
+bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error) {
+  std::string text;
+  if (!ReadServiceSettingsFile(path, &text, error)) return false;
   std::string reason;
-  std::vector<services::OwnService> own_services;
-  if (!ReadOwnServices(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                       &own_services, &reason)) {
+  if (!ReadServiceSettings(text, path, settings, &reason)) {
     *error = "The services settings file \"" + path + "\" " + reason;
     return false;
   }
-  loaded.services.own_services = std::move(own_services);
-
-  *settings = std::move(loaded);
   return true;
 }
 

@@ -6,12 +6,23 @@
 #include <vector>
 
 #include "frontend/service_settings_file.h"
+#include "support/doc_examples.h"
 #include "support/temp_dir.h"
 
 namespace vok::frontend {
 namespace {
 
 using services::OwnService;
+
+// Reads a whole services settings file's text and appends the services of
+// the user's own it describes to *services.
+bool ReadOwnServices(std::string_view text, std::vector<OwnService>* services, std::string* error) {
+  NetworkSettings settings;
+  if (!ReadServiceSettings(text, "services.ini", &settings, error)) return false;
+  services->insert(services->end(), settings.services.own_services.begin(),
+                   settings.services.own_services.end());
+  return true;
+}
 
 TEST(ReadOwnServices, TakesEveryKeyByteForByte) {
   const std::string text =
@@ -58,12 +69,12 @@ TEST(ReadOwnServices, TakesEveryKeyByteForByte) {
   EXPECT_EQ(small.offset_parameter, "");
 }
 
-TEST(ReadOwnServices, AQueryWithoutAPathAsksForTheRootAndOtherSectionsAreLeftAlone) {
+TEST(ReadOwnServices, AQueryWithoutAPathAsksForTheRoot) {
   std::vector<OwnService> services;
   std::string error;
   ASSERT_TRUE(
-      ReadOwnServices("[services]\nquery=x\n[service:A]\nquery=http://a.test?q={terms}\n"
-                      "[other]\nquery=whatever\n",
+      ReadOwnServices("[lycos]\nhost=x\n[service:A]\nquery=http://a.test?q={terms}\n"
+                      "[resolve]\nquery=whatever\n",
                       &services, &error))
       << error;
   ASSERT_EQ(services.size(), 1u);
@@ -76,9 +87,13 @@ TEST(ReadOwnServices, RefusesWhatCannotBeRunAndChangesNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"[service:A]\n", "has no query for [service:A]"},
       {"[service:A]\nquery=\n", "has no query for [service:A]"},
-      {"[service:A]\nqurey=http://a.test/?q={terms}\n", "unknown key in [service:A]: qurey"},
+      {"[service:A]\nqurey=http://a.test/?q={terms}\n",
+       "unknown key in [service:A]: qurey (line 2)"},
+      {"[services]\nquery=http://a.test/?q={terms}\n", "unknown section [services] (line 1)"},
+      {"[service:A]\nquery=http://a.test/?q={terms}\n[service:A]\nquery=http://b.test/?{terms}\n",
+       "a second service A"},
       {"[service:A]\nquery=http://a.test/?q={terms}\nquery=http://b.test/?q={terms}\n",
-       "gives query twice"},
+       "gives query twice in [service:A] (lines 2 and 3)"},
       {"[service:A]\nquery http://a.test/\n", "a line without \"=\" in [service:A]: query http"},
       {"[service:A]\nquery=ftp://a.test/?q={terms}\n", "service:A/query: ftp://"},
       {"[service:A]\nquery=a.test/?q={terms}\n", "service:A/query"},
@@ -155,16 +170,10 @@ TEST(LoadServiceSettings, AddsTheServicesOfTheUsersOwn) {
 // The README's example for a metasearch instance is a file that loads and
 // describes the instance as its comments say.
 TEST(LoadServiceSettings, TheReadmesMetasearchExampleLoads) {
-  const std::string readme = testing::ReadFile(VOK_SOURCE_DIR "/README.md");
-  const std::string fence = "```ini\n";
-  const std::size_t first = readme.find(fence);
-  ASSERT_NE(first, std::string::npos);
-  const std::size_t begin = readme.find(fence, first + fence.size());
-  ASSERT_NE(begin, std::string::npos) << "no second ini example in the README";
-  const std::size_t end = readme.find("```", begin + fence.size());
+  const std::string example = testing::ReadmeIniExample(1);
+  ASSERT_NE(example, "") << "no second ini example in the README";
   testing::TempDir dir;
-  testing::WriteFile(dir.File("services.ini"),
-                     readme.substr(begin + fence.size(), end - begin - fence.size()));
+  testing::WriteFile(dir.File("services.ini"), example);
 
   NetworkSettings s;
   std::string error;

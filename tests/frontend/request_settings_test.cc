@@ -12,6 +12,7 @@
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
+#include "support/doc_examples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
@@ -173,6 +174,51 @@ TEST(RequestSettings, AuthoritiesAndModernRequestsComeFromTheFileAndTheCommandLi
   EXPECT_NE(bad_switch.error.find("bad value for network/modern_requests: yes (true or false)"),
             std::string::npos)
       << bad_switch.error;
+}
+
+// Every setting of a run as one text, the services file's name aside.
+std::string Described(const NetworkSettings& s) {
+  std::string text = "port " + std::to_string(s.port) + "\nmax_answer_bytes " +
+                     std::to_string(s.max_answer_bytes) + "\ndeadline_ms " +
+                     std::to_string(s.deadline_ms) + "\nhttp_proxy " + Text(s.http_proxy) +
+                     "\ntunnel_proxy " + Text(s.tunnel_proxy) + "\nmodern " +
+                     (s.modern_requests ? "true" : "false") + "\nhosts";
+  const services::ServiceSettings& h = s.services;
+  for (const std::string* host :
+       {&h.altavista_host, &h.altavista_own_domain, &h.dejanews_host_suffix, &h.lycos_host,
+        &h.webcrawler_host, &h.infoseek_host})
+    text += " " + *host;
+  text += "\nown services " + std::to_string(h.own_services.size()) + "\nno_proxy";
+  for (const std::string& host : s.no_proxy) text += " " + host;
+  text += "\nca_files";
+  for (const std::string& file : s.ca_files) text += " " + file;
+  text += "\nresolve";
+  for (const auto& [host, address] : s.resolve) text += " " + host + "=" + address;
+  return text;
+}
+
+// The commented services files of the README and the manual pages give the
+// built-in values: copied as they stand, they change no setting, the
+// environment's proxies included.
+TEST(RequestSettings, TheDocumentedExamplesChangeNoSetting) {
+  NoProxyVariables clean;
+  ScopedEnv http("http_proxy", "http://env-plain.test:3128/");
+  ScopedEnv https("https_proxy", "env-tunnel.test:8443");
+  ScopedEnv no("no_proxy", "localhost,.internal.test");
+  const Loaded without({});
+  ASSERT_TRUE(without.ok) << without.error;
+  const std::pair<const char*, std::string> examples[] = {
+      {"README.md", testing::ReadmeIniExample(0)},
+      {"vok-cli.1", testing::ManPageExample("vok-cli.1", "SERVICES FILE")},
+      {"vok.1", testing::ManPageExample("vok.1", "SERVICES FILE")},
+  };
+  for (const auto& [where, example] : examples) {
+    ASSERT_NE(example.find("[network]"), std::string::npos) << "no services file in " << where;
+    const Loaded with({}, example);
+    ASSERT_TRUE(with.ok) << where << ": " << with.error;
+    EXPECT_EQ(Described(with.settings), Described(without.settings)) << where;
+    EXPECT_EQ(Text(with.settings.http_proxy), "env-plain.test:3128") << where;
+  }
 }
 
 // Modern requests for every row when the settings say so; the rows of the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/doc_examples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +47,7 @@ TEST(LoadServiceSettings, ReadsEveryKey) {
 TEST(LoadServiceSettings, MissingKeysKeepWhatWasThere) {
   TempDir dir;
   const std::string path = dir.File("s.ini");
-  WriteFile(path, "[lycos]\nhost=only.lycos.test\n[other]\nx=1\n");
+  WriteFile(path, "[lycos]\nhost=only.lycos.test\n");
   NetworkSettings s;
   s.port = 81;
   s.resolve["kept"] = "127.0.0.5";
@@ -119,17 +120,130 @@ TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
   EXPECT_FALSE(LoadServiceSettings(dir.path(), &s, &error));
 }
 
-// The README's example is a file that loads, names every key and gives each
-// its built-in value; its resolve line is a comment.
-TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
-  const std::string readme = testing::ReadFile(VOK_SOURCE_DIR "/README.md");
-  const std::string fence = "```ini\n";
-  const std::size_t begin = readme.find(fence);
-  ASSERT_NE(begin, std::string::npos) << "no ini example in the README";
-  const std::size_t end = readme.find("```", begin + fence.size());
+// Each line is read for itself: no quote, backslash or byte of one value
+// reaches into the next line or changes the bytes it stands for.
+TEST(LoadServiceSettings, EveryLineIsReadForItselfByteForByte) {
   TempDir dir;
-  WriteFile(dir.File("services.ini"),
-            readme.substr(begin + fence.size(), end - begin - fence.size()));
+  const std::string path = dir.File("s.ini");
+  struct Case {
+    std::string text;
+    std::string lycos_host;
+    std::string begin_marker;  // of the service "A", when the text has one
+  };
+  const Case cases[] = {
+      // An unbalanced quote in a marker ends with its line.
+      {"[service:A]\nquery=http://a.test/?q={terms}\nbegin=<a href=\"\n[lycos]\nhost=l.test\n",
+       "l.test", "<a href=\""},
+      {"[service:A]\nquery=http://a.test/?q={terms}\nbegin='\n[lycos]\nhost=\"l.test\n", "\"l.test",
+       "'"},
+      // A backslash at the end of a value is a byte of the value.
+      {"[lycos]\nhost=l.test\\\n[service:A]\nquery=http://a.test/?q={terms}\nbegin=x\n", "l.test\\",
+       "x"},
+      {"[lycos]\r\nhost=l.test\\\r\n[service:A]\r\nquery=http://a.test/?q={terms}\r\nbegin=y\r\n",
+       "l.test\\", "y"},
+      // Bytes that are not UTF-8 come back as they are.
+      {"[lycos]\nhost=l\xE9.test\n", "l\xE9.test", ""},
+      {"[lycos]\nhost=\xFF\xFE\x80\n", "\xFF\xFE\x80", ""},
+      // Quotes, escapes, percent signs and semicolons are bytes of the value.
+      {"[lycos]\nhost=\"quoted.test\"\n", "\"quoted.test\"", ""},
+      {"[lycos]\nhost=a\\x41\\n%41 ;b\n", "a\\x41\\n%41 ;b", ""},
+      {"[lycos]\nhost=@Variant(x)\n", "@Variant(x)", ""},
+      {"[lycos]\nhost=a,b, c\n", "a,b, c", ""},
+      // Blanks and tabs at both ends are cut off, inside ones kept.
+      {"[lycos]\n\t host \t= \tl  1.test\t \n", "l  1.test", ""},
+      // A byte order mark before the first line is none of its bytes.
+      {"\xEF\xBB\xBF[lycos]\r\nhost=bom.test\r\n", "bom.test", ""},
+      // CR alone ends a line too.
+      {"[service:A]\rquery=http://a.test/?q={terms}\rbegin=<a href=\"\r[lycos]\rhost=c.test\r",
+       "c.test", "<a href=\""},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path, c.text);
+    NetworkSettings s;
+    std::string error;
+    ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << c.text << "\n" << error;
+    EXPECT_EQ(s.services.lycos_host, c.lycos_host) << c.text;
+    if (c.begin_marker.empty()) continue;
+    ASSERT_EQ(s.services.own_services.size(), 1u) << c.text;
+    EXPECT_EQ(s.services.own_services[0].begin_marker, c.begin_marker) << c.text;
+  }
+}
+
+TEST(LoadServiceSettings, TakesTheHostsOfResolveByteForByte) {
+  TempDir dir;
+  WriteFile(dir.File("s.ini"), "[resolve]\nh\xE9.test = 127.0.0.9 \n\"q.test\"=::1\n");
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(dir.File("s.ini"), &s, &error)) << error;
+  EXPECT_EQ(s.resolve, (std::map<std::string, std::string>{{"h\xE9.test", "127.0.0.9"},
+                                                           {"\"q.test\"", "::1"}}));
+}
+
+// What the file cannot mean is refused in one line that names the file, the
+// section or key and the line, and nothing of the file is taken.
+TEST(LoadServiceSettings, RefusesUnknownSectionsKeysAndLinesInOneLine) {
+  TempDir dir;
+  const std::string path = dir.File("bad.ini");
+  const std::pair<std::string, std::string> cases[] = {
+      {"[lycos]\nhost=x\n[lycso]\nhost=y\n", "has an unknown section [lycso] (line 3)"},
+      {"[Network]\nport=81\n", "has an unknown section [Network] (line 1)"},
+      {"[lycos]\nhost=x\n[other]\n", "has an unknown section [other] (line 3)"},
+      {"[network]\nprot=81\n", "has an unknown key in [network]: prot (line 2)"},
+      {"[lycos]\nhost_suffix=.x.test\n", "has an unknown key in [lycos]: host_suffix (line 2)"},
+      {"port=81\n", "has a line outside any section: port=81 (line 1)"},
+      {"; comment\r\n\r\n[network]\r\nport\r\n",
+       "has a line without \"=\" in [network]: port (line 4)"},
+      {"[network]\nport=81\nport=82\n", "gives port twice in [network] (lines 2 and 3)"},
+      {"[network]\nport=81\n[lycos]\n[network]\nport=82\n",
+       "gives port twice in [network] (lines 2 and 5)"},
+      {"[resolve]\na.test=127.0.0.1\na.test=127.0.0.2\n",
+       "gives a.test twice in [resolve] (lines 2 and 3)"},
+      {"[resolve]\n=127.0.0.1\n", "has a key without a name in [resolve] (line 2)"},
+      {"[lycos\nhost=x\n", "has a section line that does not end in \"]\": [lycos (line 1)"},
+      {"[lycos] ; the old one\nhost=x\n",
+       "has a section line that does not end in \"]\": [lycos] ; the old one (line 1)"},
+  };
+  for (const auto& [text, reason] : cases) {
+    WriteFile(path, text);
+    NetworkSettings s;
+    std::string error;
+    EXPECT_FALSE(LoadServiceSettings(path, &s, &error)) << text;
+    EXPECT_EQ(error, "The services settings file \"" + path + "\" " + reason) << text;
+    EXPECT_EQ(s.port, 80) << text;
+    EXPECT_EQ(s.services.lycos_host, services::ServiceSettings{}.lycos_host) << text;
+  }
+}
+
+// A wrong name costs a bounded read: no services file is larger than 1 MiB.
+TEST(LoadServiceSettings, RefusesAFileLargerThanOneMebibyte) {
+  TempDir dir;
+  const std::string path = dir.File("s.ini");
+  const std::string line = "; " + std::string(62, 'x') + "\n";
+  std::string text = "[lycos]\nhost=big.test\n";
+  while (text.size() + line.size() <= static_cast<std::size_t>(kMaxServiceSettingsBytes))
+    text += line;
+  text += std::string(kMaxServiceSettingsBytes - text.size(), ';');
+  WriteFile(path, text);
+  NetworkSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  EXPECT_EQ(s.services.lycos_host, "big.test");
+
+  WriteFile(path, text + "\n");
+  NetworkSettings unchanged;
+  EXPECT_FALSE(LoadServiceSettings(path, &unchanged, &error));
+  EXPECT_EQ(error, "The services settings file \"" + path + "\" is larger than 1 MiB");
+  EXPECT_EQ(unchanged.services.lycos_host, services::ServiceSettings{}.lycos_host);
+}
+
+// The README's example is a file that loads, names every key and gives each
+// its built-in value; its proxy, no_proxy and resolve lines are comments, so
+// that it leaves the proxies it was given alone.
+TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
+  const std::string example = testing::ReadmeIniExample(0);
+  ASSERT_NE(example, "") << "no ini example in the README";
+  TempDir dir;
+  WriteFile(dir.File("services.ini"), example);
 
   NetworkSettings s;
   s.port = 1;
@@ -152,7 +266,9 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   EXPECT_EQ(s.services.webcrawler_host, built_in.services.webcrawler_host);
   EXPECT_EQ(s.services.infoseek_host, built_in.services.infoseek_host);
   EXPECT_TRUE(s.resolve.empty());
-  EXPECT_TRUE(s.http_proxy.empty() && s.tunnel_proxy.empty() && s.no_proxy.empty());
+  EXPECT_EQ(s.http_proxy.host, "proxy.test");
+  EXPECT_EQ(s.tunnel_proxy.host, "proxy.test");
+  EXPECT_EQ(s.no_proxy, std::vector<std::string>{"x.test"});
   EXPECT_TRUE(s.ca_files.empty());
   EXPECT_FALSE(s.modern_requests);
 }

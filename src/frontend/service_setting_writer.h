@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vok::frontend {
+
+// Sets key of section to value in the services settings file at path,
+// keeping every other byte of the file as it was (comments, blank lines,
+// line ends, the other sections and keys; config::SetIniValue says where a
+// new key or section goes), and makes the file when there is none yet.
+// The file is replaced whole, so that a crash leaves either the old file or
+// the new one, with the old one's permissions.
+//
+// The changed file must read as LoadServiceSettings reads it: a section and
+// key it knows (a row of ServiceSettingKeys(), a host of [resolve], a key
+// of a [service:NAME] section) with a value it takes. Returns false with a
+// one-line reason in *error, the file left as it was, when the result would
+// not read, when value cannot stand on one line as given (a line end, a
+// blank at either end), or when the file cannot be read or written.
+bool SetServiceSetting(const std::string& path, std::string_view section, std::string_view key,
+                       std::string_view value, std::string* error);
+
+}  // namespace vok::frontend

@@ -112,7 +112,7 @@ class RunController {
   LinkOutcome FetchLink(Run& run, const std::string& link);
   // The link failure path; connecting tells a connection failure from a
   // failed request or reception.
-  LinkOutcome LinkFailed(const Run& run, const std::string& link, bool connecting);
+  LinkOutcome LinkFailed(Run& run, const std::string& link, bool connecting);
   void Finish(Run& run);
   // The transport's ConnectHost, but an empty host, which the settings
   // should not give (a link without one fails before it gets here), logs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -25,6 +26,12 @@ namespace {
 bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 std::string FileErrorText(int error) {
   if (error == kNotARegularFile) return "Not a regular file";

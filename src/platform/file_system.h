@@ -15,6 +15,12 @@ inline constexpr int kNotARegularFile = -1;
 // or "Not a regular file" for kNotARegularFile.
 std::string FileErrorText(int error);
 
+// Makes a write past the process's file size limit (ulimit -f) fail with
+// EFBIG, as a full disk fails it, instead of ending the process with
+// SIGXFSZ before the write returns: the writer can then cut a torn line
+// back and report the failure. Both programs call it first thing in main.
+void IgnoreFileSizeSignal();
+
 // True when anything stands under path: a file, a directory, a symbolic
 // link even when it points nowhere. A path whose state cannot be read, or
 // one holding a NUL byte (which no system name can), counts as free: a file

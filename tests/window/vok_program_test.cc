@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <csignal>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -16,12 +18,14 @@ namespace {
 // Runs vok --screenshot into dir's window.png on the offscreen platform, with
 // a services file and a configuration file of the test's own (the latter
 // does not exist), until it ends. child_setup, when given, runs in the child
-// before it starts.
+// before it starts; extra holds more variables for it.
 void RunScreenshot(QProcess& vok, const vok::testing::TempDir& dir,
-                   const std::function<void()>& child_setup = {}) {
+                   const std::function<void()>& child_setup = {},
+                   const std::vector<std::pair<QString, QString>>& extra = {}) {
   vok::testing::WriteFile(dir.File("services.ini"), "");
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  for (const auto& [name, value] : extra) environment.insert(name, value);
   environment.insert(QStringLiteral("VOKCONFIG"), QString::fromStdString(dir.File("vok.ini")));
   vok.setProcessEnvironment(environment);
   if (child_setup) vok.setChildProcessModifier(child_setup);
@@ -51,11 +55,16 @@ TEST(VokProgram, ScreenshotWritesAPictureOfTheStartedWindowAndExits) {
 TEST(VokProgram, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
   vok::testing::TempDir dir;
   QProcess vok;
-  RunScreenshot(vok, dir, [] {
-    std::signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{1024, 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  });
+  // Under the sanitizers: Qt's image writer loses a buffer when libpng
+  // gives up on a failed write. It is not Vok's code; every other check
+  // stays on.
+  RunScreenshot(vok, dir,
+                [] {
+                  std::signal(SIGXFSZ, SIG_DFL);
+                  const rlimit limit{1024, 1024};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                },
+                {{QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0")}});
   ASSERT_EQ(vok.exitStatus(), QProcess::NormalExit) << "ended by signal " << vok.exitCode();
   EXPECT_EQ(vok.exitCode(), 2);
   EXPECT_NE(vok.readAllStandardError().indexOf("could not write the picture"), -1);

@@ -15,6 +15,7 @@
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
+#include "platform/file_system.h"
 #include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
@@ -89,6 +90,7 @@ bool HasSomewhereToShowTheWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vok::platform::IgnoreFileSizeSignal();
   QCoreApplication::setApplicationName(QStringLiteral("Vok"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
   AnswerHelpAndVersion(argc, argv);

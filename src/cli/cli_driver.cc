@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "output/page_counter.h"
 #include "platform/byte_text.h"
 #include "platform/control_bytes.h"
+#include "platform/file_system.h"
 #include "platform/quoted.h"
 #include "run/run_controller.h"
 #include "services/database_table.h"
@@ -40,10 +40,12 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-// A file to read from: a plain file, or a device such as /dev/stdin.
-bool Readable(const std::string& path) {
-  const QFileInfo info(platform::FromBytes(path));
-  return info.exists() && !info.isDir() && info.isReadable();
+// Why the configuration file cannot be read, 0 when it can: the loader's
+// own rule, a plain file that opens (a pipe is refused at once, not waited
+// on).
+int ConfigurationFileError(const std::string& path) {
+  std::string none;
+  return platform::ReadPlainFile(path, 0, &none);
 }
 
 // The exit status of a run that began, by how it ended.
@@ -89,9 +91,12 @@ int RunCli(const std::vector<std::string>& args) {
       break;
   }
   const CliOptions& options = parsed.options;
-  if (options.config_path && !Readable(*options.config_path))
-    return UsageError(std::string(kProgramName) + ": cannot read the configuration file " +
-                      platform::Quoted(*options.config_path));
+  if (options.config_path) {
+    if (const int error = ConfigurationFileError(*options.config_path); error != 0)
+      return UsageError(std::string(kProgramName) + ": cannot read the configuration file " +
+                        platform::Quoted(*options.config_path) + ": " +
+                        platform::FileErrorText(error));
+  }
 
   std::string error;
   if (!network_loaded && !frontend::LoadNetworkSettings(options.network, &network, &error,

@@ -199,10 +199,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   // leading-number rule would read as 0 or as no limit is refused, not run.
   using config::kSkipBoundLength;
   using config::kTimeoutLength;
+  // An empty bound is the window's empty box and the configuration file's
+  // default: no range.
   for (const auto& [option, target, name] : {std::tuple{&skip_from, &o.skip_from, "--skip-from"},
                                              std::tuple{&skip_to, &o.skip_to, "--skip-to"}}) {
     *target = text_of(*option);
-    if (*target && (!AllDigits(**target) || (*target)->size() > kSkipBoundLength))
+    if (*target && !(*target)->empty() &&
+        (!AllDigits(**target) || (*target)->size() > kSkipBoundLength))
       return UsageError(std::string(name) + " takes a link number of at most " +
                         std::to_string(kSkipBoundLength) + " digits, not " + Quoted(**target));
   }

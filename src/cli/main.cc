@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/cli_driver.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
+  vok::platform::IgnoreFileSizeSignal();
   const std::vector<std::string> args(argv, argv + argc);
   // Qt's own event dispatcher rather than glib's: a run waits in the event
   // loop at least once per link, and glib's dispatcher makes each of those

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -13,6 +12,7 @@
 
 #include "config/link_limits.h"
 #include "config/timeout_cap.h"
+#include "platform/file_system.h"
 #include "platform/leading_number.h"
 #include "platform/path_rules.h"
 #include "platform/quoted.h"
@@ -159,52 +159,44 @@ struct ReadLine {
 };
 
 // The first kConfigLineCount lines of the file. CR LF, CR and LF each end a
-// line; a last line without an end counts too. The file may be anything a
-// name can name (--config /dev/zero): no line is held beyond
-// kMaxConfigLineBytes, and no more than kMaxConfigFileBytes are read in
-// all, so the time and memory a load costs are bounded whatever it reads.
-bool ReadConfigLines(const std::string& name, std::vector<ReadLine>* lines) {
-  std::error_code error;
-  if (std::filesystem::is_directory(name, error)) return false;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
+// line; a last line without an end counts too. No more than
+// kMaxConfigFileBytes are read and no line is held beyond
+// kMaxConfigLineBytes, so the time and memory a load costs are bounded
+// whatever the file holds. Only a plain file is read (see
+// platform::ReadPlainFile): a pipe would hold the start-up until a writer
+// came, a device may give bytes without end. Returns 0 or the error.
+int ReadConfigLines(const std::string& name, std::vector<ReadLine>* lines) {
+  std::string bytes;
+  if (const int error = platform::ReadPlainFile(name, kMaxConfigFileBytes, &bytes); error != 0)
+    return error;
   ReadLine line;
   bool in_line = false, after_cr = false;
-  std::size_t total = 0;
-  char chunk[65536];
-  while (lines->size() < static_cast<std::size_t>(kConfigLineCount) &&
-         total < kMaxConfigFileBytes && in) {
-    in.read(chunk, static_cast<std::streamsize>(sizeof chunk));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    total += got;
-    for (std::size_t i = 0; i < got && lines->size() < static_cast<std::size_t>(kConfigLineCount);
-         ++i) {
-      const char c = chunk[i];
-      if (after_cr) {
-        after_cr = false;
-        if (c == '\n') continue;
-      }
-      if (c == '\r' || c == '\n') {
-        after_cr = c == '\r';
-        lines->push_back(std::move(line));
-        line = ReadLine();
-        in_line = false;
-        continue;
-      }
-      in_line = true;
-      if (line.too_long) continue;
-      if (line.text.size() < kMaxConfigLineBytes) {
-        line.text += c;
-      } else {
-        line.too_long = true;
-        line.text.clear();
-        line.text.shrink_to_fit();
-      }
+  for (const char c : bytes) {
+    if (lines->size() >= static_cast<std::size_t>(kConfigLineCount)) break;
+    if (after_cr) {
+      after_cr = false;
+      if (c == '\n') continue;
+    }
+    if (c == '\r' || c == '\n') {
+      after_cr = c == '\r';
+      lines->push_back(std::move(line));
+      line = ReadLine();
+      in_line = false;
+      continue;
+    }
+    in_line = true;
+    if (line.too_long) continue;
+    if (line.text.size() < kMaxConfigLineBytes) {
+      line.text += c;
+    } else {
+      line.too_long = true;
+      line.text.clear();
+      line.text.shrink_to_fit();
     }
   }
   if (in_line && lines->size() < static_cast<std::size_t>(kConfigLineCount))
     lines->push_back(std::move(line));
-  return true;
+  return 0;
 }
 
 bool DefaultFileExists(const std::string& name) {
@@ -212,7 +204,23 @@ bool DefaultFileExists(const std::string& name) {
   return std::filesystem::exists(name, error);
 }
 
-std::string TextLine(const std::string& text) { return text + "\r\n"; }
+// A text line. A line break inside the text (pasted into a field, or put
+// there by anything else) would push every later value down a line, so each
+// run of CR and LF bytes is written as one blank: the file always has its
+// twenty lines.
+std::string TextLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size() + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool line_break = text[i] == '\r' || text[i] == '\n';
+    if (!line_break) {
+      line += text[i];
+    } else if (i + 1 == text.size() || (text[i + 1] != '\r' && text[i + 1] != '\n')) {
+      line += ' ';
+    }
+  }
+  return line + "\r\n";
+}
 std::string NumberLine(double value) { return FormatNumberLine(value) + "\r\n"; }
 
 }  // namespace
@@ -233,8 +241,9 @@ bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
     name = files.default_file;
   }
   std::vector<ReadLine> lines;
-  if (!ReadConfigLines(name, &lines)) {
+  if (const int error = ReadConfigLines(name, &lines); error != 0) {
     log.LogMessage("Could not open configuration file " + Quoted(name));
+    log.LogMessage(platform::FileErrorText(error));
     return false;
   }
   for (int number = 1; number <= kConfigLineCount; ++number) {
@@ -314,20 +323,11 @@ bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& 
       if (!folder.empty()) std::filesystem::create_directories(folder, error);
     }
   }
-  std::error_code error;
-  std::ofstream out;
-  if (!std::filesystem::is_directory(name, error)) {
-    out.open(name, std::ios::binary | std::ios::trunc);
-  }
-  if (!out.is_open()) {
+  // A write or a close that fails (a full disk) is a file not saved, and
+  // so is a name under which no plain file can stand.
+  if (const int error = platform::ReplacePlainFile(name, FormatConfiguration(record)); error != 0) {
     log.LogMessage("Could not save configuration info to file " + Quoted(name));
-    return false;
-  }
-  // A write or a close that fails (a full disk) is a file not saved.
-  out << FormatConfiguration(record);
-  out.close();
-  if (out.fail()) {
-    log.LogMessage("Could not save configuration info to file " + Quoted(name));
+    log.LogMessage(platform::FileErrorText(error));
     return false;
   }
   log.LogMessage("Configuration info saved in file " + Quoted(name));

@@ -43,7 +43,10 @@ inline constexpr int kBuiltInServiceCount = 5;
 // given, a relative name from the current directory), else the default file
 // when it exists; with neither, nothing is read or logged and false comes
 // back. A file that cannot be opened logs "Could not open configuration file
-// "NAME"" and gives false. Otherwise every line is applied, errors suppressed
+// "NAME"", then the system's text of the reason, and gives false; so does a
+// name under which no plain file stands (a pipe, a device, a directory),
+// which is refused at once, without waiting for a writer ("Not a regular
+// file"). Otherwise every line is applied, errors suppressed
 // line by line, and "Loaded configuration info from file "NAME"" is logged:
 // - lines 1 to 5 and 13 must be a number apart from blanks around it, else
 //   the setting stays; line 5 must name a position of the selector's
@@ -69,8 +72,11 @@ bool LoadConfiguration(ConfigurationRecord* record, platform::MessageLog& log,
 // (SaveQuestionText in a box titled "Vok" with Yes and No and the question
 // icon), and No logs "Configuration info not saved".
 // The default file's folder is created when missing. A file that cannot be
-// opened, written or closed logs "Could not save configuration info to file
-// "NAME""; otherwise "Configuration info saved in file "NAME"" is logged.
+// opened, written or closed, or a name under which no plain file can stand,
+// logs "Could not save configuration info to file "NAME"", then the
+// system's text of the reason; otherwise "Configuration info saved in file
+// "NAME"" is logged. A line break inside a text value is written as a blank,
+// so the file always has its twenty lines.
 // Returns whether the file was saved.
 bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& log,
                        const ConfigurationFiles& files, platform::Dialogs& dialogs);

@@ -1,49 +1,47 @@
 #include "output/entry_lines.h"
 
-namespace vok::output {
+#include "output/html_escape.h"
+#include "platform/user_info.h"
 
-std::string EscapeLinkText(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    if (c == '<') {
-      escaped += "&lt;";
-    } else if (c == '>') {
-      escaped += "&gt;";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
+namespace vok::output {
+namespace {
+
+// The address as the text of a line.
+std::string Shown(const std::string& url) {
+  return EscapeHtml(platform::RedactUserInfo(url), HtmlPlace::kText);
 }
+
+// The address as the value of an HREF="...".
+std::string Target(const std::string& url) {
+  return EscapeHtml(platform::RedactUserInfo(url), HtmlPlace::kDoubleQuotedAttribute);
+}
+
+}  // namespace
 
 std::string IndexEntryLine(const std::string& prefix, std::int64_t page_number,
                            const std::string& url) {
-  return "<A HREF=\"" + prefix + std::to_string(page_number) + ".htm\">" + EscapeLinkText(url) +
-         "</A><BR>";
+  return "<A HREF=\"" + EscapeHtml(prefix, HtmlPlace::kDoubleQuotedAttribute) +
+         std::to_string(page_number) + ".htm\">" + Shown(url) + "</A><BR>";
 }
 
-std::string SkippedLine(const std::string& url) {
-  return "Skipped: " + EscapeLinkText(url) + "<br>";
-}
+std::string SkippedLine(const std::string& url) { return "Skipped: " + Shown(url) + "<br>"; }
 
 std::string FailedToConnectLine(const std::string& url) {
-  return "Failed to connect with: " + EscapeLinkText(url) + "<br>";
+  return "Failed to connect with: " + Shown(url) + "<br>";
 }
 
 std::string QueryFailedLine(const std::string& url) {
-  return "Query failed: " + EscapeLinkText(url) + "<br>";
+  return "Query failed: " + Shown(url) + "<br>";
 }
 
-// The link back to the page's place on the web keeps the URL exactly as
-// extracted: it is only ever an attribute value, and an extracted link never
-// holds a double quote.
+// The link back names the address a redirect led to, which no result page
+// vouched for: it may hold a quote as well as markup.
 std::string TopLinkLine(const std::string& url) {
-  return "<A HREF=\"" + url + "\"><b>Original File</b></A><br><br>";
+  return "<A HREF=\"" + Target(url) + "\"><b>Original File</b></A><br><br>";
 }
 
 std::string BottomLinkLine(const std::string& url) {
-  return "<br><br><A HREF=\"" + url + "\"><b>Original File</b></A>";
+  return "<br><br><A HREF=\"" + Target(url) + "\"><b>Original File</b></A>";
 }
 
 }  // namespace vok::output

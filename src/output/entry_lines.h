@@ -6,9 +6,9 @@
 namespace vok::output {
 
 // The lines a run appends to its files (without the CR LF that AppendLine
-// adds). The link text shown in the index and bad-links files has "<" and ">"
-// written as "&lt;" and "&gt;" so that a result page cannot put markup into
-// them; an HREF keeps the link exactly as extracted.
+// adds). Every address in them is written without its user-info (see
+// platform::RedactUserInfo) and escaped for its place (EscapeHtml): a link
+// cannot put markup into a file, nor a password.
 
 // <A HREF="prefixN.htm">URL</A><BR>
 std::string IndexEntryLine(const std::string& prefix, std::int64_t page_number,
@@ -23,8 +23,5 @@ std::string QueryFailedLine(const std::string& url);      // Query failed: URL<b
 std::string TopLinkLine(const std::string& url);
 // <br><br><A HREF="URL"><b>Original File</b></A>
 std::string BottomLinkLine(const std::string& url);
-
-// "<" -> "&lt;", ">" -> "&gt;", every other byte unchanged.
-std::string EscapeLinkText(const std::string& text);
 
 }  // namespace vok::output

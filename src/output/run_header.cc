@@ -1,6 +1,6 @@
 #include "output/run_header.h"
 
-#include "output/entry_lines.h"
+#include "output/html_escape.h"
 #include "platform/file_system.h"
 
 namespace vok::output {
@@ -22,10 +22,10 @@ bool WriteRunHeader(const std::string& file, const std::string& search_text,
   // The texts are shown, not read as markup: a term like "<b>bold</b>"
   // stands in the file as typed, as the links of the entries do.
   const std::string block =
-      std::string(kRule) + "\r\n" +                                            //
-      "# Database name was : " + EscapeLinkText(database_name) + "<br>\r\n" +  //
-      "# Search string was : " + EscapeLinkText(search_text) + "<br>\r\n" +    //
-      "# Date/time was     : " + date_time_text + "<br>\r\n" +                 //
+      std::string(kRule) + "\r\n" +                                                          //
+      "# Database name was : " + EscapeHtml(database_name, HtmlPlace::kText) + "<br>\r\n" +  //
+      "# Search string was : " + EscapeHtml(search_text, HtmlPlace::kText) + "<br>\r\n" +    //
+      "# Date/time was     : " + date_time_text + "<br>\r\n" +                               //
       kRule + "\r\n";
   // One write: a block that does not fit leaves nothing of itself behind.
   const bool written = out.Write(block) == 0;

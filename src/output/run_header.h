@@ -13,8 +13,8 @@ namespace vok::output {
 //   # Search string was : TERM<br>
 //   # Date/time was     : DATE_TIME<br>
 //   ####################################<br>
-// NAME and TERM with "<" and ">" escaped as in the entry lines, so that
-// they show as typed. The file must be a plain file or not exist yet: a link or anything else
+// NAME and TERM escaped as text (EscapeHtml), so that they show as typed.
+// The file must be a plain file or not exist yet: a link or anything else
 // is refused like a file that cannot be opened. On an open failure logs
 // "Couldn't open file: " + file, then the platform's error text, and returns
 // false. A failing write returns false silently and leaves no part of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -26,6 +27,12 @@ bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::
 
 }  // namespace
 
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
 std::string FileErrorText(int error) {
   if (error == kNotARegularFile) return "Not a regular file";
   return std::strerror(error);
@@ -37,6 +44,46 @@ bool PathExists(const std::string& path) {
   if (HoldsNul(path)) return false;
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// What follows the links of path: 0 when nothing is there or a plain file
+// is, else the error of a name that is refused.
+int PlainOrAbsent(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return 0;
+  if (std::filesystem::is_directory(status)) return EISDIR;
+  return std::filesystem::is_regular_file(status) ? 0 : kNotARegularFile;
+}
+
+int ReadPlainFile(const std::string& path, std::size_t max_bytes, std::string* bytes) {
+  bytes->clear();
+  if (HoldsNul(path)) return EINVAL;
+  if (const int refused = PlainOrAbsent(path); refused != 0) return refused;
+  errno = 0;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return errno != 0 ? errno : EIO;
+  char chunk[65536];
+  while (bytes->size() < max_bytes) {
+    const std::size_t n =
+        std::fread(chunk, 1, std::min(sizeof chunk, max_bytes - bytes->size()), in);
+    bytes->append(chunk, n);
+    if (n == 0) break;
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  return failed ? EIO : 0;
+}
+
+int ReplacePlainFile(const std::string& path, std::string_view bytes) {
+  if (HoldsNul(path)) return EINVAL;
+  if (const int refused = PlainOrAbsent(path); refused != 0) return refused;
+  errno = 0;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return errno != 0 ? errno : EIO;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  const bool closed = std::fclose(out) == 0;
+  return written && closed ? 0 : EIO;
 }
 
 int OutputFile::Open(const std::string& path, Mode mode) {
@@ -104,6 +151,74 @@ bool PathExists(const std::string& path) {
   if (HoldsNul(path)) return false;
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Opens path with flags (O_NONBLOCK among them, so that a pipe does not
+// hold the open up) and keeps the descriptor only when a plain file stands
+// behind it. Returns the descriptor, or -1 with the error in *error.
+int OpenPlain(const std::string& path, int flags, int* error) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  struct stat info;
+  if (fd < 0) {
+    *error = errno;
+    // A pipe without a reader refuses a writer with ENXIO.
+    if (*error == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      *error = kNotARegularFile;
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0) {
+    *error = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    *error = S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile;
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+int ReadPlainFile(const std::string& path, std::size_t max_bytes, std::string* bytes) {
+  bytes->clear();
+  if (HoldsNul(path)) return EINVAL;
+  int error = 0;
+  const int fd = OpenPlain(path, O_RDONLY, &error);
+  if (fd < 0) return error;
+  char chunk[65536];
+  while (bytes->size() < max_bytes) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, max_bytes - bytes->size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    bytes->append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return error;
+}
+
+int ReplacePlainFile(const std::string& path, std::string_view bytes) {
+  if (HoldsNul(path)) return EINVAL;
+  int error = 0;
+  // Emptied only once it is known to be a plain file: O_TRUNC would act
+  // before the check.
+  const int fd = OpenPlain(path, O_WRONLY | O_CREAT, &error);
+  if (fd < 0) return error;
+  int result = 0;
+  do {
+    result = ::ftruncate(fd, 0);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) error = errno;
+  while (error == 0 && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n == 0) error = EIO;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0 && errno != EINTR && error == 0) error = errno;
+  return error;
 }
 
 // The output directory may be shared: whoever can write into it must not

@@ -15,6 +15,12 @@ inline constexpr int kNotARegularFile = -1;
 // or "Not a regular file" for kNotARegularFile.
 std::string FileErrorText(int error);
 
+// Makes a write past the process's file size limit (ulimit -f) fail with
+// EFBIG, as a full disk fails it, instead of ending the process with
+// SIGXFSZ before the write returns: the writer can then cut a torn line
+// back and report the failure. Both programs call it first thing in main.
+void IgnoreFileSizeSignal();
+
 // True when anything stands under path: a file, a directory, a symbolic
 // link even when it points nowhere. A path whose state cannot be read, or
 // one holding a NUL byte (which no system name can), counts as free: a file
@@ -27,6 +33,22 @@ bool PathExists(const std::string& path);
 // failing write or close is not reported (and a failing write leaves
 // nothing of bytes behind).
 bool AppendToFile(const std::string& path, std::string_view bytes);
+
+// Reads the start of the file at path, at most max_bytes of it, into
+// *bytes. The name may be a symbolic link (a configuration file kept with
+// the user's other settings often is); what it leads to must be a plain
+// file. A pipe is refused without waiting for a writer, and a device or
+// socket the same way, with kNotARegularFile; a directory with EISDIR.
+// Returns 0 or the error.
+int ReadPlainFile(const std::string& path, std::size_t max_bytes, std::string* bytes);
+
+// Makes bytes the whole content of the file at path, creating it if needed.
+// Links are followed as ReadPlainFile follows them, and anything but a plain
+// file at the end of them is refused before a byte is written: a pipe
+// without waiting for a reader, a device such as /dev/full, with
+// kNotARegularFile; a directory with EISDIR. Returns 0 or the error of the
+// open, the write or the close.
+int ReplacePlainFile(const std::string& path, std::string_view bytes);
 
 // A file a writer hands bytes to many times in a row: the index a run
 // appends to, a page file as it is received. Each Write goes to the system at

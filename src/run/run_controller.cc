@@ -81,8 +81,10 @@ struct RunController::Run {
   // The path and query that page was asked for at last, after its
   // redirects: a finder that steps a parameter of the request reads it.
   std::string page_reference;
-  // The index, held open from its first entry to the end of the run.
+  // The index and the bad-links file, held open from their first entry to
+  // the end of the run; each logs the first line it cannot take.
   std::optional<output::LineFile> index;
+  std::optional<output::LineFile> bad_links;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -164,6 +166,7 @@ bool RunController::StartUp(Run& run) {
             Quoted(run.paths.page_stem + std::to_string(env_.page_counter.value()) + ".htm"),
         Field::kPagePrefix);
   run.index.emplace(settings.index_path);
+  run.bad_links.emplace(settings.bad_links_path);
   for (const std::string* path : {&settings.index_path, &settings.bad_links_path}) {
     if (!output::WriteRunHeader(*path, settings.search_term, settings.database_name,
                                 env_.clock.DateTimeText(), env_.log))
@@ -301,7 +304,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   Log("");
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
-    output::AppendLine(settings.bad_links_path, output::SkippedLine(link), env_.log);
+    run.bad_links->Append(output::SkippedLine(link), env_.log);
     Log(kIndent + std::string("Skipping ") + link);
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
@@ -372,7 +375,7 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   return LinkOutcome::kNextLink;
 }
 
-RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::string& link,
+RunController::LinkOutcome RunController::LinkFailed(Run& run, const std::string& link,
                                                      bool connecting) {
   env_.transport.CloseConnection();
   if (stop_requested_) {
@@ -392,9 +395,8 @@ RunController::LinkOutcome RunController::LinkFailed(const Run& run, const std::
   Log(kIndent + std::string(connecting ? "Failed to connect: " : "Failed to get page: ") +
       error_text);
   error_text.clear();
-  output::AppendLine(run.settings.bad_links_path,
-                     connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link),
-                     env_.log);
+  run.bad_links->Append(
+      connecting ? output::FailedToConnectLine(link) : output::QueryFailedLine(link), env_.log);
   return LinkOutcome::kNextLink;
 }
 

@@ -108,7 +108,7 @@ class RunController {
   LinkOutcome FetchLink(Run& run, const std::string& link);
   // The link failure path; connecting tells a connection failure from a
   // failed request or reception.
-  LinkOutcome LinkFailed(const Run& run, const std::string& link, bool connecting);
+  LinkOutcome LinkFailed(Run& run, const std::string& link, bool connecting);
   void Finish(Run& run);
   void SetLight(platform::Colour colour, bool clickable);
   void Log(const std::string& text) { env_.log.LogMessage(text); }

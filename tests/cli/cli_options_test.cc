@@ -153,7 +153,7 @@ TEST(ParseCommandLine, NumericOptionsTakeNumbersOnly) {
       {{"--skip-from", "x"}, "--skip-from takes a link number of at most 5 digits, not \"x\""},
       {{"--skip-to", "5x"}, "--skip-to takes a link number of at most 5 digits, not \"5x\""},
       {{"--skip-from", "-1"}, "--skip-from takes a link number of at most 5 digits, not \"-1\""},
-      {{"--skip-to", ""}, "--skip-to takes a link number of at most 5 digits, not \"\""},
+      {{"--skip-to", " "}, "--skip-to takes a link number of at most 5 digits, not \" \""},
       {{"--skip-to", "123456"},
        "--skip-to takes a link number of at most 5 digits, not \"123456\""},
       {{"--page-timeout", "ab"},
@@ -199,6 +199,19 @@ TEST(ParseCommandLine, NumericOptionsTakeNumbersOnly) {
   EXPECT_EQ(longest.fields.skip_from_text, "99999");
   EXPECT_EQ(longest.byte_limit_text, "-999999999");
   EXPECT_EQ(Parsed({"--bytes-per-page", "9999999999", "t"}).byte_limit_text, "9999999999");
+}
+
+// An empty bound is the window's empty box: no range to skip. Given on the
+// command line it clears what a configuration file set.
+TEST(ParseCommandLine, AnEmptySkipBoundMeansNoRange) {
+  const ParseResult result = ParseCommandLine({"vok-cli", "--skip-from", "", "--skip-to", "", "t"});
+  ASSERT_EQ(result.outcome, ParseResult::Outcome::kRun) << result.text;
+  FieldValues values = DefaultFieldValues();
+  values.fields.skip_from_text = "2";
+  values.fields.skip_to_text = "4";
+  ApplyOptions(result.options, &values);
+  EXPECT_EQ(values.fields.skip_from_text, "");
+  EXPECT_EQ(values.fields.skip_to_text, "");
 }
 
 // A configuration file gets what the window makes of it: a timeout of 100

@@ -3,14 +3,17 @@
 // Every host the child meets is mapped to loopback, so nothing is resolved.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -257,20 +260,6 @@ TEST_F(CliRunTest, AServiceNotFoundWithoutAServicesFileGetsAHint) {
             "services' built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)\n");
 }
 
-// --config /dev/zero once grew without bound: the loader reads no more
-// than twenty lines of a sane length, and says which one was too long.
-TEST_F(CliRunTest, AConfigurationFileWithoutEndIsReadAsFarAsTheBound) {
-  if (!FileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
-  CliProcess cli(Args({"--config", "/dev/zero", "--prefix", ""}), home_.path());
-  ASSERT_TRUE(cli.WaitForExit());
-  EXPECT_EQ(cli.exit_code(), 1);
-  EXPECT_EQ(
-      cli.Lines(),
-      (Lines{"Line 1 of configuration file \"/dev/zero\" is longer than 65536 bytes and "
-             "was ignored",
-             "Loaded configuration info from file \"/dev/zero\"", "No search string entered"}));
-}
-
 TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
   ASSERT_TRUE(server_.Listening());
   const std::pair<std::vector<std::string>, Lines> cases[] = {
@@ -298,6 +287,8 @@ TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {
 // file is made.
 TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
   ASSERT_TRUE(server_.Listening());
+  const std::string pipe = home_.File("pipe.ini");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--frobnicate", "cats"}, "vok-cli: Unknown option 'frobnicate'."},
       {{"-n", "0", "cats"}, "vok-cli: --max-links takes a whole number from 1 up, not \"0\""},
@@ -317,9 +308,16 @@ TEST_F(CliRunTest, UsageErrorsEndWithStatusTwoAndRunNothing) {
       {{"--services", home_.File("missing.ini"), "cats"},
        "vok-cli: Cannot read the services settings file \"" + home_.File("missing.ini") + "\""},
       {{"--config", home_.File("none.ini"), "cats"},
-       "vok-cli: cannot read the configuration file \"" + home_.File("none.ini") + "\""},
+       "vok-cli: cannot read the configuration file \"" + home_.File("none.ini") +
+           "\": " + std::strerror(ENOENT)},
       {{"--config", home_.path(), "cats"},
-       "vok-cli: cannot read the configuration file \"" + home_.path() + "\""},
+       "vok-cli: cannot read the configuration file \"" + home_.path() +
+           "\": " + std::strerror(EISDIR)},
+      // A pipe once held the start-up for ever, waiting for a writer.
+      {{"--config", pipe, "cats"},
+       "vok-cli: cannot read the configuration file \"" + pipe + "\": Not a regular file"},
+      {{"--config", "/dev/zero", "cats"},
+       "vok-cli: cannot read the configuration file \"/dev/zero\": Not a regular file"},
       {{"--prefix", "\x1b]0;x\x07", "--skip-to", "\x1b[2J", "cats"},
        "vok-cli: --skip-to takes a link number of at most 5 digits, not \"\\x1B[2J\""},
   };

@@ -1,12 +1,18 @@
 #include "config/configuration_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/path_rules.h"
 #include "support/changed_configuration.h"
 #include "support/recording_log.h"
@@ -274,18 +280,74 @@ TEST_F(ConfigurationFileTest, ALineLongerThanTheBoundIsReportedAndLeftOut) {
                                       "Loaded configuration info from file " + name}));
 }
 
-// A name that gives bytes without end (--config /dev/zero) costs a bounded
-// read, not all the memory there is.
-TEST_F(ConfigurationFileTest, AFileWithoutEndIsReadOnlyAsFarAsTheBound) {
-  if (!testing::FileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+// A file far larger than twenty lines of the longest costs a bounded read,
+// not all the memory there is.
+TEST_F(ConfigurationFileTest, AHugeFileIsReadOnlyAsFarAsTheBound) {
+  const std::string name = dir_.File("huge.ini");
+  WriteFile(name, "");
+  std::filesystem::resize_file(name, std::uintmax_t{1} << 32);  // sparse: zeros, no line end
   ConfigurationRecord record = DefaultConfigurationRecord();
-  EXPECT_TRUE(LoadConfiguration(&record, log_, {"/dev/zero", ""}));
+  EXPECT_TRUE(LoadConfiguration(&record, log_, {name, ""}));
   EXPECT_EQ(record, DefaultConfigurationRecord());
   EXPECT_EQ(log_.lines(),
-            (std::vector<std::string>{
-                "Line 1 of configuration file \"/dev/zero\" is longer than 65536 bytes and was "
-                "ignored",
-                "Loaded configuration info from file \"/dev/zero\""}));
+            (std::vector<std::string>{"Line 1 of configuration file \"" + name +
+                                          "\" is longer than 65536 bytes and was ignored",
+                                      "Loaded configuration info from file \"" + name + "\""}));
+}
+
+// A pipe under the name once held the start-up for ever, waiting for a
+// writer, and a device gave bytes without end or took none: only a plain
+// file (through a link too) is read or written, anything else is refused at
+// once with the reason.
+TEST_F(ConfigurationFileTest, OnlyAPlainFileIsReadOrWritten) {
+  const std::string pipe = dir_.File("pipe.ini");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string not_plain = platform::FileErrorText(platform::kNotARegularFile);
+  const std::pair<std::string, std::string> refused[] = {
+      {pipe, not_plain},
+      {"/dev/zero", not_plain},
+      {"/dev/full", not_plain},
+      {dir_.path(), std::strerror(EISDIR)},
+  };
+  for (const auto& [name, reason] : refused) {
+    if (!testing::FileExists(name)) continue;
+    log_.Clear();
+    ConfigurationRecord record = DefaultConfigurationRecord();
+    EXPECT_FALSE(LoadConfiguration(&record, log_, {name, ""}));
+    EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, {name, ""}, dialogs_));
+    EXPECT_EQ(record, DefaultConfigurationRecord());
+    EXPECT_EQ(log_.lines(),
+              (std::vector<std::string>{
+                  "Could not open configuration file \"" + name + "\"", reason,
+                  "Could not save configuration info to file \"" + name + "\"", reason}))
+        << name;
+  }
+  // A link to a plain file is the file.
+  const std::string kept = dir_.File("dotfiles/vok.ini"), link = dir_.File("vok.ini");
+  std::filesystem::create_directory(dir_.File("dotfiles"));
+  std::filesystem::create_symlink(kept, link);
+  EXPECT_TRUE(SaveConfiguration(ChangedRecord(), log_, {link, ""}, dialogs_));
+  EXPECT_EQ(ReadFile(kept), FormatConfiguration(ChangedRecord()));
+  ConfigurationRecord record = DefaultConfigurationRecord();
+  EXPECT_TRUE(LoadConfiguration(&record, log_, {link, ""}));
+  EXPECT_EQ(record, ChangedRecord());
+}
+
+// Whatever put a line break into a text, the saved file has its twenty
+// lines and loads back into the same places.
+TEST_F(ConfigurationFileTest, ALineBreakInATextIsSavedAsABlank) {
+  ConfigurationRecord record = ChangedRecord();
+  record.search_text = "two\r\nlines\nand\r\r\n\nmore\r";
+  record.page_dir_text = "\n";
+  const std::string text = FormatConfiguration(record);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 20);
+  WriteFile(dir_.File("hand.ini"), text);
+  ConfigurationRecord loaded = DefaultConfigurationRecord();
+  ASSERT_TRUE(LoadConfiguration(&loaded, log_, Named("hand.ini")));
+  record.search_text = "two lines and more ";
+  record.page_dir_text = " ";
+  EXPECT_EQ(loaded, record);
 }
 
 TEST_F(ConfigurationFileTest, NamedFileThatIsMissingIsReportedThenCreatedBySaving) {
@@ -297,6 +359,7 @@ TEST_F(ConfigurationFileTest, NamedFileThatIsMissingIsReportedThenCreatedBySavin
   EXPECT_TRUE(dialogs_.message_calls().empty());
   const std::string name = "\"" + files.named_file + "\"";
   EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not open configuration file " + name,
+                                                    std::strerror(ENOENT),
                                                     "Configuration info saved in file " + name}));
   EXPECT_EQ(ReadFile(files.named_file), FormatConfiguration(ChangedRecord()));
 }
@@ -305,11 +368,8 @@ TEST_F(ConfigurationFileTest, FileThatCannotBeWrittenIsReported) {
   const ConfigurationFiles files = Named("no such folder/vok.ini");
   EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, files, dialogs_));
   EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not save configuration info to file \"" +
-                                                    files.named_file + "\""}));
-  log_.Clear();
-  EXPECT_FALSE(SaveConfiguration(ChangedRecord(), log_, {dir_.path(), ""}, dialogs_));
-  EXPECT_EQ(log_.lines(), (std::vector<std::string>{"Could not save configuration info to file \"" +
-                                                    dir_.path() + "\""}));
+                                                        files.named_file + "\"",
+                                                    std::strerror(ENOENT)}));
 }
 
 TEST_F(ConfigurationFileTest, DefaultFileIsCreatedOnlyAfterYes) {

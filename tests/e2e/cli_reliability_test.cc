@@ -216,5 +216,58 @@ TEST_F(CliReliabilityTest, AnIndexThatCannotBeAppendedToIsReportedAndTheRunGoesO
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header());
 }
 
+// The same limit with SIGXFSZ at the action a shell leaves it, which ends a
+// process that writes past the limit: vok-cli ignores it, so the index
+// entry that does not fit fails with EFBIG and is cut back, the first such
+// line is logged once with its reason, and the run stores every page.
+TEST_F(CliReliabilityTest, AnIndexPastTheFileSizeLimitKeepsWholeLinesAndSaysSoOnce) {
+  ASSERT_TRUE(web_.ok());
+  WriteServices();
+  const std::string ok = SimLink("ok.htm");
+  constexpr int kLinks = 10;
+  web_.ServeResults(std::vector<std::string>(kLinks, ok));
+  // Room for the header block and a few entries of the index; each page
+  // file and the bad-links file stay well below it.
+  constexpr rlim_t kSmallLimit = 400;
+  CliProcess cli(Args({"vok"}), home_.path(), [] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{kSmallLimit, kSmallLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  ASSERT_TRUE(cli.WaitForExit());
+  ASSERT_FALSE(cli.crashed()) << "ended by signal " << cli.exit_code();
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+
+  const std::string index = ReadFile(Out("fetched.htm"));
+  EXPECT_TRUE(AllLinesWhole(index)) << index;
+  EXPECT_LE(index.size(), kSmallLimit);
+  // The entries that fit, in order, none after the first that did not, and
+  // the run's end line, which is short enough to fit after them.
+  const std::string end_line = "<BR><BR>\r\n";
+  ASSERT_TRUE(index.ends_with(end_line)) << index;
+  const std::string entries = WithDatesMasked(index.substr(0, index.size() - end_line.size()));
+  std::string expected = Header();
+  int kept = 0;
+  while (kept < kLinks && (expected + IndexEntry(kept, ok)).size() <= entries.size())
+    expected += IndexEntry(kept++, ok);
+  ASSERT_GT(kept, 0);
+  ASSERT_LT(kept, kLinks);
+  EXPECT_EQ(entries, expected);
+
+  int written = 0, reported = 0;
+  for (const std::string& line : cli.Lines()) {
+    if (line.starts_with("    Page written to file: ")) ++written;
+    if (line.starts_with("Cannot append ")) {
+      ++reported;
+      const std::string entry = IndexEntry(kept, ok);
+      EXPECT_EQ(line, "Cannot append \"" + entry.substr(0, entry.size() - 2) + "\" to " +
+                          Out("fetched.htm") +
+                          ": File too large (further lines that fail are not reported)");
+    }
+  }
+  EXPECT_EQ(written, kLinks);
+  EXPECT_EQ(reported, 1);
+}
+
 }  // namespace
 }  // namespace vok::testing

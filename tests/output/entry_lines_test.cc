@@ -23,29 +23,38 @@ TEST(EntryLines, ExactTexts) {
   EXPECT_STREQ(kIndexEndLine, "<BR><BR>");
 }
 
-TEST(EntryLines, MarkupInALinkIsShownNotObeyed) {
-  const std::string url = "http://a.example/<script>x</script>";
-  const std::string shown = "http://a.example/&lt;script&gt;x&lt;/script&gt;";
-  EXPECT_EQ(IndexEntryLine("prefix", 3, url), "<A HREF=\"prefix3.htm\">" + shown + "</A><BR>");
-  EXPECT_EQ(SkippedLine(url), "Skipped: " + shown + "<br>");
-  EXPECT_EQ(FailedToConnectLine(url), "Failed to connect with: " + shown + "<br>");
-  EXPECT_EQ(QueryFailedLine(url), "Query failed: " + shown + "<br>");
-  // The links back to the page are attribute values and keep the link as
-  // extracted.
-  EXPECT_EQ(TopLinkLine(url), "<A HREF=\"" + url + "\"><b>Original File</b></A><br><br>");
-  EXPECT_EQ(BottomLinkLine(url), "<br><br><A HREF=\"" + url + "\"><b>Original File</b></A>");
+// What a link shows in the index and bad-links files: markup in it is shown,
+// not obeyed, and a user name and password in it are not shown at all.
+TEST(EntryLines, ALinkIsShownWithoutMarkupOrPassword) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://a.example/<script>x</script>", "http://a.example/&lt;script&gt;x&lt;/script&gt;"},
+      {"http://user:secret@a.example/x", "http://a.example/x"},
+  };
+  for (const auto& [url, shown] : cases) {
+    EXPECT_EQ(IndexEntryLine("prefix", 3, url), "<A HREF=\"prefix3.htm\">" + shown + "</A><BR>");
+    EXPECT_EQ(SkippedLine(url), "Skipped: " + shown + "<br>");
+    EXPECT_EQ(FailedToConnectLine(url), "Failed to connect with: " + shown + "<br>");
+    EXPECT_EQ(QueryFailedLine(url), "Query failed: " + shown + "<br>");
+  }
 }
 
-TEST(EscapeLinkText, OnlyAngleBracketsChange) {
+// The link back names where a redirect led, and a Location can hold
+// anything: a quote that would end the attribute, then markup, or a
+// password.
+TEST(EntryLines, TheLinkBackCannotLeaveItsAttribute) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {"<", "&lt;"},
-      {">", "&gt;"},
-      {"a<b>c", "a&lt;b&gt;c"},
-      {"&amp; \"'\t\x80\xff", "&amp; \"'\t\x80\xff"},
-      {std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"http://a.example/x\"><script>alert(1)</script>",
+       "http://a.example/x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"http://user:secret@a.example/x", "http://a.example/x"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(EscapeLinkText(text), expected) << text;
+  for (const auto& [location, target] : cases) {
+    EXPECT_EQ(TopLinkLine(location), "<A HREF=\"" + target + "\"><b>Original File</b></A><br><br>");
+    EXPECT_EQ(BottomLinkLine(location),
+              "<br><br><A HREF=\"" + target + "\"><b>Original File</b></A>");
+  }
+  // A prefix of the user's is an address in the index's HREF too.
+  EXPECT_EQ(IndexEntryLine("a\"b", 1, "http://a.example/"),
+            "<A HREF=\"a&quot;b1.htm\">http://a.example/</A><BR>");
 }
 
 }  // namespace

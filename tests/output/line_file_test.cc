@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,25 +87,35 @@ TEST(LineFile, AFileThatCannotBeOpenedIsLoggedPerLineAndTriedAgain) {
 }
 
 // A full disk: a line the disk cannot take whole is absent, never torn,
-// whether the file is opened for it or held open for the run.
-TEST(AppendLine, ALineThatDoesNotFitIsLeftOutWhole) {
+// whether the file is opened for it or held open for the run, and the log
+// says so with the reason: for a held file once, however many lines fail.
+TEST(AppendLine, ALineThatDoesNotFitIsLeftOutWholeAndLogged) {
   TempDir dir;
   RecordingLog log;
   const std::string bad_links = dir.File("badlinks.htm"), index = dir.File("fetched.htm");
   WriteFile(bad_links, "header\r\n");
   WriteFile(index, "header\r\n");
   LineFile held(index);
+  const std::string too_large = std::strerror(EFBIG);
   {
     const FileSizeLimit full(20);
     AppendLine(bad_links, "Query failed: http://a.test/<br>", log);
-    held.Append("<A HREF=\"prefix0.htm\">http://a.test/</A><BR>", log);
+    EXPECT_FALSE(held.Append("<A HREF=\"prefix0.htm\">http://a.test/</A><BR>", log));
+    EXPECT_FALSE(held.Append("<A HREF=\"prefix1.htm\">http://b.test/</A><BR>", log));
     AppendLine(bad_links, "Skipped", log);
+    EXPECT_TRUE(held.Append("short", log));
+    EXPECT_FALSE(held.Append("<A HREF=\"prefix2.htm\">http://c.test/</A><BR>", log));
   }
   EXPECT_EQ(ReadFile(bad_links), "header\r\nSkipped\r\n");
-  EXPECT_EQ(ReadFile(index), "header\r\n");
-  held.Append("<BR><BR>", log);
-  EXPECT_EQ(ReadFile(index), "header\r\n<BR><BR>\r\n");
-  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(ReadFile(index), "header\r\nshort\r\n");
+  EXPECT_TRUE(held.Append("<BR><BR>", log));
+  EXPECT_EQ(ReadFile(index), "header\r\nshort\r\n<BR><BR>\r\n");
+  EXPECT_EQ(
+      log.lines(),
+      (std::vector<std::string>{
+          "Cannot append \"Query failed: http://a.test/<br>\" to " + bad_links + ": " + too_large,
+          "Cannot append \"<A HREF=\"prefix0.htm\">http://a.test/</A><BR>\" to " + index + ": " +
+              too_large + " (further lines that fail are not reported)"}));
 }
 
 TEST(AppendLine, ALinkUnderTheNameIsNotFollowed) {

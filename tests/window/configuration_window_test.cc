@@ -8,11 +8,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/configuration_file.h"
 #include "support/changed_configuration.h"
+#include "support/file_size_limit.h"
 #include "support/recording_dde_client.h"
 #include "support/scoped_env.h"
 #include "support/scripted_program_starter.h"
@@ -86,13 +89,17 @@ TEST_F(ConfigurationWindowTest, YesCreatesTheDefaultFileAndASecondSaveAsksNothin
 }
 
 TEST_F(ConfigurationWindowTest, AFailedWriteIsReportedAsNotSaved) {
-  // The device opens for writing and refuses every byte, as a full disk does.
-  if (!testing::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const ScopedEnv named("VOKCONFIG", "/dev/full");
+  // The file opens for writing and takes no byte, as on a full disk.
+  const std::string file = dir_.File("vok.ini");
+  const ScopedEnv named("VOKCONFIG", file);
   WindowRig rig;
   ConnectSaveConfiguration(*rig.window, rig.dialogs);
-  ChooseSave(rig);
-  EXPECT_EQ(rig.LogText(), "Could not save configuration info to file \"/dev/full\"\r\n");
+  {
+    const testing::FileSizeLimit full(0);
+    ChooseSave(rig);
+  }
+  EXPECT_EQ(rig.LogText(), "Could not save configuration info to file \"" + file + "\"\r\n" +
+                               std::strerror(EFBIG) + "\r\n");
 }
 
 TEST_F(ConfigurationWindowTest, LoadRestoresTheOuterRectangle) {
@@ -233,8 +240,8 @@ TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
   const ConfigurationRecord before = ReadConfigurationRecord(*rig.window);
   LoadWindowConfiguration(*rig.window, CurrentConfigurationFiles());
   EXPECT_EQ(ReadConfigurationRecord(*rig.window), before);
-  EXPECT_EQ(rig.LogText(),
-            "Could not open configuration file \"" + dir_.File("missing.ini") + "\"\r\n");
+  EXPECT_EQ(rig.LogText(), "Could not open configuration file \"" + dir_.File("missing.ini") +
+                               "\"\r\n" + std::strerror(ENOENT) + "\r\n");
 }
 
 TEST_F(ConfigurationWindowTest, BrowserButtonOpensTheIndexTheFieldsNameNow) {

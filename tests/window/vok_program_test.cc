@@ -1,38 +1,73 @@
 // The vok program itself, started as a child process.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <csignal>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-TEST(VokProgram, ScreenshotWritesAPictureOfTheStartedWindowAndExits) {
-  vok::testing::TempDir dir;
+// Runs vok --screenshot into dir's window.png on the offscreen platform, with
+// a services file and a configuration file of the test's own (the latter
+// does not exist), until it ends. child_setup, when given, runs in the child
+// before it starts; extra holds more variables for it.
+void RunScreenshot(QProcess& vok, const vok::testing::TempDir& dir,
+                   const std::function<void()>& child_setup = {},
+                   const std::vector<std::pair<QString, QString>>& extra = {}) {
   vok::testing::WriteFile(dir.File("services.ini"), "");
-  const QString picture = QString::fromStdString(dir.File("window.png"));
-
-  QProcess vok;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  // A configuration file of the test's own that does not exist.
+  for (const auto& [name, value] : extra) environment.insert(name, value);
   environment.insert(QStringLiteral("VOKCONFIG"), QString::fromStdString(dir.File("vok.ini")));
   vok.setProcessEnvironment(environment);
+  if (child_setup) vok.setChildProcessModifier(child_setup);
   vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"),
             {QStringLiteral("--services"), QString::fromStdString(dir.File("services.ini")),
-             QStringLiteral("--screenshot"), picture});
+             QStringLiteral("--screenshot"), QString::fromStdString(dir.File("window.png"))});
   ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
       [&] { return vok.state() == QProcess::NotRunning; }, 30000));
+}
+
+TEST(VokProgram, ScreenshotWritesAPictureOfTheStartedWindowAndExits) {
+  vok::testing::TempDir dir;
+  QProcess vok;
+  RunScreenshot(vok, dir);
   EXPECT_EQ(vok.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(vok.exitCode(), 0) << vok.readAllStandardError().toStdString();
 
-  const QImage image(picture);
+  const QImage image(QString::fromStdString(dir.File("window.png")));
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(image.width(), 500);
   EXPECT_GT(image.height(), 400);
+}
+
+// Under a file size limit too small for the picture, with SIGXFSZ at the
+// action a shell leaves it: the write fails and vok says so, instead of
+// being ended by the signal halfway through the file.
+TEST(VokProgram, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {
+  vok::testing::TempDir dir;
+  QProcess vok;
+  // Under the sanitizers: Qt's image writer loses a buffer when libpng
+  // gives up on a failed write. It is not Vok's code; every other check
+  // stays on.
+  RunScreenshot(vok, dir,
+                [] {
+                  std::signal(SIGXFSZ, SIG_DFL);
+                  const rlimit limit{1024, 1024};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                },
+                {{QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0")}});
+  ASSERT_EQ(vok.exitStatus(), QProcess::NormalExit) << "ended by signal " << vok.exitCode();
+  EXPECT_EQ(vok.exitCode(), 2);
+  EXPECT_NE(vok.readAllStandardError().indexOf("could not write the picture"), -1);
 }
 
 // The environment of a terminal without a display of any kind.

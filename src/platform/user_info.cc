@@ -1,0 +1,52 @@
+#include "platform/user_info.h"
+
+#include <cstddef>
+
+namespace vok::platform {
+namespace {
+
+bool IsScheme(std::string_view text, std::string_view scheme) {
+  if (text.size() != scheme.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != scheme[i]) return false;
+  }
+  return true;
+}
+
+// Where the user-info of link begins and how long it is with its "@"; a
+// length of 0 when there is none. Browsers read any run of slashes and
+// backslashes after an http: or https: scheme as the start of the host
+// part, so this does too.
+struct UserInfoSpan {
+  std::size_t begin = 0;
+  std::size_t length = 0;
+};
+
+UserInfoSpan FindUserInfo(std::string_view link) {
+  const std::size_t colon = link.find(':');
+  if (colon == std::string_view::npos) return {};
+  const std::string_view scheme = link.substr(0, colon);
+  if (!IsScheme(scheme, "http") && !IsScheme(scheme, "https")) return {};
+  std::size_t begin = colon + 1;
+  while (begin < link.size() && (link[begin] == '/' || link[begin] == '\\')) ++begin;
+  std::size_t end = link.find_first_of("/\\?#", begin);
+  if (end == std::string_view::npos) end = link.size();
+  const std::size_t at = link.substr(begin, end - begin).rfind('@');
+  if (at == std::string_view::npos) return {};
+  return {begin, at + 1};
+}
+
+}  // namespace
+
+bool HasUserInfo(std::string_view link) { return FindUserInfo(link).length != 0; }
+
+std::string RedactUserInfo(std::string_view link) {
+  const UserInfoSpan span = FindUserInfo(link);
+  std::string redacted(link);
+  redacted.erase(span.begin, span.length);
+  return redacted;
+}
+
+}  // namespace vok::platform

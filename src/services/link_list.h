@@ -76,6 +76,38 @@ class LinkList {
   void clear();
   void push_back(std::string_view link);
 
+  // Appends a link the caller made itself out of the page given to
+  // PackInto (decoded, rewritten), while it reads the page in one pass.
+  // read_end points one past the last byte of the page read for this link;
+  // nothing before it is read again. The link and its quote are written
+  // into the page at page_tail() when they end at or before read_end: the
+  // link may be anywhere (a buffer of the caller's) or already stand at
+  // page_tail(), built there in place. Otherwise, or when the list is not
+  // in a page, it is appended as push_back appends it.
+  void push_back(std::string_view link, const char* read_end);
+
+  // Where in the page the next link is written, null when the list is not
+  // in a page. Between one link and the next, the bytes from here up to
+  // the read_end of the next link are the caller's to build that link in.
+  char* page_tail() { return page_ != nullptr ? page_ + used_ : nullptr; }
+
+  // Drops every link equal to one before it: the first of each stays, in
+  // page order. Works by 32-bit offsets into the packed bytes, compared
+  // through a hash of each link; no link is copied into a text of its own.
+  //
+  // Packed into a page, call it once the pass over the page is over: the
+  // table then lives in the page's bytes past the links, which the
+  // extraction no longer needs, and the filter takes no memory at all,
+  // however many, long or alike the links are, as long as those bytes hold
+  // five for each link (a link read out of an attribute leaves more than
+  // that behind). Otherwise the table takes five bytes per link, which is
+  // less than the link itself costs in the list.
+  //
+  // How an extractor filters repeats with bounded memory: push_back each
+  // link (push_back(link, read_end) for one it built), then DropRepeats()
+  // when the page has been read. Peak memory is then the page itself.
+  void DropRepeats();
+
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   std::string_view front() const { return *begin(); }

@@ -93,6 +93,31 @@ TEST(SimulatorProgram, PrintsItsPortServesAndLogsRequestLines) {
   EXPECT_TRUE(Finished(process, 5000));
 }
 
+// An option's value follows it as the next word or after "=", and the bound
+// on one client's connections reaches the server: a third connection from
+// this address takes the place of the longest-idle of its two.
+TEST(SimulatorProgram, TakesOptionValuesEitherWayAndBoundsOneClientsConnections) {
+  vok::testing::TempDir dir;
+  vok::testing::WriteFile(dir.File("page.htm"), "<title>T</title>offline reading");
+  QProcess process;
+  process.start(kProgram, Args({"--port=0", "--corpus=" + dir.path(),
+                                "--max-connections-per-client", "2", "--max-seconds=30"}));
+  std::string first_line;
+  ASSERT_TRUE(ReadFirstLine(process, &first_line));
+  ASSERT_TRUE(first_line.starts_with("listening on 127.0.0.1:")) << first_line;
+  const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
+
+  HeldClient oldest(port, "GET /page.htm HTT");
+  HeldClient second(port, "GET /page.htm HTT");
+  ASSERT_TRUE(oldest.connected() && second.connected());
+  const Exchanged third = Get(port, "/page.htm");
+  EXPECT_EQ(BodyOf(third.bytes), "<title>T</title>offline reading");
+  EXPECT_TRUE(oldest.EndedWithin(5000));
+  EXPECT_EQ(oldest.ReadNow(), "");
+  process.kill();
+  EXPECT_TRUE(Finished(process, 5000));
+}
+
 // With a certificate the same service answers over TLS too, on a port of
 // its own named on the second line.
 TEST(SimulatorProgram, ServesTheSameOverTlsWithACertificate) {
@@ -204,6 +229,9 @@ TEST(SimulatorProgram, RefusesBadOptionsAndNonLoopbackAddresses) {
       {{"--corpus", dir.path(), "--page-size", "lycos=0"}, 2},
       {{"--corpus", dir.path(), "--accept-fault", "slow"}, 2},
       {{"--no-such-option", "x"}, 2},
+      {{"--corpus", dir.path(), "--max-connections-per-client", "x"}, 2},
+      {{"--corpus", dir.path(), "stray", "--max-seconds", "5"}, 2},
+      {{"--corpus", dir.path(), "--port"}, 2},
       {{"--corpus", dir.File("missing"), "--max-seconds", "5"}, 1},
   };
   for (const auto& [args, status] : cases) {

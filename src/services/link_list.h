@@ -10,7 +10,8 @@
 namespace vok::services {
 
 // The links found on one result page, in page order, exact bytes. Every
-// entry begins with "http" and holds no double quote; duplicates stay.
+// entry begins with "http" and holds no double quote; duplicates stay until
+// DropRepeats drops them.
 //
 // The list is packed: each link's bytes and then a double quote, one after
 // the other in one run of memory, so that many small links cost what their
@@ -83,7 +84,8 @@ class LinkList {
   // into the page at page_tail() when they end at or before read_end: the
   // link may be anywhere (a buffer of the caller's) or already stand at
   // page_tail(), built there in place. Otherwise, or when the list is not
-  // in a page, it is appended as push_back appends it.
+  // in a page, it is appended as push_back appends it. Like every link, it
+  // holds no double quote.
   void push_back(std::string_view link, const char* read_end);
 
   // Where in the page the next link is written, null when the list is not

@@ -114,6 +114,12 @@ TEST(GetOwnServiceLinks, PackedIntoThePageKeepsTheLinksThere) {
        "HTTP/1.0 200 OK\r\n\r\n <a href='http://c.test/a\"b'>",
        {"http://c.test/a%22b"},
        true},
+      {"a long address, and every other link the same",
+       " <a href='http://l.test/" + std::string(100000, 'x') + "&amp;'>" +
+           std::string(" <a href=\"http://same.test/\">") + " <a href=\"http://same.test/\">" +
+           " <a href=\"http://same.test/\">",
+       {"http://l.test/" + std::string(100000, 'x') + "&", "http://same.test/"},
+       true},
       {"quotes that outgrow the bytes they came from",
        " href='http://q.test/\"\"\"\"\"\"'",
        {"http://q.test/%22%22%22%22%22%22"},

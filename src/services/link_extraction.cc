@@ -134,7 +134,7 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
     const char* const read_end = part.data() + href->end + 1;
     // Decoded where the list writes its next link, when the list lies in
     // the page: a link costs no memory of its own however long it is.
-    char* out = links->page_tail();
+    char* out = links->page_tail(read_end);
     if (out == nullptr || out > value.data()) {
       scratch.resize(value.size());
       out = scratch.data();

@@ -89,8 +89,17 @@ void LinkList::push_back(std::string_view link) {
   ++count_;
 }
 
+char* LinkList::page_tail(const char* read_end) {
+  // Ordered as addresses: read_end may point into another text altogether.
+  const std::less_equal<const char*> at_most;
+  if (page_ == nullptr || at_most(read_end, page_ + used_) ||
+      !at_most(read_end, page_ + page_size_))
+    return nullptr;
+  return page_ + used_;
+}
+
 void LinkList::push_back(std::string_view link, const char* read_end) {
-  if (page_ != nullptr && read_end <= page_ + page_size_ &&
+  if (page_tail(read_end) != nullptr &&
       link.size() < static_cast<std::size_t>(read_end - (page_ + used_))) {
     if (link.data() != page_ + used_) std::memmove(page_ + used_, link.data(), link.size());
     used_ += link.size();

@@ -81,17 +81,18 @@ class LinkList {
   // PackInto (decoded, rewritten), while it reads the page in one pass.
   // read_end points one past the last byte of the page read for this link;
   // nothing before it is read again. The link and its quote are written
-  // into the page at page_tail() when they end at or before read_end: the
-  // link may be anywhere (a buffer of the caller's) or already stand at
-  // page_tail(), built there in place. Otherwise, or when the list is not
-  // in a page, it is appended as push_back appends it. Like every link, it
-  // holds no double quote.
+  // into the page at page_tail(read_end) when they end at or before
+  // read_end: the link may be anywhere (a buffer of the caller's) or stand
+  // there already, built in place. Otherwise, or when the list is not in a
+  // page, it is appended as push_back appends it. Like every link, it holds
+  // no double quote.
   void push_back(std::string_view link, const char* read_end);
 
-  // Where in the page the next link is written, null when the list is not
-  // in a page. Between one link and the next, the bytes from here up to
-  // the read_end of the next link are the caller's to build that link in.
-  char* page_tail() { return page_ != nullptr ? page_ + used_ : nullptr; }
+  // Where in the page the next link is written, when the list is in a page
+  // and read_end (as for push_back) lies in it past that place; null
+  // otherwise. The bytes from there up to read_end are the caller's to
+  // build the next link in, its quote after it included.
+  char* page_tail(const char* read_end);
 
   // Drops every link equal to one before it: the first of each stays, in
   // page order. Works by 32-bit offsets into the packed bytes, compared

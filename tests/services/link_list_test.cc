@@ -75,8 +75,13 @@ TEST(LinkList, ALinkMadeFromThePageIsWrittenIntoItWhenItFits) {
   links.push_back("http://one/&", first_read);
   EXPECT_EQ(links.page_bytes_used(), 13u);
   // Built in place at the tail, as a decoder writes it.
-  char* const tail = links.page_tail();
+  char* const tail = links.page_tail(page.data() + page.size());
   ASSERT_EQ(tail, page.data() + 13);
+  // Nothing to build in before the tail, past the page, or in another text.
+  EXPECT_EQ(links.page_tail(page.data() + 13), nullptr);
+  EXPECT_EQ(links.page_tail(page.data() + page.size() + 1), nullptr);
+  const std::string elsewhere = "http://x/";
+  EXPECT_EQ(links.page_tail(elsewhere.data() + elsewhere.size()), nullptr);
   std::memcpy(tail, "http://2/", 9);
   links.push_back({tail, 9}, page.data() + page.size());
   EXPECT_EQ(links, (LinkList{"http://one/&", "http://2/"}));
@@ -84,7 +89,7 @@ TEST(LinkList, ALinkMadeFromThePageIsWrittenIntoItWhenItFits) {
   // Longer than what has been read past the tail: the list moves out.
   links.push_back("http://three-is-too-long/", page.data() + page.size());
   EXPECT_EQ(links.page_bytes_used(), 0u);
-  EXPECT_EQ(links.page_tail(), nullptr);
+  EXPECT_EQ(links.page_tail(page.data() + page.size()), nullptr);
   EXPECT_EQ(links, (LinkList{"http://one/&", "http://2/", "http://three-is-too-long/"}));
 }
 

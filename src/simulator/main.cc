@@ -1,6 +1,8 @@
 // vok-simulator: a local search service answering the five services'
 // requests, and those of a search service of today, over a corpus
 // directory, for the demo, the tests and the benchmarks.
+#include <unistd.h>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -289,8 +291,10 @@ int main(int argc, char** argv) {
     if (each == nullptr) continue;
     // A request line is whatever a client sent: it must not drive the
     // terminal that shows the log, nor split its line.
-    each->SetRequestObserver([log](const std::string& line) {
-      const std::string shown = vok::platform::EscapeControlBytes(line);
+    const bool on_terminal = ::isatty(::fileno(log)) == 1;
+    each->SetRequestObserver([log, on_terminal](const std::string& line) {
+      const std::string shown = on_terminal ? vok::platform::EscapeForTerminal(line)
+                                            : vok::platform::EscapeControlBytes(line);
       std::fwrite(shown.data(), 1, shown.size(), log);
       std::fputc('\n', log);
       std::fflush(log);

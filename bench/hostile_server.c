@@ -11,7 +11,7 @@
  *                                  and a blank)
  *   hostile_server hrefs BYTES     a page of BYTES bytes of distinct links
  *                                  in href attributes, as a service of the
- *                                  user's own gives them, one every 25
+ *                                  user's own gives them, one every 30
  *                                  bytes (' href="http://x.test/' and eight
  *                                  hex digits of a counter)
  *

@@ -432,8 +432,8 @@ if wants e; then
       # The header and a kilobyte to spare below the bound.
       links) args=(links $(((BOUND - 1024) / 10 * 10)))
         label="$(((BOUND - 1024) / 10)) tiny links, just under the bound" ;;
-      own) args=(hrefs $(((BOUND - 1024) / 25 * 25)))
-        label="$(((BOUND - 1024) / 25)) distinct hrefs, a service of one's own" ;;
+      own) args=(hrefs $(((BOUND - 1024) / 30 * 30)))
+        label="$(((BOUND - 1024) / 30)) distinct hrefs, a service of one's own" ;;
     esac
     : >"$WORK/hostile.port"
     "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &

@@ -73,13 +73,12 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from) {
   return std::nullopt;
 }
 
-std::string AddressOfHref(std::string_view value) {
+std::size_t DecodeHref(std::string_view value, char* out) {
   std::size_t begin = 0;
   std::size_t end = value.size();
   while (begin < end && IsSpace(value[begin])) ++begin;
   while (end > begin && IsSpace(value[end - 1])) --end;
-  std::string address;
-  address.reserve(end - begin);
+  std::size_t written = 0;
   for (std::size_t at = begin; at < end; ++at) {
     const char c = value[at];
     if (c == '\t' || c == '\r' || c == '\n') continue;
@@ -88,14 +87,20 @@ std::string AddressOfHref(std::string_view value) {
           value.substr(at + 1, std::min(kLongestReference + 1, end - at - 1)).find(';');
       if (semicolon != kNone) {
         if (const auto referenced = ReferencedCharacter(value.substr(at + 1, semicolon))) {
-          address += *referenced;
+          out[written++] = *referenced;
           at += semicolon + 1;
           continue;
         }
       }
     }
-    address += c;
+    out[written++] = c;
   }
+  return written;
+}
+
+std::string AddressOfHref(std::string_view value) {
+  std::string address(value.size(), '\0');
+  address.resize(DecodeHref(value, address.data()));
   return address;
 }
 
@@ -103,17 +108,18 @@ bool IsWebAddress(std::string_view address) {
   return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
 }
 
-std::string HostOfAddress(std::string_view address) {
-  if (!IsWebAddress(address)) return std::string();
+std::string_view HostPartOfAddress(std::string_view address) {
+  if (!IsWebAddress(address)) return {};
   const std::size_t start = address.find("//") + 2;
   std::string_view host = address.substr(start);
   host = host.substr(0, std::min(host.find_first_of("/?#\\"), host.size()));
   if (const std::size_t at = host.rfind('@'); at != kNone) host.remove_prefix(at + 1);
-  if (host.starts_with('[')) {
-    host = host.substr(0, std::min(host.find(']'), host.size() - 1) + 1);
-  } else {
-    host = host.substr(0, std::min(host.find(':'), host.size()));
-  }
+  if (host.starts_with('[')) return host.substr(0, std::min(host.find(']'), host.size() - 1) + 1);
+  return host.substr(0, std::min(host.find(':'), host.size()));
+}
+
+std::string HostOfAddress(std::string_view address) {
+  const std::string_view host = HostPartOfAddress(address);
   std::string lower;
   lower.reserve(host.size());
   for (const char c : host) lower += Lower(c);

@@ -31,10 +31,19 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from);
 // as it is written.
 std::string AddressOfHref(std::string_view value);
 
+// AddressOfHref written to out, which has room for value.size() bytes;
+// returns how many it wrote. Each byte is written no later than the byte it
+// comes from is read, so out may also be value.data() or any place before
+// it in the same text: a value can be decoded where it stands.
+std::size_t DecodeHref(std::string_view value, char* out);
+
 // The host of an absolute http:// or https:// address (scheme in any case),
 // in lower case, without a user name before "@" and without the port; empty
 // for anything else, and for an address without a host.
 std::string HostOfAddress(std::string_view address);
+
+// The same host as it is written in address, letter case and all.
+std::string_view HostPartOfAddress(std::string_view address);
 
 // True when address begins with "http://" or "https://" in any letter case.
 bool IsWebAddress(std::string_view address);

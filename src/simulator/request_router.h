@@ -43,9 +43,14 @@ struct SimulatorOptions {
   // its answer, holds it no longer. 0: never. Longer than any timeout a
   // client may wait on a stalled answer (the window allows 60 s).
   int idle_ms = 120000;
-  // The most connections served at a time; further clients wait in the
-  // system's queue until one ends.
+  // The most connections served at a time. A client that comes when they
+  // are all open takes the place of the one on which nothing has moved for
+  // longest, so that idle connections never shut a new client out.
   int max_connections = 256;
+  // The most connections served at a time to one client address; a further
+  // one from it takes the place of its own longest-idle one, so that one
+  // client's flood does not push out the others. 0: no such bound.
+  int max_connections_per_client = 64;
 };
 
 // What a connection does with one request.

@@ -1,8 +1,9 @@
 #include "net/chunked_decoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+
+#include "platform/field_text.h"
 
 namespace vok::net {
 namespace {
@@ -11,19 +12,11 @@ namespace {
 // Content-Length.
 constexpr std::uint64_t kMaxChunkSize = std::numeric_limits<std::int64_t>::max();
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// A byte of a token (RFC 9110, section 5.6.2).
-bool IsTokenByte(char c) {
-  if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
 }
 
 // A byte that may stand in a quoted string as it is, or after a backslash
@@ -56,7 +49,7 @@ bool ChunkedDecoder::Go(State next) {
 }
 
 bool ChunkedDecoder::BetweenParts(char c, const char* fault, platform::ErrorRecord* error) {
-  if (IsBlank(c)) return true;
+  if (platform::IsFieldBlank(c)) return true;
   if (c == ';') return Go(State::kExtensionName);
   if (c == '\r') return Go(State::kSizeLineCr);
   if (c != '\n') return Fail(fault, error);
@@ -85,21 +78,21 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
     case State::kAfterExtValue:
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionName:
-      if (IsBlank(c)) return true;
-      return IsTokenByte(c) ? Go(State::kInExtensionName) : Fail(kBadExtension, error);
+      if (platform::IsFieldBlank(c)) return true;
+      return platform::IsTokenByte(c) ? Go(State::kInExtensionName) : Fail(kBadExtension, error);
     case State::kInExtensionName:
-      if (IsTokenByte(c)) return true;
+      if (platform::IsTokenByte(c)) return true;
       state_ = State::kAfterExtName;
       [[fallthrough]];
     case State::kAfterExtName:
       if (c == '=') return Go(State::kExtensionValue);
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionValue:
-      if (IsBlank(c)) return true;
+      if (platform::IsFieldBlank(c)) return true;
       if (c == '"') return Go(State::kInQuoted);
-      return IsTokenByte(c) ? Go(State::kInExtensionToken) : Fail(kBadExtension, error);
+      return platform::IsTokenByte(c) ? Go(State::kInExtensionToken) : Fail(kBadExtension, error);
     case State::kInExtensionToken:
-      if (IsTokenByte(c)) return true;
+      if (platform::IsTokenByte(c)) return true;
       state_ = State::kAfterExtValue;
       return BetweenParts(c, kBadExtension, error);
     case State::kInQuoted:
@@ -121,9 +114,9 @@ bool ChunkedDecoder::StepTrailers(char c, platform::ErrorRecord* error) {
     case State::kTrailerStart:
       if (c == '\r') return Go(State::kEndCr);
       if (c == '\n') return Go(State::kDone);
-      return IsTokenByte(c) ? Go(State::kTrailerName) : Fail("bad trailer line", error);
+      return platform::IsTokenByte(c) ? Go(State::kTrailerName) : Fail("bad trailer line", error);
     case State::kTrailerName:
-      if (IsTokenByte(c)) return true;
+      if (platform::IsTokenByte(c)) return true;
       return c == ':' ? Go(State::kTrailerValue) : Fail("bad trailer line", error);
     case State::kTrailerValue:
       if (c == '\r') return Go(State::kTrailerCr);

@@ -1,12 +1,12 @@
 #include "net/content_decoder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "net/brotli_decoder.h"
 #include "net/stream_decoder.h"
 #include "net/zlib_decoder.h"
+#include "platform/field_text.h"
 
 namespace vok::net {
 namespace {
@@ -92,20 +92,6 @@ class CodingChain : public ContentDecoder {
   platform::ErrorRecord failure_;  // the first failure of either decoder
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered;
-}
-
 // A coding's name as a reason quotes it: a server may send any length.
 std::string Quoted(const std::string& coding) {
   constexpr std::size_t kShown = 40;
@@ -129,7 +115,8 @@ std::unique_ptr<ContentDecoder> MakeContentDecoder(std::string_view content_enco
   std::vector<std::unique_ptr<ContentDecoder>> decoders;  // in the order applied
   for (;;) {
     const std::size_t comma = content_encoding.find(',');
-    const std::string coding = Lowered(Trimmed(content_encoding.substr(0, comma)));
+    const std::string coding =
+        platform::LowerAscii(platform::TrimBlanks(content_encoding.substr(0, comma)));
     if (!coding.empty() && coding != "identity") {
       std::unique_ptr<ContentDecoder> decoder = DecoderOf(coding);
       if (!decoder) {

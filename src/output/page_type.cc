@@ -3,42 +3,15 @@
 #include <QMimeDatabase>
 #include <QString>
 #include <cctype>
-#include <cstring>
 #include <optional>
 #include <vector>
+
+#include "platform/field_text.h"
 
 namespace vok::output {
 namespace {
 
 constexpr const char* kNoTypeExtension = "bin";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lowered;
-}
-
-// A byte of a token (RFC 9110, section 5.6.2).
-bool IsTokenByte(char c) {
-  if (std::isalnum(static_cast<unsigned char>(c))) return true;
-  return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool IsToken(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!IsTokenByte(c)) return false;
-  }
-  return true;
-}
 
 // text cut at every separator that stands outside a quoted string.
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -62,7 +35,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // A parameter value: a token as it is, a quoted string without its quotes
 // and backslashes; none for anything else.
 std::optional<std::string> ParameterValue(std::string_view value) {
-  if (IsToken(value)) return std::string(value);
+  if (platform::IsToken(value)) return std::string(value);
   if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
   std::string unquoted;
   for (std::size_t i = 1; i + 1 < value.size(); ++i) {
@@ -75,19 +48,20 @@ std::optional<std::string> ParameterValue(std::string_view value) {
 // One element of the list; none when it is no "type/subtype".
 std::optional<MediaType> ParseElement(std::string_view element) {
   const std::vector<std::string_view> parts = Split(element, ';');
-  const std::string_view essence = Trimmed(parts.front());
+  const std::string_view essence = platform::TrimBlanks(parts.front());
   const std::size_t slash = essence.find('/');
-  if (slash == std::string_view::npos || !IsToken(essence.substr(0, slash)) ||
-      !IsToken(essence.substr(slash + 1)))
+  if (slash == std::string_view::npos || !platform::IsToken(essence.substr(0, slash)) ||
+      !platform::IsToken(essence.substr(slash + 1)))
     return std::nullopt;
   MediaType type;
-  type.essence = Lowered(essence);
+  type.essence = platform::LowerAscii(essence);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t equals = parts[i].find('=');
     if (equals == std::string_view::npos) continue;
-    if (Lowered(Trimmed(parts[i].substr(0, equals))) != "charset") continue;
-    if (const auto value = ParameterValue(Trimmed(parts[i].substr(equals + 1)))) {
-      type.charset = Lowered(*value);
+    if (platform::LowerAscii(platform::TrimBlanks(parts[i].substr(0, equals))) != "charset")
+      continue;
+    if (const auto value = ParameterValue(platform::TrimBlanks(parts[i].substr(equals + 1)))) {
+      type.charset = platform::LowerAscii(*value);
       break;  // the first charset counts
     }
   }

@@ -77,11 +77,19 @@ class CodingChain : public ContentDecoder {
       // Without room, the outer decoder keeps the input for the next call.
       if (room == 0) return first_->Decode(next, 0, &between_, error);
       between_.clear();
-      if (!first_->Decode(next, kStep, &between_, error)) return false;
+      // What the outer decoder gave before a fault goes on inward, as a
+      // single decoder keeps its output before a fault; a fault the inner
+      // one finds in those bytes is the one reported.
+      platform::ErrorRecord outer_error;
+      const bool outer_ok = first_->Decode(next, kStep, &between_, &outer_error);
       next = {};
       const std::size_t at = output->size();
       if (!rest_->Decode(between_, room, output, error)) return false;
       written += output->size() - at;
+      if (!outer_ok) {
+        *error = outer_error;
+        return false;
+      }
       if (between_.size() < kStep || written == max_output) return true;
     }
   }

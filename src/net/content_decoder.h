@@ -32,9 +32,12 @@ class ContentDecoder {
   virtual ~ContentDecoder() = default;
 
   // Decodes input, the next bytes of the body, and appends what they stand
-  // for to *output, at most max_output bytes. A call that appends fewer
-  // than max_output bytes has decoded everything it was given; one that
-  // appends max_output bytes may hold more. On a broken stream returns false
+  // for to *output, at most max_output bytes (the caller passes what is
+  // left of its byte allowance). A call that appends fewer than max_output
+  // bytes has given out all that its input stands for so far (a byte or
+  // two that cannot be read alone wait for the next); one that appends
+  // max_output bytes may hold more. With max_output 0 the input is only
+  // kept. On a broken stream returns false
   // with the reason in *error ("Broken gzip stream: ..."); the bytes
   // appended before the fault stay, and every later call fails the same way.
   virtual bool Decode(std::string_view input, std::size_t max_output, std::string* output,

@@ -149,6 +149,10 @@ TEST(ContentDecoder, FailsABrokenStreamWithItsReason) {
   bad_crc[bad_crc.size() - 6] ^= 1;
   std::string bad_length = testing::Gzip(page);
   bad_length[bad_length.size() - 2] ^= 1;
+  // Both codings broken: the inner fault lies in bytes the outer stream
+  // gave before its own fault, at its end, so it is the one found.
+  std::string both_broken = testing::Gzip(std::string(100, '\xff'));
+  both_broken[both_broken.size() - 6] ^= 1;
   std::string bad_adler = testing::ZlibDeflate(page);
   bad_adler.back() ^= 1;
   const struct {
@@ -168,6 +172,7 @@ TEST(ContentDecoder, FailsABrokenStreamWithItsReason) {
        "Broken deflate stream: it needs a preset dictionary"},
       {"br", std::string(100, '\xff'), "Broken br stream: invalid data ("},
       {"gzip, br", Encoded("br", "not gzip inside"), "Broken gzip stream: incorrect header check"},
+      {"br, gzip", both_broken, "Broken br stream: invalid data ("},
   };
   for (const auto& [coding, body, reason] : cases) {
     for (const std::size_t block_size : {std::size_t{1} << 20, std::size_t{1}}) {

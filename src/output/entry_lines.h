@@ -10,9 +10,10 @@ namespace vok::output {
 // platform::RedactUserInfo) and escaped for its place (EscapeHtml): a link
 // cannot put markup into a file, nor a password.
 
-// <A HREF="prefixN.htm">URL</A><BR>
+// <A HREF="prefixN.htm">URL</A><BR>, or with the extension of a page
+// that is not HTML (prefixN.pdf).
 std::string IndexEntryLine(const std::string& prefix, std::int64_t page_number,
-                           const std::string& url);
+                           const std::string& url, const std::string& extension = "htm");
 inline constexpr const char* kIndexEndLine = "<BR><BR>";
 
 std::string SkippedLine(const std::string& url);          // Skipped: URL<br>

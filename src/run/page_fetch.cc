@@ -25,6 +25,7 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
   target_ = target;
   address_ = std::move(address);
   head_ = net::AnswerHead();
+  has_head_ = false;
   for (int redirects = 0;; ++redirects) {
     // The settings should not give an empty host (a link without one fails
     // before it gets here); it reaches no socket.
@@ -38,16 +39,25 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     const std::string request =
         net::RequestText(target_, rules.modern, transport_.Proxied(), transport_.ConfiguredPort());
     if (!transport_.SendRequest(request, rules.timeout_ms)) return Outcome::kRequestFailed;
+    std::string head_bytes;
     if (rules.read == Read::kWhole) {
       if (!transport_.ReceiveAll(rules.timeout_ms, answer)) return Outcome::kRequestFailed;
-    }
-    if (!rules.modern) return Outcome::kDone;
-    std::string head_bytes;
-    if (rules.read == Read::kHead && !transport_.ReceiveHead(rules.timeout_ms, &head_bytes))
+    } else if (!transport_.ReceiveHead(rules.timeout_ms, &head_bytes)) {
       return Outcome::kRequestFailed;
+    }
     const std::optional<net::AnswerHead> head = net::ReadAnswerHead(
         rules.read == Read::kWhole ? answer->view() : std::string_view(head_bytes));
+    // A head that has not ended within the bound is no answer: its page
+    // would be stored empty.
+    if (!head && head_bytes.size() >= Transport::kMaxHeadBytes) {
+      transport_.LastError().Set(
+          "Answer head larger than " + std::to_string(Transport::kMaxHeadBytes) + " bytes",
+          platform::kAnswerTooLargeNumber);
+      return Outcome::kRequestFailed;
+    }
     head_ = head.value_or(net::AnswerHead());
+    has_head_ = head.has_value();
+    if (!rules.modern) return Outcome::kDone;
     const std::optional<std::string> location = net::RedirectLocation(head_);
     if (!location) return Outcome::kDone;
     if (!FollowRedirect(*location, redirects)) return Outcome::kRequestFailed;

@@ -14,6 +14,7 @@
 #include "output/line_file.h"
 #include "output/output_paths.h"
 #include "output/page_receiver.h"
+#include "output/page_type.h"
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
@@ -352,9 +353,11 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     return LinkFailed(run, link, outcome == PageFetch::Outcome::kConnectFailed);
 
   // The page's link back names where it was found in the end; the index
-  // keeps the link as the result page gave it.
+  // keeps the link as the result page gave it. The file is named for the
+  // answer's type, and a page that is not HTML gets no link back.
+  const output::PageFileType type = output::PageFileTypeOf(fetch.head());
   output::PageRequest page;
-  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem);
+  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem, type.extension);
   page.timeout_ms = settings.page_timeout_ms;
   page.url = fetch.address();
   page.byte_limit_text = env_.view.ByteLimitText();
@@ -362,12 +365,16 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   // Read again at the end: a switch during the reception applies to this
   // page's link back.
   page.link_placement_now = [this] { return env_.view.LinkPlacement(); };
+  if (fetch.has_head()) page.head = fetch.head();
+  page.modern = rules.modern;
+  page.link_back = type.html;
   if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
     return LinkFailed(run, link, false);
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
-  run.index->Append(output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
-                    env_.log);
+  run.index->Append(
+      output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link, type.extension),
+      env_.log);
   run.page_stored = true;
   ++run.fetched_count;
   env_.view.ShowPagesFetched(std::to_string(run.fetched_count));

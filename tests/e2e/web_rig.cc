@@ -119,15 +119,7 @@ std::string ReceivedBody(const std::string& page_file, const std::string& url) {
   if (text.size() >= bottom.size() &&
       text.compare(text.size() - bottom.size(), bottom.size(), bottom) == 0)
     text.resize(text.size() - bottom.size());
-  std::string body;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    body += text[i];
-  }
-  return body;
+  return text;
 }
 
 }  // namespace vok::testing

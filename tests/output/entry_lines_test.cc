@@ -13,6 +13,9 @@ TEST(EntryLines, ExactTexts) {
             "<A HREF=\"prefix0.htm\">http://a.example/x?q=1&r=2</A><BR>");
   EXPECT_EQ(IndexEntryLine("p", 40000, url),
             "<A HREF=\"p40000.htm\">http://a.example/x?q=1&r=2</A><BR>");
+  // A page that is not HTML is linked under its own extension.
+  EXPECT_EQ(IndexEntryLine("p", 7, url, "pdf"),
+            "<A HREF=\"p7.pdf\">http://a.example/x?q=1&r=2</A><BR>");
   EXPECT_EQ(SkippedLine(url), "Skipped: http://a.example/x?q=1&r=2<br>");
   EXPECT_EQ(FailedToConnectLine(url), "Failed to connect with: http://a.example/x?q=1&r=2<br>");
   EXPECT_EQ(QueryFailedLine(url), "Query failed: http://a.example/x?q=1&r=2<br>");

@@ -112,8 +112,7 @@ TEST_F(ModernRequestsTest, AnHttpsLinkIsFetchedOverTlsWithAModernRequest) {
   EXPECT_EQ(socket.sent(),
             (Lines{"GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0\r\n\r\n",
                    Modern("/a.htm", "secure.test"), "GET /b.htm HTTP/1.0\r\n\r\n"}));
-  EXPECT_EQ(ReadFile(Out("prefix0.htm")),
-            "secret\r\n" + BottomLink("https://secure.test/a.htm#top"));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "secret" + BottomLink("https://secure.test/a.htm#top"));
 }
 
 TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInTheEnd) {
@@ -129,7 +128,7 @@ TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInT
                    "    Redirected to http://pages.test/c",
                    "    Page written to file: " + Out("prefix0.htm")}));
   EXPECT_EQ(socket.sent().back(), Modern("/c", "pages.test"));
-  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "arrived\r\n" + BottomLink("http://pages.test/c"));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "arrived" + BottomLink("http://pages.test/c"));
   const std::string index = ReadFile(Out("fetched.htm"));
   EXPECT_NE(index.find(IndexEntry(0, link)), std::string::npos) << index;
 }

@@ -135,7 +135,8 @@ TEST(PageFetch, FollowsTheRedirectsOfAModernRequest) {
        "http://pages.test/a",
        302,
        ""},
-      {"a classic request follows no redirect and reads no head",
+      // Its head is read all the same: the page file is named for its type.
+      {"a classic request follows no redirect",
        "http://pages.test/a",
        false,
        {{"pages.test", Redirect("301 Moved", "/b")}},
@@ -143,7 +144,7 @@ TEST(PageFetch, FollowsTheRedirectsOfAModernRequest) {
        {"GET /a HTTP/1.0\r\n\r\n"},
        {},
        "http://pages.test/a",
-       0,
+       301,
        ""},
   };
   for (const Read read : {Read::kWhole, Read::kHead}) {

@@ -8,6 +8,7 @@
 #include "net/url_parts.h"
 #include "net/web_address.h"
 #include "platform/quoted.h"
+#include "run/answer_decoding.h"
 
 namespace vok::run {
 namespace {
@@ -59,6 +60,12 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     has_head_ = head.has_value();
     if (!rules.modern) return Outcome::kDone;
     const std::optional<std::string> location = net::RedirectLocation(head_);
+    // A result page is read whole: what a modern request let the server
+    // code is undone before it is parsed. A linked page's reader undoes it
+    // as it streams.
+    if (!location && rules.read == Read::kWhole && head &&
+        !DecodeAnswerBody(*head, transport_.max_answer_bytes(), answer, &transport_.LastError()))
+      return Outcome::kRequestFailed;
     if (!location) return Outcome::kDone;
     if (!FollowRedirect(*location, redirects)) return Outcome::kRequestFailed;
     if (rules.on_redirect) rules.on_redirect(address_);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/browser_headers.h"
 #include "support/cli_process.h"
 #include "support/loopback_proxy.h"
 #include "support/result_pages.h"
@@ -26,7 +27,8 @@ constexpr const char* kSecureHost = "secure.vok.test";
 constexpr const char* kSecureAddress = "127.0.0.4";
 constexpr const char* kUntrustedHost = "untrusted.vok.test";
 constexpr const char* kUntrustedAddress = "127.0.0.5";
-const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+const std::string kUserAgent =
+    std::string("User-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(net::kBrowserHeaderLines);
 
 std::string Redirect(const std::string& status, const std::string& location) {
   return "HTTP/1.1 " + status + "\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/browser_headers.h"
 #include "support/fake_clock.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
@@ -25,7 +26,8 @@ using Read = PageFetch::Read;
 using Outcome = PageFetch::Outcome;
 
 constexpr int kTimeoutMs = 20000;
-const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+const std::string kUserAgent =
+    std::string("User-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(net::kBrowserHeaderLines);
 
 std::string Modern(const std::string& line_target, const std::string& host) {
   return "GET " + line_target + " HTTP/1.0\r\nHost: " + host + "\r\n" + kUserAgent + "\r\n\r\n";

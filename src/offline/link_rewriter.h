@@ -36,6 +36,7 @@ struct LinkContext {
 // address, or the first base element's href resolved against it.
 class AddressMapper {
  public:
+  // context must outlive the mapper.
   AddressMapper(const LinkContext& context, std::string_view base_href);
 
   // The absolute address reference stands for, its fragment kept; none for

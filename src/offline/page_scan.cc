@@ -70,7 +70,9 @@ class Scanner {
         Slot(AddressKind::kFormAction, number, Find(node, "action"));
         break;
       case GUMBO_TAG_IMG: {
-        Slot(AddressKind::kImage, number, Find(node, "src"));
+        if (Slot(AddressKind::kImage, number, Find(node, "src")) &&
+            (Find(node, "srcset") != nullptr || InPictureWithSources(node)))
+          scan_->attributes.back().superseded = true;
         Slot(AddressKind::kImageSet, number, Find(node, "srcset"));
         const GumboAttribute* lazy = Find(node, "data-src");
         Slot(AddressKind::kLazyImage, number, lazy);
@@ -151,12 +153,38 @@ class Scanner {
     return services::FindAttribute(node, name);
   }
 
-  void Slot(AddressKind kind, std::size_t number, const GumboAttribute* attribute) {
-    if (attribute == nullptr || !tree_.InPage(attribute->original_value)) return;
+  // For elements newer than gumbo's table of tags (picture), which it
+  // gives as unknown with their name as written.
+  static bool IsNamed(const GumboElement& element, std::string_view name) {
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag) == name;
+    GumboStringPiece tag = element.original_tag;
+    if (tag.data == nullptr || tag.length == 0) return false;
+    gumbo_tag_from_original_text(&tag);
+    return LowerText(std::string_view(tag.data, tag.length)) == name;
+  }
+
+  static bool InPictureWithSources(const GumboNode& node) {
+    const GumboNode* parent = node.parent;
+    if (parent == nullptr || parent->type != GUMBO_NODE_ELEMENT ||
+        !IsNamed(parent->v.element, "picture"))
+      return false;
+    const GumboVector& children = parent->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+      const auto* child = static_cast<const GumboNode*>(children.data[i]);
+      if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_SOURCE &&
+          Find(*child, "srcset") != nullptr)
+        return true;
+    }
+    return false;
+  }
+
+  // True when the slot was added.
+  bool Slot(AddressKind kind, std::size_t number, const GumboAttribute* attribute) {
+    if (attribute == nullptr || !tree_.InPage(attribute->original_value)) return false;
     const std::size_t begin = tree_.OffsetOf(attribute->original_value);
     // A formatting element the parser reopens is a copy with the same
     // attributes: the page holds them once.
-    if (!seen_.insert(begin).second) return;
+    if (!seen_.insert(begin).second) return false;
     AttributeSlot slot;
     slot.kind = kind;
     slot.element = number;
@@ -168,6 +196,7 @@ class Scanner {
         *attribute, kind == AddressKind::kStyle ? services::ReferencedCharacters::kUtf8
                                                 : services::ReferencedCharacters::kPercentEncoded);
     scan_->attributes.push_back(std::move(slot));
+    return true;
   }
 
   // The element from its start tag to the end of its end tag, or of its

@@ -35,6 +35,9 @@ struct AttributeSlot {
   std::size_t end = 0;              // one past the value's last byte, its quote included
   std::size_t attribute_begin = 0;  // the attribute's name
   std::string text;                 // the value as a browser reads it (AttributeText)
+  // An img src that a browser does not load: the img has a srcset, or
+  // stands in a picture with a source that has one.
+  bool superseded = false;
 };
 
 // A style element's sheet, as the page's bytes hold it.

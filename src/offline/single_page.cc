@@ -70,7 +70,8 @@ SinglePage::SinglePage(std::string_view page, const LinkContext& context,
     }
     switch (slot.kind) {
       case AddressKind::kImage:
-        if (!lazy.contains(slot.element)) Register(base, slot.text, RequisiteKind::kImage, 0);
+        if (!lazy.contains(slot.element) && !slot.superseded)
+          Register(base, slot.text, RequisiteKind::kImage, 0);
         break;
       case AddressKind::kLazyImage:
         Register(base, slot.text, RequisiteKind::kImage, 0);
@@ -314,7 +315,7 @@ std::string SinglePage::Finish() {
                                                             other.kind == AddressKind::kLazyImage;
                                                    }))
           break;  // its data-src takes its place
-        if (auto data = embed(slot.text)) {
+        if (auto data = slot.superseded ? std::nullopt : embed(slot.text)) {
           edits.Replace(slot.begin, slot.end, QuotedAttribute(*data));
         } else {
           link(slot);

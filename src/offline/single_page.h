@@ -60,7 +60,7 @@ struct SinglePageLimits {
 // and hands the answer to Deliver(). A stylesheet's own requisites follow
 // once it has been delivered. Finish() then writes the page. The fetcher may
 // stop asking at any time (Stop, Skip): what was not delivered is left out.
-// The page, the context and the limits must outlive the object.
+// The page must outlive the object; the context and the limits are copied.
 class SinglePage {
  public:
   SinglePage(std::string_view page, const LinkContext& context, const SinglePageLimits& limits);
@@ -117,8 +117,8 @@ class SinglePage {
   std::string TooLarge(std::size_t limit) const;
 
   std::string_view page_;
-  const LinkContext& context_;
-  const SinglePageLimits& limits_;
+  const LinkContext context_;
+  const SinglePageLimits limits_;
   PageScan scan_;
   AddressMapper mapper_;
   std::vector<Entry> entries_;

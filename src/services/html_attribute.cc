@@ -102,16 +102,4 @@ std::string AddressText(std::string_view text) {
   return address;
 }
 
-std::string PercentEncodeBeyondAscii(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (IsAscii(c)) {
-      out += c;
-    } else {
-      AppendPercent(&out, static_cast<unsigned char>(c));
-    }
-  }
-  return out;
-}
-
 }  // namespace vok::services

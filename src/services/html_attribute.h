@@ -33,7 +33,4 @@ std::string AddressText(std::string_view text);
 // both ends: the address a browser resolves, bytes otherwise unchanged.
 std::string TrimmedAddress(std::string_view text);
 
-// Every byte from 128 up in text written as %HH.
-std::string PercentEncodeBeyondAscii(std::string_view text);
-
 }  // namespace vok::services

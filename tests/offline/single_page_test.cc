@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -189,6 +191,51 @@ TEST(SinglePage, ImportLoopsAndDepthAreBounded) {
   EXPECT_EQ(deep.asked.size(), 8u);
   ASSERT_EQ(deep.left_out.size(), 1u);
   EXPECT_EQ(deep.left_out[0].reason, "Imported more than 8 deep");
+}
+
+// The fixture set: a page whose look depends on every kind of requisite,
+// served from its folder as http://site.test/dir/.
+TEST(SinglePage, EmbedsTheWholeFixtureSet) {
+  const std::string folder = std::string(VOK_SOURCE_DIR) + "/tests/offline/fixtures/";
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string page = read(folder + "page.htm");
+  ASSERT_FALSE(page.empty());
+  const LinkContext context = ContextFor("http://site.test/dir/page.htm");
+  SinglePage copy(page, context, {});
+  std::vector<std::string> asked;
+  while (const auto requisite = copy.Next()) {
+    const std::string prefix = "http://site.test/dir/";
+    ASSERT_TRUE(requisite->address.starts_with(prefix)) << requisite->address;
+    const std::string path = requisite->address.substr(prefix.size());
+    asked.push_back(path);
+    FetchedRequisite fetched;
+    fetched.bytes = read(folder + path);
+    fetched.ok = !fetched.bytes.empty();
+    fetched.content_type = path.ends_with(".css") ? "text/css" : "image/svg+xml";
+    copy.Deliver(std::move(fetched));
+  }
+  const std::string single = copy.Finish();
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "icon.svg", "css/main.css", "img/stripe.svg", "img/red.svg",
+                       "img/green.svg", "img/blue.svg", "img/yellow.svg", "img/poster.svg",
+                       "css/more.css", "img/tile.svg"}));
+  EXPECT_TRUE(copy.left_out().empty());
+  EXPECT_EQ(copy.Summary(), "10 requisites embedded, 0 left out");
+  // Nothing of the site is named any more but the link to the other page
+  // and the img src values a browser never loads (a srcset, a picture's
+  // source takes their place).
+  std::size_t at = 0;
+  std::size_t named = 0;
+  while ((at = single.find("http://site.test/", at)) != std::string::npos) {
+    ++named;
+    ++at;
+  }
+  EXPECT_EQ(named, 3u) << single;
+  EXPECT_NE(single.find("<a href=\"http://site.test/dir/other.htm\">"), std::string::npos);
+  EXPECT_EQ(single.find("blue.svg"), std::string::npos);
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ void AppendUtf8(std::string* out, unsigned long code) {
   }
 }
 
+// A byte of the sheet as a value holds it: a NUL is read as U+FFFD, as
+// browsers read a sheet, so that no address holds one.
+void AppendRaw(std::string* out, char c) {
+  if (c == '\0') {
+    AppendUtf8(out, 0xFFFD);
+  } else {
+    *out += c;
+  }
+}
+
 // One pass over a sheet, token by token, keeping only what an address needs.
 class Tokenizer {
  public:
@@ -72,7 +82,7 @@ class Tokenizer {
       return;
     }
     if (!IsHex(css_[at_])) {
-      *out += css_[at_++];
+      AppendRaw(out, css_[at_++]);
       return;
     }
     unsigned long code = 0;
@@ -90,7 +100,7 @@ class Tokenizer {
     std::string name;
     while (at_ < css_.size()) {
       if (IsNameChar(css_[at_])) {
-        name += css_[at_++];
+        AppendRaw(&name, css_[at_++]);
       } else if (ValidEscapeAt(at_)) {
         ++at_;
         ConsumeEscape(&name);
@@ -123,7 +133,7 @@ class Tokenizer {
         ConsumeEscape(&value);
         continue;
       }
-      value += c;
+      AppendRaw(&value, c);
       ++at_;
     }
     return value;
@@ -145,7 +155,7 @@ class Tokenizer {
         continue;
       }
       const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\'' || c == '(' || byte < 0x09 || byte == 0x0B ||
+      if (c == '"' || c == '\'' || c == '(' || (byte > 0 && byte < 0x09) || byte == 0x0B ||
           (byte >= 0x0E && byte < 0x20) || byte == 0x7F) {
         bad = true;
       }
@@ -163,7 +173,7 @@ class Tokenizer {
         ++at_;
         continue;
       }
-      value += c;
+      AppendRaw(&value, c);
       ++at_;
     }
     if (bad) return;  // a bad url names nothing

@@ -19,7 +19,7 @@ std::vector<std::string> Addresses(std::string_view css) {
 
 TEST(FindCssAddresses, FindsUrlsAndImportsByTheTokenRules) {
   const struct {
-    const char* css;
+    std::string css;
     std::vector<std::string> found;
   } cases[] = {
       {"a{background:url(a.png)}", {"a.png"}},
@@ -45,6 +45,7 @@ TEST(FindCssAddresses, FindsUrlsAndImportsByTheTokenRules) {
       {"/* never closed url(x.png)", {}},
       {"a{x:\"string\" url(after.png)}", {"after.png"}},
       {"@import \"a.css\" \"not.css\";", {"@a.css"}},
+      {std::string("a{x:url(n\0ul)}", 14), {"n\xEF\xBF\xBDul"}},
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Addresses(c.css), c.found) << c.css;

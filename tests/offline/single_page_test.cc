@@ -218,10 +218,10 @@ TEST(SinglePage, EmbedsTheWholeFixtureSet) {
     copy.Deliver(std::move(fetched));
   }
   const std::string single = copy.Finish();
-  EXPECT_EQ(asked, (std::vector<std::string>{
-                       "icon.svg", "css/main.css", "img/stripe.svg", "img/red.svg",
-                       "img/green.svg", "img/blue.svg", "img/yellow.svg", "img/poster.svg",
-                       "css/more.css", "img/tile.svg"}));
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"icon.svg", "css/main.css", "img/stripe.svg", "img/red.svg",
+                                      "img/green.svg", "img/blue.svg", "img/yellow.svg",
+                                      "img/poster.svg", "css/more.css", "img/tile.svg"}));
   EXPECT_TRUE(copy.left_out().empty());
   EXPECT_EQ(copy.Summary(), "10 requisites embedded, 0 left out");
   // Nothing of the site is named any more but the link to the other page

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/html_tree.h"
+#include "services/own_service_row.h"
 
 namespace vok::services {
 namespace {
@@ -96,6 +97,21 @@ TEST(GetHtmlLinks, APageNestedTooDeepIsReadByTheByteScanner) {
   LinkList links;
   EXPECT_TRUE(GetHtmlLinks(page, {}, "", "", &links));
   EXPECT_EQ(links, LinkList({"https://deep.test/"}));
+}
+
+TEST(MakeOwnServiceRow, ReadsResultPagesWithTheTokenizer) {
+  OwnService service;
+  service.name = "Search";
+  service.host = "search.test";
+  service.query_path = "/find?q={terms}";
+  service.own_domains = {"search.test"};
+  const DatabaseEntry row = MakeOwnServiceRow(service);
+  LinkList links;
+  EXPECT_TRUE(
+      row.extract_links("HTTP/1.1 200 OK\r\n\r\n<a href=https://r.test/caf&#233;>1</a>"
+                        "<a href=\"https://search.test/own\">",
+                        &links));
+  EXPECT_EQ(links, LinkList({"https://r.test/caf%C3%A9"}));
 }
 
 TEST(EstimatedNesting, CountsLevelsThatElementsOpen) {

@@ -214,16 +214,18 @@ TEST(SinglePage, EmbedsTheWholeFixtureSet) {
     FetchedRequisite fetched;
     fetched.bytes = read(folder + path);
     fetched.ok = !fetched.bytes.empty();
-    fetched.content_type = path.ends_with(".css") ? "text/css" : "image/svg+xml";
+    fetched.content_type = path.ends_with(".css")   ? "text/css"
+                           : path.ends_with(".ttf") ? "font/ttf"
+                                                    : "image/svg+xml";
     copy.Deliver(std::move(fetched));
   }
   const std::string single = copy.Finish();
-  EXPECT_EQ(asked,
-            (std::vector<std::string>{"icon.svg", "css/main.css", "img/stripe.svg", "img/red.svg",
-                                      "img/green.svg", "img/blue.svg", "img/yellow.svg",
-                                      "img/poster.svg", "css/more.css", "img/tile.svg"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"icon.svg", "css/main.css", "img/stripe.svg",
+                                             "img/red.svg", "img/green.svg", "img/blue.svg",
+                                             "img/yellow.svg", "img/poster.svg", "css/more.css",
+                                             "img/tile.svg", "font/squares.ttf"}));
   EXPECT_TRUE(copy.left_out().empty());
-  EXPECT_EQ(copy.Summary(), "10 requisites embedded, 0 left out");
+  EXPECT_EQ(copy.Summary(), "11 requisites embedded, 0 left out");
   // Nothing of the site is named any more but the link to the other page
   // and the img src values a browser never loads (a srcset, a picture's
   // source takes their place).

@@ -279,8 +279,10 @@ std::string SinglePage::Finish() {
                            : 0;
   const std::string& base = mapper_.base();
   std::map<std::size_t, const AttributeSlot*> image_src;
+  std::set<std::size_t> lazy;
   for (const AttributeSlot& slot : scan_.attributes) {
     if (slot.kind == AddressKind::kImage) image_src.emplace(slot.element, &slot);
+    if (slot.kind == AddressKind::kLazyImage) lazy.insert(slot.element);
   }
   std::map<std::size_t, std::size_t> src_insertion(scan_.src_insertions.begin(),
                                                    scan_.src_insertions.end());
@@ -308,12 +310,7 @@ std::string SinglePage::Finish() {
       case AddressKind::kPoster:
       case AddressKind::kIcon:
       case AddressKind::kStylesheet: {
-        if (slot.kind == AddressKind::kImage && src_insertion.count(slot.element) == 0 &&
-            scan_.attributes.end() != std::find_if(scan_.attributes.begin(), scan_.attributes.end(),
-                                                   [&](const AttributeSlot& other) {
-                                                     return other.element == slot.element &&
-                                                            other.kind == AddressKind::kLazyImage;
-                                                   }))
+        if (slot.kind == AddressKind::kImage && lazy.contains(slot.element))
           break;  // its data-src takes its place
         if (auto data = slot.superseded ? std::nullopt : embed(slot.text)) {
           edits.Replace(slot.begin, slot.end, QuotedAttribute(*data));

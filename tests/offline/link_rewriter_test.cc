@@ -87,6 +87,8 @@ TEST(RewriteLinks, DecodesReferencesAndEscapesWhatItWrites) {
       // A windows-1252 byte stays the byte it was.
       {"<a href=\"caf\xE9.htm\">", "<a href=\"http://site.test/caf\xE9.htm\">"},
       {"<a href=\"caf\xE9&amp;.htm\">", "<a href=\"http://site.test/caf\xE9&amp;.htm\">"},
+      {"<a href='caf\xE9\"&#233&amp;\xE9&lt'>",
+       "<a href=\"http://site.test/caf\xE9&quot;%C3%A9&amp;\xE9&lt;\">"},
   };
   for (const auto& c : cases) EXPECT_EQ(Links(c.page, context), c.expected) << c.page;
 }

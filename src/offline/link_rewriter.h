@@ -66,8 +66,8 @@ bool Kept(const LinkContext& context, std::size_t begin, std::size_t end);
 // reads (and the url()s and @imports of style attributes and elements) made
 // absolute, links and frames to pages this run stored pointing at their
 // files, and base elements removed; every other byte as it was. False,
-// with *out the page unchanged, when the page's tags nest too deep to be
-// read (services::kMaxNesting).
+// with *out the page unchanged, when the page is too large or its tags nest
+// too deep to be read (services::kMaxTokenizedBytes, kMaxNesting).
 bool RewriteLinks(std::string_view page, const LinkContext& context, std::string* out);
 
 // The pass over a page RewriteLinks (or SinglePage) made, once pages stored

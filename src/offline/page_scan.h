@@ -55,7 +55,7 @@ struct Removal {
 // Everything of a page an offline copy rewrites, each in page order, read
 // from gumbo's tree of the page.
 struct PageScan {
-  bool parsed = false;  // false when the tokenizer did not read the page (kMaxNesting)
+  bool parsed = false;  // false when the tokenizer did not read the page (HtmlTree)
   std::vector<AttributeSlot> attributes;
   std::vector<StyleSlot> styles;
   std::vector<Removal> bases;              // base elements

@@ -65,8 +65,9 @@ class SinglePage {
  public:
   SinglePage(std::string_view page, const LinkContext& context, const SinglePageLimits& limits);
 
-  // False when the page's tags nest too deep to be read: Next() then names
-  // nothing and Finish() gives the page as it is.
+  // False when the page is too large or its tags nest too deep to be read
+  // (services::kMaxTokenizedBytes, kMaxNesting): Next() then names nothing
+  // and Finish() gives the page as it is.
   bool parsed() const { return scan_.parsed; }
   const SinglePageLimits& limits() const { return limits_; }
 

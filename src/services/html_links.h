@@ -19,8 +19,9 @@ namespace vok::services {
 // occurrence (nothing, when the page lacks it), a non-empty end_marker to
 // what precedes its first occurrence after that; markers are exact,
 // case-sensitive texts, and the part between them is read as a page of its
-// own. A part whose tags nest deeper than the tokenizer takes
-// (kMaxNesting) is read by GetOwnServiceLinks instead. Replaces the content
+// own. A part larger than the tokenizer takes (kMaxTokenizedBytes), or
+// whose tags nest deeper (kMaxNesting), is read by GetOwnServiceLinks
+// instead. Replaces the content
 // of *links; never fails.
 bool GetHtmlLinks(std::string_view page, const std::vector<std::string>& own_domains,
                   std::string_view begin_marker, std::string_view end_marker, LinkList* links);

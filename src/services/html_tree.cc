@@ -86,7 +86,7 @@ std::size_t EstimatedNesting(std::string_view page) {
 }
 
 HtmlTree::HtmlTree(std::string_view page) : page_(page) {
-  if (EstimatedNesting(page) > kMaxNesting) return;
+  if (page.size() > kMaxTokenizedBytes || EstimatedNesting(page) > kMaxNesting) return;
   GumboOptions options = kGumboDefaultOptions;
   // The parser keeps a copy of the open elements with every error it
   // records, which costs memory in the square of the depth: none is read.

@@ -22,6 +22,11 @@ std::size_t EstimatedNesting(std::string_view page);
 // read comes near this.
 inline constexpr std::size_t kMaxNesting = 4096;
 
+// The largest page HtmlTree parses. The tree takes some seven times the
+// bytes of its page, so a page of the 256 MiB an answer may hold would take
+// well over a gigabyte; a page of today is a few hundred kilobytes.
+inline constexpr std::size_t kMaxTokenizedBytes = std::size_t{16} << 20;
+
 // A page parsed by gumbo, the HTML5 tokenizer and tree builder of Debian's
 // libgumbo: the elements and attributes as a browser builds them, each with
 // the place in the page it was read from. The page must stay in place, with
@@ -33,8 +38,9 @@ class HtmlTree {
   HtmlTree(const HtmlTree&) = delete;
   HtmlTree& operator=(const HtmlTree&) = delete;
 
-  // False when the page was not parsed because its tags nest deeper than
-  // kMaxNesting; the tree is then empty.
+  // False when the page was not parsed because it is larger than
+  // kMaxTokenizedBytes or its tags nest deeper than kMaxNesting; the tree
+  // is then empty.
   bool parsed() const { return output_ != nullptr; }
   std::string_view page() const { return page_; }
 

@@ -99,6 +99,14 @@ TEST(GetHtmlLinks, APageNestedTooDeepIsReadByTheByteScanner) {
   EXPECT_EQ(links, LinkList({"https://deep.test/"}));
 }
 
+TEST(GetHtmlLinks, APageLargerThanTheTokenizerTakesIsReadByTheByteScanner) {
+  std::string page = "<a href=\"https://first.test/\"><a href=https://unquoted.test/>";
+  page.append(kMaxTokenizedBytes, ' ');
+  LinkList links;
+  EXPECT_TRUE(GetHtmlLinks(page, {}, "", "", &links));
+  EXPECT_EQ(links, LinkList({"https://first.test/"}));
+}
+
 TEST(MakeOwnServiceRow, ReadsResultPagesWithTheTokenizer) {
   OwnService service;
   service.name = "Search";

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "services/link_extraction.h"
+#include "services/html_links.h"
 #include "services/next_page.h"
 
 namespace vok::services {
@@ -42,7 +42,7 @@ DatabaseEntry MakeOwnServiceRow(const OwnService& service) {
   entry.first_query_path = RowTemplate(service.query_path);
   entry.extract_links = [own_domains = service.own_domains, begin = service.begin_marker,
                          end = service.end_marker](std::string_view page, LinkList* links) {
-    return GetOwnServiceLinks(page, own_domains, begin, end, links);
+    return GetHtmlLinks(page, own_domains, begin, end, links);
   };
   if (!service.offset_parameter.empty()) {
     entry.find_next_from = [parameter = service.offset_parameter, first = service.first_offset,

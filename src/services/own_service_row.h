@@ -7,7 +7,7 @@ namespace vok::services {
 
 // The table row of a service of the user's own. Its first request asks for
 // service.query_path with the encoded term in place of "{terms}"; its links
-// are taken by GetOwnServiceLinks; its next page is the address of the first
+// are taken by GetHtmlLinks; its next page is the address of the first
 // href after the next marker (GetHrefAfterMarker), as the page writes it,
 // which a modern request resolves against the page, or the request with the
 // offset parameter stepped (StepOffset). Its requests are modern ones, over

@@ -2,7 +2,7 @@
 // transport, service table, clock, events) that vok-cli runs over too.
 //
 //   vok [--services FILE] [--port N] [--deadline SECONDS] [--resolve HOST=ADDRESS]...
-//       [--screenshot FILE]
+//       [--proxy HOST:PORT] [--ca-file FILE]... [--modern] [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>

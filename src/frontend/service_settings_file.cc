@@ -34,8 +34,8 @@ std::optional<Number> ParseDigits(std::string_view text) {
 // which is put back together as it was written.
 std::string Bytes(const QVariant& value) {
   if (value.typeId() == QMetaType::QStringList)
-    return value.toStringList().join(QLatin1Char(',')).toUtf8().toStdString();
-  return value.toString().toUtf8().toStdString();
+    return platform::ToBytes(value.toStringList().join(QLatin1Char(',')));
+  return platform::ToBytes(value.toString());
 }
 
 // Copies the text of key into *target when the file has it.
@@ -150,7 +150,7 @@ bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std
   // keeps unchanged as keys of an INI file.
   file.beginGroup(QStringLiteral("resolve"));
   for (const QString& host : file.childKeys())
-    loaded.resolve[host.toUtf8().toStdString()] = Bytes(file.value(host));
+    loaded.resolve[platform::ToBytes(host)] = Bytes(file.value(host));
   file.endGroup();
 
   // The [service:NAME] sections take their values byte for byte, which

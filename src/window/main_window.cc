@@ -27,6 +27,7 @@
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/state_light.h"
+#include "window/text_entry.h"
 #include "window/window_icon.h"
 
 namespace vok::window {
@@ -119,8 +120,10 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
       run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
                           env_.events, env_.path_style, env_.path_context});
 
-  // Start-up steps 1 to 6; the socket was prepared by whoever made the
-  // transport.
+  // The controls in their default state, the first Max Links option and the
+  // first service selected, Start shown, the window placed: everything the
+  // configuration file may change later is set here first. The socket was
+  // prepared by whoever made the transport.
   BuildControls();
   BuildMenus();
   SetTabOrder();
@@ -243,8 +246,10 @@ void MainWindow::InstallFilters() {
   auto start = [this] { RunSearch(); };
   InstallKeyFilter(search_box_, KeyRule::kSearch, search_box_, start);
   InstallKeyFilter(database_box_, KeyRule::kServiceList, search_box_);
-  for (QLineEdit* box : {from_box_, to_box_, database_timeout_box_, page_timeout_box_})
+  for (QLineEdit* box : {from_box_, to_box_, database_timeout_box_, page_timeout_box_}) {
     InstallKeyFilter(box, KeyRule::kDigits, search_box_);
+    SetEntryRule(box, EntryRule::kDigits);
+  }
   for (QLineEdit* box : {page_dir_box_, page_prefix_box_})
     InstallKeyFilter(box, KeyRule::kEnterToSearch, search_box_);
   for (QWidget* display :

@@ -20,10 +20,10 @@
 #include "platform/twips.h"
 #include "window/colours.h"
 #include "window/control_table.h"
-#include "window/length_limit.h"
 #include "window/message_view.h"
 #include "window/push_button.h"
 #include "window/state_light.h"
+#include "window/text_entry.h"
 #include "window_rig.h"
 
 namespace vok::window {

@@ -15,7 +15,6 @@
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
-#include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
 #include "platform/quoted.h"
@@ -112,7 +111,6 @@ int main(int argc, char** argv) {
   vok::frontend::ProgramCore core(network);
   vok::platform::QtDialogs dialogs;
   vok::platform::QtProgramStarter starter;
-  vok::platform::PosixDdeClient dde;
 
   vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
                                              dialogs};
@@ -122,7 +120,7 @@ int main(int argc, char** argv) {
   vok::window::MainWindow window(std::move(environment));
   dialogs.set_parent(&window);
   vok::window::ConnectSaveConfiguration(window, dialogs);
-  vok::window::ConnectBrowserButton(window, starter, dde, dialogs);
+  vok::window::ConnectBrowserButton(window, starter, dialogs);
   window.StartUp();
 
   if (parser.isSet(command_line.screenshot)) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/configuration_file.h"
+#include "frontend/lookup_hint.h"
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
@@ -21,6 +22,7 @@
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
 #include "window/main_window.h"
+#include "window/start_failure.h"
 
 namespace {
 
@@ -104,18 +106,29 @@ int main(int argc, char** argv) {
   vok::frontend::NetworkOptions options;
   vok::frontend::NetworkSettings network;
   std::string error;
-  if (!command_line.network.Read(parser, ToBytes, &options, &error) ||
-      !vok::frontend::LoadNetworkSettings(options, &network, &error))
-    return UsageError(error);
-
-  vok::frontend::ProgramCore core(network);
   vok::platform::QtDialogs dialogs;
+  if (!command_line.network.Read(parser, ToBytes, &options, &error)) return UsageError(error);
+  // Started from the desktop's menu, standard error is seen by nobody.
+  if (!vok::frontend::LoadNetworkSettings(options, &network, &error)) {
+    vok::window::ShowStartFailure(error, dialogs);
+    return kExitUsage;
+  }
+
+  vok::frontend::LookupRecord lookups;
+  vok::frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+    lookups[host] = lookups[host] || found;
+  });
   vok::platform::QtProgramStarter starter;
 
   vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
                                              dialogs};
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
+  };
+  environment.run_finished = [&core, &network, &lookups](vok::window::MainWindow& window) {
+    if (const auto hint = vok::frontend::HintAfterRun(core.table, window.ReadFields().database_name,
+                                                      network.file, &lookups))
+      window.LogMessage(*hint);
   };
   vok::window::MainWindow window(std::move(environment));
   dialogs.set_parent(&window);

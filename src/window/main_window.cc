@@ -413,7 +413,10 @@ void MainWindow::SetFieldText(const char* name, const std::string& text) {
   if (auto* box = qobject_cast<QLineEdit*>(controls_.Find(name))) box->setText(FromBytes(text));
 }
 
-void MainWindow::RunSearch() { controller_->RunSearch(); }
+void MainWindow::RunSearch() {
+  controller_->RunSearch();
+  if (env_.run_finished) env_.run_finished(*this);
+}
 
 void MainWindow::RequestStop() { controller_->RequestStop(); }
 

@@ -65,6 +65,9 @@ struct WindowEnvironment {
   // Exit menu and the closing of the window call it after shutting the
   // transport down, possibly from inside a run's wait. Empty: EndProgramNow.
   std::function<void()> end_program{};
+  // Called after every run that Start or Enter began, once it has ended, to
+  // add what the front end knows of it to the log. May be empty.
+  std::function<void(MainWindow&)> run_finished{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the

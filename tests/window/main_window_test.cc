@@ -22,6 +22,7 @@
 #include "window/control_table.h"
 #include "window/message_view.h"
 #include "window/push_button.h"
+#include "window/start_failure.h"
 #include "window/state_light.h"
 #include "window/text_entry.h"
 #include "window_rig.h"
@@ -470,6 +471,17 @@ TEST(MainWindow, AboutShowsTheNoticeInAnOkBoxWithoutIcon) {
   // Three lines separated by CR LF.
   EXPECT_EQ(std::count(call.text.begin(), call.text.end(), '\n'), 2);
   EXPECT_NE(call.text.find("\r\n"), std::string::npos);
+}
+
+TEST(StartFailure, IsShownInAMessageBoxAsWellAsOnStandardError) {
+  testing::ScriptedDialogs dialogs;
+  ShowStartFailure("the services file \"x.ini\" names no host", dialogs);
+  ASSERT_EQ(dialogs.message_calls().size(), 1u);
+  const auto& call = dialogs.message_calls()[0];
+  EXPECT_EQ(call.text, "the services file \"x.ini\" names no host");
+  EXPECT_EQ(call.title, "Vok");
+  EXPECT_EQ(call.buttons, platform::MessageButtons::kOk);
+  EXPECT_EQ(call.icon, platform::MessageIcon::kExclamation);
 }
 
 }  // namespace

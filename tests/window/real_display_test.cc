@@ -88,16 +88,23 @@ class Vok {
                                               arguments, environment);
   }
 
-  // Waits until the window is on the screen; false when it never comes.
-  bool WaitForWindow() {
+  // Waits until the window titled title is on the screen; false when it
+  // never comes.
+  bool WaitForWindow(const QString& title = kTitle) {
     LoopbackServer::WaitUntil(
         [&] {
           if (!process_->Running()) return true;
-          window_ = session->FindWindow(process_->pid(), kTitle);
+          window_ = session->FindWindow(process_->pid(), title);
           return !window_.isEmpty();
         },
         kWaitMs);
     return !window_.isEmpty();
+  }
+  // Waits until the program has ended; its exit status, or -1 when it did
+  // not end.
+  int WaitForExit() {
+    LoopbackServer::WaitUntil([&] { return !process_->Running(); }, kWaitMs);
+    return process_->Running() ? -1 : process_->process().exitCode();
   }
 
   // Waits until the window manager has framed the window and the frame
@@ -312,6 +319,23 @@ TEST(RealDisplay, CaptionsOfTheDisabledFramesStayLegibleDuringARun) {
   for (const Caption& c : captions) {
     EXPECT_GT(Contrast(Darkest(*picture, c.area), kGrey), 3.0) << c.name;
   }
+}
+
+TEST(RealDisplay, AServicesFileThatCannotBeRunIsShownInAMessageBox) {
+  REQUIRE_SESSION();
+  TempDir dir;
+  WriteFile(dir.File("bad.ini"), "[network]\nport=0\n");
+  // The later --services is the one read.
+  Vok vok(dir, {QStringLiteral("--services"), QString::fromStdString(dir.File("bad.ini"))});
+  ASSERT_TRUE(vok.WaitForWindow(QStringLiteral("Vok"))) << vok.Errors();
+  const std::optional<Picture> box = session->Grab(vok.window());
+  ASSERT_TRUE(box.has_value());
+  EXPECT_GT(box->width, 200);
+  ASSERT_TRUE(vok.Activate());
+  ASSERT_TRUE(vok.Keys({QStringLiteral("Return")}));
+  EXPECT_EQ(vok.WaitForExit(), 2);
+  EXPECT_EQ(vok.Errors(), "vok: The services settings file \"" + dir.File("bad.ini") +
+                              "\" has a bad value for network/port: 0\n");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "window/control_builder.h"
 #include "window/key_filters.h"
 #include "window/message_view.h"
+#include "window/option_group_tab.h"
 #include "window/state_light.h"
 #include "window/text_entry.h"
 #include "window/window_icon.h"
@@ -259,6 +260,8 @@ void MainWindow::InstallFilters() {
   InstallTimeoutCap(database_timeout_box_);
   InstallTimeoutCap(page_timeout_box_);
   for (QRadioButton* option : max_links_options_) option->installEventFilter(this);
+  KeepTabOnTheSelectedOption(max_links_group_);
+  KeepTabOnTheSelectedOption(placement_group_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

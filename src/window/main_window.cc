@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -144,10 +145,20 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-  client_ = new QWidget(this);
+  client_ = new QWidget();
   client_->setObjectName(QStringLiteral("ClientArea"));
   client_->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-  setCentralWidget(client_);
+  // On a screen too small for the controls (a large scale on a small
+  // screen) the window is as large as the screen, and scroll bars reach the
+  // rest; otherwise none are shown.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("ClientScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidget(client_);
+  // The window's own background shows through, whatever colour it takes.
+  client_->setAutoFillBackground(false);
+  setCentralWidget(scroller);
   SetBackground(this, background_color_);
   SetDisabledTextColours(client_);
   controls_ = BuildControlTable(MainWindowControls(), client_);

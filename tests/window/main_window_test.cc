@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <limits>
@@ -91,22 +92,33 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   EXPECT_LE(std::abs(frame.left() - (screen.width() - frame.width()) / 2), 1)
       << frame.left() << " " << frame.width() << " " << rig.window->width() << " "
       << screen.width();
-  // Fixed in size.
+  // Fixed in size, every control in view without a scroll bar.
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
+  auto* scroller = rig.Find<QScrollArea>("ClientScroller");
+  EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_EQ(scroller->viewport()->size(), rig.Find("ClientArea")->size());
 }
 
-TEST(MainWindow, RestoresAnOuterRectangleInTwipsAsItWasEvenBelowWhatTheControlsNeed) {
+TEST(MainWindow, RestoresAnOuterRectangleInTwipsNeverSmallerThanTheControlsNeed) {
   WindowRig rig;
   MainWindow& w = *rig.window;
   const TwipsBox natural = w.RectTwips();
+  const QSize inside = w.size();
   const TwipsBox larger{1500, 300, natural.width + 1500, natural.height + 750};
   w.SetRectTwips(larger);
   EXPECT_EQ(w.RectTwips(), larger);
-  // Smaller than the controls need: restored as saved all the same.
-  const TwipsBox smaller{0, 150, natural.width - 1500, natural.height - 1200};
-  w.SetRectTwips(smaller);
-  EXPECT_EQ(w.RectTwips(), smaller);
-  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+  // Smaller than the controls need, down to nothing (a hand-edited "0 0"):
+  // as large as they need, every control whole.
+  for (const TwipsBox& smaller : {TwipsBox{0, 150, natural.width - 1500, natural.height - 1200},
+                                  TwipsBox{0, 150, 0, 0}, TwipsBox{0, 150, 5000, 4000}}) {
+    w.SetRectTwips(smaller);
+    EXPECT_EQ(w.RectTwips(), (TwipsBox{0, 150, natural.width, natural.height})) << smaller;
+    EXPECT_EQ(w.size(), inside) << smaller;
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    const QWidget* log = rig.Find("MessagesTextBox");
+    EXPECT_TRUE(w.rect().contains(QRect(log->mapTo(&w, QPoint(0, 0)), log->size()))) << smaller;
+  }
 }
 
 TEST(MainWindow, ExtremeRectanglesAreBroughtOntoTheScreens) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "support/loopback_server.h"
 #include "window_rig.h"
 
 namespace vok::window {
@@ -130,7 +131,9 @@ TEST(TextEntry, TheFieldsShowTheirOwnContextMenu) {
                             from->mapToGlobal(from->rect().center()));
   QApplication::sendEvent(from, &request);
   QMenu* shown = nullptr;
-  QTRY_VERIFY((shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+  ASSERT_TRUE(testing::LoopbackServer::WaitUntil([&] {
+    return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+  }));
   bool paste_found = false;
   for (QAction* action : shown->actions()) {
     if (action->objectName() != QLatin1String("edit-paste")) continue;

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/contrast.h"
+
 namespace vok::window {
 
 namespace {
@@ -34,6 +36,14 @@ bool IsField(const QWidget* control) {
 
 }  // namespace
 
+platform::Colour CaptionColourOn(platform::Colour background) {
+  // Black reads on the default teal (4.4 : 1) and on every lighter colour;
+  // below 3 : 1 it is hard to read, and white reads better on any such
+  // colour.
+  constexpr platform::Colour kBlack = platform::MakeColour(0, 0, 0);
+  return platform::ContrastRatio(background, kBlack) >= 3.0 ? kBlack : platform::kWhite;
+}
+
 QColor ToQColor(platform::Colour colour) {
   return QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour));
 }
@@ -56,6 +66,13 @@ void SetBackground(QWidget* control, platform::Colour colour) {
     // frame or a label, the button colour of an option button.
     palette.setColor(control->backgroundRole(), qcolour);
     control->setAutoFillBackground(true);
+    // A caption in black, as the controls are made, unless it would hardly
+    // show on the colour; the disabled text colours stay the container's.
+    const QColor text = ToQColor(CaptionColourOn(colour));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      palette.setColor(group, QPalette::WindowText, text);
+      palette.setColor(group, QPalette::ButtonText, text);
+    }
   }
   control->setPalette(palette);
 }

@@ -114,6 +114,10 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
       max_links_index_(defaults.max_links_index),
       link_placement_(defaults.link_placement) {
   setObjectName(QStringLiteral("Client"));
+  // Fixed in size: no Maximize button, which could do nothing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Vok database client  (version " VOK_VERSION ")"));
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());

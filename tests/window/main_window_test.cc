@@ -92,8 +92,12 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   EXPECT_LE(std::abs(frame.left() - (screen.width() - frame.width()) / 2), 1)
       << frame.left() << " " << frame.width() << " " << rig.window->width() << " "
       << screen.width();
-  // Fixed in size, every control in view without a scroll bar.
+  // Fixed in size, every control in view without a scroll bar, and no
+  // Maximize button.
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
+  EXPECT_FALSE(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(rig.window->windowFlags() & Qt::WindowCloseButtonHint);
   auto* scroller = rig.Find<QScrollArea>("ClientScroller");
   EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
   EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());

@@ -202,6 +202,24 @@ TEST(RealDisplay, FirstStartPutsTheFrameCentredJustBelowTheTopOfTheScreen) {
   EXPECT_TRUE(centred(place.frame)) << place.frame.left() << " " << place.frame.width();
   EXPECT_GT(place.client.top(), place.frame.top());
   EXPECT_TRUE(screen.contains(place.frame));
+
+  // The window asks the window manager for no Maximize: its Motif hints
+  // name their functions (flag 1 of the first number) and the functions
+  // (the second number) leave maximize (16) out; with "all" (1) among them
+  // the bits named are those left out.
+  QByteArray hints;
+  ASSERT_TRUE(session->Run(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), vok.window(), QStringLiteral("_MOTIF_WM_HINTS")},
+                           &hints));
+  const QList<QByteArray> fields = hints.mid(hints.indexOf('=') + 1).trimmed().split(',');
+  ASSERT_GE(fields.size(), 2) << hints.toStdString();
+  bool ok = false;
+  const unsigned flags = fields[0].trimmed().toUInt(&ok, 0);
+  ASSERT_TRUE(ok) << hints.toStdString();
+  const unsigned functions = fields[1].trimmed().toUInt(&ok, 0);
+  ASSERT_TRUE(ok) << hints.toStdString();
+  const bool maximize = (flags & 1u) == 0 || ((functions & 1u) != 0) != ((functions & 16u) != 0);
+  EXPECT_FALSE(maximize) << hints.toStdString();
 }
 
 TEST(RealDisplay, AClickOnFiftyIsSavedAsOptionOneAndTheFocusGoesBackToTheSearchField) {

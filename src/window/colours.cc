@@ -57,10 +57,18 @@ void SetBackground(QWidget* control, platform::Colour colour) {
   // on following its container.
   QPalette palette;
   const QColor qcolour = ToQColor(colour);
+  const QColor text = ToQColor(CaptionColourOn(colour));
   if (IsField(control)) {
     palette.setColor(QPalette::Base, qcolour);
+    // Its text too reads on a dark colour (the log takes the frames').
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, QPalette::Text, text);
     // A list that cannot be typed into is drawn as a button by some styles.
-    if (qobject_cast<QComboBox*>(control) != nullptr) palette.setColor(QPalette::Button, qcolour);
+    if (qobject_cast<QComboBox*>(control) != nullptr) {
+      palette.setColor(QPalette::Button, qcolour);
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
   } else {
     // The role the control fills its rectangle with: the window colour of a
     // frame or a label, the button colour of an option button.
@@ -68,11 +76,10 @@ void SetBackground(QWidget* control, platform::Colour colour) {
     control->setAutoFillBackground(true);
     // A caption in black, as the controls are made, unless it would hardly
     // show on the colour; the disabled text colours stay the container's.
-    const QColor text = ToQColor(CaptionColourOn(colour));
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    // Only the captions' role: the push buttons and the list inside a frame
+    // draw their text with the button colour, on their own light faces.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
       palette.setColor(group, QPalette::WindowText, text);
-      palette.setColor(group, QPalette::ButtonText, text);
-    }
   }
   control->setPalette(palette);
 }

@@ -227,11 +227,37 @@ TEST(Colours, CaptionsStayReadableOnADarkColour) {
     rig.window->findChild<QAction*>(QLatin1String(c.menu))->trigger();
     for (const char* name : c.captions) {
       const QWidget* control = rig.Find(name);
-      for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
-        const platform::Colour text = FromQColor(control->palette().color(QPalette::Active, role));
-        EXPECT_GE(platform::ContrastRatio(text, c.picked), 4.3) << c.menu << " " << name;
-      }
+      const platform::Colour text =
+          FromQColor(control->palette().color(QPalette::Active, QPalette::WindowText));
+      EXPECT_GE(platform::ContrastRatio(text, c.picked), 4.3) << c.menu << " " << name;
     }
+  }
+  // The push buttons and the list keep their dark text on their light faces.
+  for (const char* name : {"BrowserButton", "StartButton", "DBComboBox"}) {
+    for (const char* menu : {"BackgroundMenu", "FramesMenu"}) {
+      WindowRig dark;
+      dark.dialogs.QueueColour(kNavy);
+      dark.window->findChild<QAction*>(QLatin1String(menu))->trigger();
+      const QPalette& palette = dark.Find(name)->palette();
+      EXPECT_GE(platform::ContrastRatio(FromQColor(palette.color(QPalette::ButtonText)),
+                                        FromQColor(palette.color(QPalette::Button))),
+                4.5)
+          << menu << " " << name;
+    }
+  }
+  // The log's text and a field's read on their colours.
+  struct Field {
+    const char* menu;
+    const char* name;
+  };
+  for (const Field& f : {Field{"FramesMenu", "MessagesTextBox"}, Field{"TextBoxesMenu", "FromBox"},
+                         Field{"TextBoxesMenu", "DBComboBox"}}) {
+    WindowRig dark;
+    dark.dialogs.QueueColour(kNavy);
+    dark.window->findChild<QAction*>(QLatin1String(f.menu))->trigger();
+    const QPalette& palette = dark.Find(f.name)->palette();
+    EXPECT_GE(platform::ContrastRatio(FromQColor(palette.color(QPalette::Text)), kNavy), 4.5)
+        << f.name;
   }
   // Disabled captions keep the container's dimmed colour.
   WindowRig rig;

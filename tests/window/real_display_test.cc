@@ -146,6 +146,17 @@ class Vok {
     if (!text.isEmpty()) arguments += {QStringLiteral("type"), text};
     return session->Run(QStringLiteral("xdotool"), arguments);
   }
+  // A click of the middle button at point, in the client area's
+  // coordinates: a paste of X's primary selection.
+  bool MiddleClick(const QPoint& point) const {
+    const std::optional<WindowPlace> place = session->PlaceOf(window_);
+    if (!place) return false;
+    const QPoint at =
+        QPoint(place->client.left(), place->client.bottom() + 1 - kClientAreaHeight) + point;
+    return session->Run(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("2")});
+  }
   // File > Save configuration, from the keyboard.
   bool Save() const { return Keys({QStringLiteral("alt+f")}) && Keys({QStringLiteral("s")}); }
 
@@ -354,6 +365,27 @@ TEST(RealDisplay, AServicesFileThatCannotBeRunIsShownInAMessageBox) {
   EXPECT_EQ(vok.WaitForExit(), 2);
   EXPECT_EQ(vok.Errors(), "vok: The services settings file \"" + dir.File("bad.ini") +
                               "\" has a bad value for network/port: 0\n");
+}
+
+TEST(RealDisplay, AMiddleClickPastesTheSelectionThroughTheFieldsRules) {
+  REQUIRE_SESSION();
+  TempDir dir;
+  Vok vok(dir);
+  ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
+  vok.WaitForFrame([](const WindowPlace&) { return true; });
+  ASSERT_TRUE(vok.Activate());
+  // The log's one line, that the configuration file was not there, selected
+  // whole: the window offers it as the primary selection.
+  ASSERT_TRUE(vok.Click(QPoint(100, 360)));
+  ASSERT_TRUE(vok.Keys({QStringLiteral("ctrl+a")}));
+  // The digit field From refuses it; the search field takes it.
+  ASSERT_TRUE(vok.MiddleClick(QPoint(96, 138)));
+  ASSERT_TRUE(vok.MiddleClick(QPoint(100, 81)));
+  ASSERT_TRUE(vok.Save());
+  const std::vector<std::string> lines = WaitForSavedLines(dir);
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[5], "Could not open configuration file \"" + dir.File("vok.ini") + "\"");
+  EXPECT_EQ(lines[6], "");
 }
 
 }  // namespace

@@ -76,11 +76,19 @@ class Vok {
     // Under the sanitizers: the X keyboard library that Qt's X platform
     // loads hands strndup a name that is not NUL-terminated within its
     // length, which the strict string check reports. It is not Vok's code;
-    // every other check stays on.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    // every other check stays on. Likewise the D-Bus library that a
+    // message box reaches through Qt keeps a buffer it never frees, which a
+    // vok that ends by itself would report as a leak (and list the
+    // suppression on standard error, which the checks read).
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
       environment.insert(QStringLiteral("ASAN_OPTIONS"),
                          environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                             QStringLiteral(":strict_string_checks=0"));
+                             QStringLiteral(":strict_string_checks=0:print_suppressions=0"));
+      WriteFile(dir.File("leaks.supp"), "leak:libdbus-1.so\n");
+      environment.insert(
+          QStringLiteral("LSAN_OPTIONS"),
+          QStringLiteral("suppressions=") + QString::fromStdString(dir.File("leaks.supp")));
+    }
     QStringList arguments{QStringLiteral("--services"),
                           QString::fromStdString(dir.File("services.ini"))};
     arguments += extra_arguments;

@@ -1,4 +1,4 @@
-#include "cli/lookup_hint.h"
+#include "frontend/lookup_hint.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "services/database_table.h"
 
-namespace vok::cli {
+namespace vok::frontend {
 namespace {
 
 TEST(LookupHint, OnlyWhenNoServicesFileWasReadAndNoHostOfTheServiceWasFound) {
@@ -40,13 +40,26 @@ TEST(LookupHint, OnlyWhenNoServicesFileWasReadAndNoHostOfTheServiceWasFound) {
     const std::optional<std::string> hint = LookupHint(c.service, c.services_file, c.lookups);
     EXPECT_EQ(hint.has_value(), c.hint) << c.service.name << " " << c.lookups.size();
     if (hint) {
-      EXPECT_EQ(*hint,
-                "vok-cli: no host of " + c.service.name +
-                    " could be found: without a services file Vok asks the services' "
-                    "built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)");
+      EXPECT_EQ(*hint, "no host of " + c.service.name +
+                           " could be found: without a services file Vok asks the services' "
+                           "built-in hosts, which are long gone. Start vok-simulator and point "
+                           "Vok at it with --resolve or a services.ini, or describe a search "
+                           "service of your own there (see SERVICES FILE in man vok-cli)");
     }
   }
 }
 
+TEST(HintAfterRun, FindsTheServiceByNameAndStartsTheNextRunAfresh) {
+  const services::DatabaseTable table = services::MakeDatabaseTable(services::ServiceSettings{});
+  const std::string host = services::FindDatabase(table, "Lycos")->query_host;
+  LookupRecord lookups{{host, false}};
+  EXPECT_FALSE(HintAfterRun(table, "No Such Service", "", &lookups));
+  EXPECT_TRUE(lookups.empty());
+  lookups = {{host, false}};
+  EXPECT_TRUE(HintAfterRun(table, "Lycos", "", &lookups));
+  EXPECT_TRUE(lookups.empty());
+  EXPECT_FALSE(HintAfterRun(table, "Lycos", "", &lookups));
+}
+
 }  // namespace
-}  // namespace vok::cli
+}  // namespace vok::frontend

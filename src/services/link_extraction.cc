@@ -1,9 +1,7 @@
 #include "services/link_extraction.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "services/html_href.h"
+#include "services/own_links.h"
 
 namespace vok::services {
 namespace {
@@ -24,22 +22,6 @@ bool TakeQuotedLink(std::string_view page, std::size_t start, std::string_view* 
   *link = page.substr(start + 1, end - start - 1);
   *closing = end;
   return true;
-}
-
-// The host is domain itself or a host under it ("www.x.test" under "x.test",
-// not "notx.test"); both in lower case.
-bool InDomain(std::string_view host, std::string_view domain) {
-  if (domain.empty() || host.size() < domain.size()) return false;
-  if (!host.ends_with(domain)) return false;
-  return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
 }
 
 }  // namespace
@@ -107,25 +89,9 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
   }
   if (!end_marker.empty()) part = part.substr(0, part.find(end_marker));
 
-  std::vector<std::string> domains;
-  for (const std::string& domain : own_domains) domains.push_back(LowerAscii(domain));
-  // Today's result pages link each result two or three times (the title,
-  // the address shown under it, a thumbnail); one fetch is enough.
-  std::unordered_set<std::string> seen;
-  for (auto href = FindHref(part, 0); href; href = FindHref(part, href->end + 1)) {
-    std::string address = AddressOfHref(part.substr(href->begin, href->end - href->begin));
-    const std::string host = HostOfAddress(address);
-    if (host.empty() || std::any_of(domains.begin(), domains.end(),
-                                    [&](const std::string& d) { return InDomain(host, d); }))
-      continue;
-    const std::size_t scheme_end = address.find(':');
-    for (std::size_t i = 0; i < scheme_end; ++i) address[i] = LowerAscii(address[i]);
-    // A double quote (from &quot;) ends an entry of the list; in an address
-    // it is written %22, as a browser sends it.
-    for (std::size_t at = address.find('"'); at != std::string::npos; at = address.find('"', at))
-      address.replace(at, 1, "%22");
-    if (seen.insert(address).second) links->push_back(std::move(address));
-  }
+  OwnLinkCollector collector(own_domains, links);
+  for (auto href = FindHref(part, 0); href; href = FindHref(part, href->end + 1))
+    collector.Add(AddressOfHref(part.substr(href->begin, href->end - href->begin)));
   return true;
 }
 

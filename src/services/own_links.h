@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "services/link_list.h"
+
+namespace vok::services {
+
+// Gathers the result links of one page of a service of the user's own,
+// whatever the page's format, by one rule: an address counts when it is an
+// absolute http:// or https:// address whose host is none of the own
+// domains nor a host under one of them (in any letter case). It is added
+// with its scheme in lower case and a double quote written %22 (as a
+// browser sends it; a double quote ends an entry of the list), and only the
+// first time it is met on the page.
+class OwnLinkCollector {
+ public:
+  // links is emptied; it and own_domains must outlive the collector.
+  OwnLinkCollector(const std::vector<std::string>& own_domains, LinkList* links);
+
+  // Adds address when it counts; says whether it did.
+  bool Add(std::string address);
+
+ private:
+  std::vector<std::string> domains_;  // in lower case
+  std::unordered_set<std::string> seen_;
+  LinkList* links_;
+};
+
+// Tab, CR and LF removed and blanks cut off at both ends, as browsers treat
+// an address written in a document.
+std::string TrimAddress(std::string_view text);
+
+// The body of a whole answer (status line and header included): what
+// follows the first CR LF CR LF, else the first LF LF. None when the
+// header never ends.
+bool AnswerBody(std::string_view answer, std::string_view* body);
+
+}  // namespace vok::services

@@ -61,7 +61,7 @@ bool ReadRoot(GuardedXmlReader& xml, std::string* reason) {
               reader.qualifiedName().toString().toStdString() + ">";
     return false;
   }
-  *reason = xml.Failed() ? xml.Reason() : "The answer is no RSS or Atom feed: it is empty";
+  *reason = xml.Failed() ? xml.Reason() : "The feed is empty";
   return false;
 }
 

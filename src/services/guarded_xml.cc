@@ -22,6 +22,8 @@ bool GuardedXmlReader::Next() {
   const std::string line = " (line " + std::to_string(reader_.lineNumber()) + ")";
   switch (token) {
     case QXmlStreamReader::Invalid:
+      if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError && !any_element_)
+        return Fail("The " + what_ + " is empty");
       if (reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         return Fail("The " + what_ + " ends before its last element is closed" + line);
       return Fail("The " + what_ +
@@ -34,6 +36,7 @@ bool GuardedXmlReader::Next() {
       return Fail("The " + what_ + " uses an entity it does not declare, \"&" +
                   reader_.name().toString().toStdString() + ";\"" + line);
     case QXmlStreamReader::StartElement:
+      any_element_ = true;
       if (++depth_ > kMaxXmlDepth)
         return Fail("The " + what_ + " nests its elements more than " +
                     std::to_string(kMaxXmlDepth) + " deep" + line);

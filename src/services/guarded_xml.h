@@ -16,8 +16,8 @@ namespace vok::services {
 // - elements nested deeper than kMaxXmlDepth are refused, which bounds what
 //   the reader holds per open element;
 // - what is not well-formed, bytes that are not in the document's encoding
-//   included, and a document that ends before its root is closed fail with
-//   the reason and the line.
+//   included, an empty document and one that ends before its root is
+//   closed fail with the reason and the line.
 // Every failure leaves its reason, which names the document as what names
 // it ("feed"), and ends the reading. The bytes must outlive the reader: they
 // are read in place.
@@ -52,6 +52,7 @@ class GuardedXmlReader {
   std::string what_;
   std::string reason_;
   int depth_ = 0;
+  bool any_element_ = false;
 };
 
 // The deepest nesting of elements read. Feeds and search descriptions nest

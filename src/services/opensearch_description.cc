@@ -213,7 +213,7 @@ bool ImportOpenSearch(std::string_view description, ImportedService* imported,
     return false;
   }
   if (!root) {
-    *reason = "The file is no search description: it is empty";
+    *reason = "The description is empty";
     return false;
   }
   imported->name = SectionName(short_name, &imported->not_taken);

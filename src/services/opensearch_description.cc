@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "platform/whole_number.h"
 #include "services/guarded_xml.h"
 #include "services/html_href.h"
 #include "services/own_links.h"
@@ -29,6 +30,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kDefaults
     {"outputEncoding", "UTF-8"},
     {"language", "*"},
 }};
+
+// The results per page a section asks for ({count}) and steps {startIndex}
+// by: the description cannot say, and most services list ten.
+constexpr std::int64_t kAssumedCount = 10;
 
 constexpr std::array<std::string_view, 4> kSectionFields = {"searchTerms", "startIndex",
                                                             "startPage", "count"};
@@ -102,8 +107,21 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
     *reason = "its address " + Quote(query) + " is no http:// or https:// address";
     return false;
   }
-  const std::size_t path_start = query.find('/', query.find("//") + 2);
+  const std::size_t authority = query.find("//") + 2;
+  const std::size_t path_start = query.find_first_of("/?#", authority);
   const std::string path = path_start == std::string::npos ? "/" : query.substr(path_start);
+  std::string where = query.substr(authority, path_start - authority);
+  if (const std::size_t at = where.rfind('@'); at != std::string::npos) where.erase(0, at + 1);
+  const std::size_t colon = where.rfind(':');
+  std::int64_t port = 0;
+  if (colon != std::string::npos && where.find(']', colon) == std::string::npos) {
+    const auto number = platform::ParseWholeNumber(std::string_view(where).substr(colon + 1));
+    if (!number || *number < 1 || *number > 65535) {
+      *reason = "its address " + Quote(query) + " names no port from 1 to 65535";
+      return false;
+    }
+    port = *number;
+  }
   if (!NamesTermsField(path)) {
     *reason = "its address has no {searchTerms} after the host";
     return false;
@@ -113,14 +131,36 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   const bool steppable = ExpandQueryTemplate(path, QueryPaging{}, &expanded, &paging_reason);
   if (!steppable) notes.push_back(paging_reason + ": only its first page is asked for");
 
+  OwnService& service = imported->service;
+  service.name = name;
+  service.format = candidate.format;
+  service.tls = query.starts_with("https:");
+  service.host = HostOfAddress(query);
+  service.port = static_cast<int>(port);
+  service.query_path = path;
+  service.own_domains = {service.host};
   std::string section = "[service:" + name + "]\n";
   section += "format=" + std::string(ServiceFormatName(candidate.format)) + "\n";
   section += "query=" + query + "\n";
-  const bool pages = path.find("{startPage") != std::string::npos;
-  const bool indexes = path.find("{startIndex") != std::string::npos;
-  if (indexes || path.find("{count") != std::string::npos) section += "results_per_page=10\n";
-  if (indexes) section += "index_offset=" + candidate.index_offset + "\n";
-  if (pages) section += "page_offset=" + candidate.page_offset + "\n";
+  const bool pages = path.find("{startPage}") != std::string::npos;
+  const bool indexes = path.find("{startIndex}") != std::string::npos;
+  const bool counts = path.find("{count}") != std::string::npos;
+  if (indexes || counts) {
+    service.results_per_page = kAssumedCount;
+    section += "results_per_page=" + std::to_string(kAssumedCount) + "\n";
+  }
+  if (indexes && !counts)
+    notes.push_back(
+        "The address asks for no number of results per page: " + std::to_string(kAssumedCount) +
+        " are assumed; results_per_page says how many a page lists");
+  if (indexes) {
+    service.index_offset = *platform::ParseWholeNumber(candidate.index_offset);
+    section += "index_offset=" + candidate.index_offset + "\n";
+  }
+  if (pages) {
+    service.page_offset = *platform::ParseWholeNumber(candidate.page_offset);
+    section += "page_offset=" + candidate.page_offset + "\n";
+  }
   if (candidate.format == ServiceFormat::kHtml)
     notes.push_back(
         "Its results are HTML pages: every link of a page is taken; begin and end narrow them to "

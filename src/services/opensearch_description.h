@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/service_settings.h"
+
 namespace vok::services {
 
 // A search description (the XML document a site links with
@@ -14,6 +16,8 @@ struct ImportedService {
   // The section, its header first, ready to be added to services.ini; what
   // could not be taken stands in it as comment lines too.
   std::string section;
+  // What the section says, as a service row is made from it.
+  OwnService service;
   // One sentence for each part of the description that the section leaves
   // out, or that the section cannot say.
   std::vector<std::string> not_taken;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "platform/whole_number.h"
@@ -103,6 +104,8 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   std::vector<std::string> notes;
   std::string query;
   if (!RewriteFields(address, &query, &notes, reason)) return false;
+  for (std::size_t i = 0; i < query.size() && query[i] != ':'; ++i)
+    query[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(query[i])));
   if (!IsWebAddress(query) || HostOfAddress(query).empty()) {
     *reason = "its address " + Quote(query) + " is no http:// or https:// address";
     return false;

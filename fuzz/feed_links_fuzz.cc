@@ -22,8 +22,8 @@ namespace {
 
 const std::vector<std::string> kOwnDomains = {"search.vok.test"};
 
-using Reader = bool (*)(std::string_view, const std::vector<std::string>&,
-                        vok::services::LinkList*, std::string*);
+using Reader = bool (*)(std::string_view, const std::vector<std::string>&, vok::services::LinkList*,
+                        std::string*);
 
 void Check(Reader read, std::string_view answer) {
   using namespace vok::services;

@@ -125,14 +125,19 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
     }
     port = *number;
   }
-  if (!NamesTermsField(path)) {
+  const NamedFields named = FieldsOf(path);
+  if (!named.terms) {
     *reason = "its address has no {searchTerms} after the host";
     return false;
   }
   ExpandedQuery expanded;
   std::string paging_reason;
   const bool steppable = ExpandQueryTemplate(path, QueryPaging{}, &expanded, &paging_reason);
-  if (!steppable) notes.push_back(paging_reason + ": only its first page is asked for");
+  if (!steppable) {
+    paging_reason[0] =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(paging_reason[0])));
+    notes.push_back(paging_reason + ": only its first page is asked for");
+  }
 
   OwnService& service = imported->service;
   service.name = name;
@@ -145,9 +150,9 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   std::string section = "[service:" + name + "]\n";
   section += "format=" + std::string(ServiceFormatName(candidate.format)) + "\n";
   section += "query=" + query + "\n";
-  const bool pages = path.find("{startPage}") != std::string::npos;
-  const bool indexes = path.find("{startIndex}") != std::string::npos;
-  const bool counts = path.find("{count}") != std::string::npos;
+  const bool pages = named.start_page;
+  const bool indexes = named.start_index;
+  const bool counts = named.count;
   if (indexes || counts) {
     service.results_per_page = kAssumedCount;
     section += "results_per_page=" + std::to_string(kAssumedCount) + "\n";

@@ -83,7 +83,7 @@ bool ExpandQueryTemplate(std::string_view query_path, const QueryPaging& paging,
         if (parameter.empty() ||
             (after < query_path.size() && query_path[after] != '&' && query_path[after] != '#')) {
           if (steppable)
-            *reason = "The field " + std::string(spelled) +
+            *reason = "the field " + std::string(spelled) +
                       " is not the whole value of a parameter of the query";
           steppable = false;
         } else {
@@ -98,13 +98,29 @@ bool ExpandQueryTemplate(std::string_view query_path, const QueryPaging& paging,
   return steppable;
 }
 
-bool NamesTermsField(std::string_view query_path) {
+NamedFields FieldsOf(std::string_view query_path) {
+  NamedFields named;
   for (std::size_t at = query_path.find('{'); at != std::string_view::npos;
        at = query_path.find('{', at + 1)) {
     std::size_t length = 0;
-    if (FieldAt(query_path, at, &length) == Field::kTerms) return true;
+    const std::optional<Field> field = FieldAt(query_path, at, &length);
+    if (!field) continue;
+    switch (*field) {
+      case Field::kTerms:
+        named.terms = true;
+        break;
+      case Field::kStartIndex:
+        named.start_index = true;
+        break;
+      case Field::kStartPage:
+        named.start_page = true;
+        break;
+      case Field::kCount:
+        named.count = true;
+        break;
+    }
   }
-  return false;
+  return named;
 }
 
 std::string StepParameters(std::string_view reference,

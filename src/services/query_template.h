@@ -48,8 +48,16 @@ struct ExpandedQuery {
 bool ExpandQueryTemplate(std::string_view query_path, const QueryPaging& paging,
                          ExpandedQuery* expanded, std::string* reason);
 
-// True when query_path names the term's field in one of its spellings.
-bool NamesTermsField(std::string_view query_path);
+// Which fields query_path names, in any of their spellings: what a settings
+// file's reader checks a query by (a query must name the term; the keys of
+// the paging fields go with them).
+struct NamedFields {
+  bool terms = false;
+  bool start_index = false;
+  bool start_page = false;
+  bool count = false;
+};
+NamedFields FieldsOf(std::string_view query_path);
 
 // reference with every parameter of stepped stepped in turn (StepOffset);
 // empty when one of them would not fit in 64 bits.

@@ -76,6 +76,29 @@ TEST(ImportOpenSearch, TakesTheBestResultAddress) {
   }
 }
 
+TEST(ImportOpenSearch, TheServiceSaysWhatTheSectionSays) {
+  ImportedService imported;
+  std::string reason;
+  ASSERT_TRUE(ImportOpenSearch(
+      Description("<Url type=\"application/atom+xml\" template=\"HTTPS://u@S.test:8443/a?"
+                  "q={searchTerms}&amp;i={startIndex}&amp;p={startPage}\" indexOffset=\"0\" "
+                  "pageOffset=\"2\"/>"),
+      &imported, &reason))
+      << reason;
+  const OwnService& service = imported.service;
+  EXPECT_EQ(service.name, "Example");
+  EXPECT_EQ(service.format, ServiceFormat::kAtom);
+  EXPECT_TRUE(service.tls);
+  EXPECT_EQ(service.host, "s.test");
+  EXPECT_EQ(service.port, 8443);
+  EXPECT_EQ(service.query_path, "/a?q={searchTerms}&i={startIndex}&p={startPage}");
+  EXPECT_EQ(service.own_domains, std::vector<std::string>{"s.test"});
+  EXPECT_EQ(service.results_per_page, 10);
+  EXPECT_EQ(service.index_offset, 0);
+  EXPECT_EQ(service.page_offset, 2);
+  EXPECT_NE(imported.section.find("\nquery=https://u@S.test:8443/a?"), std::string::npos);
+}
+
 TEST(ImportOpenSearch, RefusesWhatIsNoUsableDescription) {
   const std::pair<std::string, std::string> cases[] = {
       {"<html/>", "The file is no search description: its root element is <html>"},

@@ -57,13 +57,25 @@ TEST(ExpandQueryTemplate, APagingFieldMustBeAWholeParameterValue) {
   }
 }
 
-TEST(NamesTermsField, EverySpellingOfTheTerm) {
-  EXPECT_TRUE(NamesTermsField("/s?q={terms}"));
-  EXPECT_TRUE(NamesTermsField("/s?q={searchTerms}"));
-  EXPECT_TRUE(NamesTermsField("/s?q={searchTerms?}"));
-  EXPECT_FALSE(NamesTermsField("/s?q={term}"));
-  EXPECT_FALSE(NamesTermsField("/s?q={terms?}"));
-  EXPECT_FALSE(NamesTermsField("/s?p={startPage}"));
+TEST(FieldsOf, EverySpellingOfEachField) {
+  struct Case {
+    const char* query;
+    bool terms, start_index, start_page, count;
+  };
+  const Case cases[] = {
+      {"/s?q={terms}", true, false, false, false},
+      {"/s?q={searchTerms}&i={startIndex}", true, true, false, false},
+      {"/s?q={searchTerms?}&p={startPage?}&n={count?}", true, false, true, true},
+      {"/s?q={term}&n={count}", false, false, false, true},
+      {"/s?q={terms?}&i={startindex}&p={startPage", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const NamedFields named = FieldsOf(c.query);
+    EXPECT_EQ(named.terms, c.terms) << c.query;
+    EXPECT_EQ(named.start_index, c.start_index) << c.query;
+    EXPECT_EQ(named.start_page, c.start_page) << c.query;
+    EXPECT_EQ(named.count, c.count) << c.query;
+  }
 }
 
 OwnService Service(ServiceFormat format, const std::string& query) {

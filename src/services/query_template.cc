@@ -105,20 +105,11 @@ NamedFields FieldsOf(std::string_view query_path) {
     std::size_t length = 0;
     const std::optional<Field> field = FieldAt(query_path, at, &length);
     if (!field) continue;
-    switch (*field) {
-      case Field::kTerms:
-        named.terms = true;
-        break;
-      case Field::kStartIndex:
-        named.start_index = true;
-        break;
-      case Field::kStartPage:
-        named.start_page = true;
-        break;
-      case Field::kCount:
-        named.count = true;
-        break;
-    }
+    // The members in the order of Field.
+    constexpr std::array<bool NamedFields::*, 4> kMembers = {
+        &NamedFields::terms, &NamedFields::start_index, &NamedFields::start_page,
+        &NamedFields::count};
+    named.*kMembers[static_cast<std::size_t>(*field)] = true;
   }
   return named;
 }

@@ -33,8 +33,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kDefaults
 }};
 
 // The results per page a section asks for ({count}) and steps {startIndex}
-// by: the description cannot say, and most services list ten.
-constexpr std::int64_t kAssumedCount = 10;
+// by.
+constexpr std::int64_t kAssumedCount = QueryPaging{}.count;
 
 constexpr std::array<std::string_view, 4> kSectionFields = {"searchTerms", "startIndex",
                                                             "startPage", "count"};

@@ -11,15 +11,11 @@
 namespace vok::services {
 namespace {
 
-// A metasearch instance numbers its result pages from 1 in "pageno".
-const SteppedParameter kPageNumber = {"pageno", 1, 1};
-
-// The results asked for per page when a service's settings do not say.
-constexpr std::int64_t kDefaultCount = 10;
-
 ExpandedQuery Expand(const OwnService& service) {
-  const QueryPaging paging{service.results_per_page > 0 ? service.results_per_page : kDefaultCount,
-                           service.index_offset, service.page_offset};
+  QueryPaging paging;
+  if (service.results_per_page > 0) paging.count = service.results_per_page;
+  paging.index_offset = service.index_offset;
+  paging.page_offset = service.page_offset;
   ExpandedQuery expanded;
   std::string unused;
   ExpandQueryTemplate(service.query_path, paging, &expanded, &unused);
@@ -79,7 +75,8 @@ DatabaseEntry MakeOwnServiceRow(const OwnService& service) {
       break;
     case ServiceFormat::kJson:
       SetReader<GetJsonLinks>(service, &entry);
-      if (stepped.empty()) stepped.push_back(kPageNumber);
+      // A metasearch instance numbers its result pages from 1 in "pageno".
+      if (stepped.empty()) stepped.push_back({"pageno", 1, 1});
       break;
   }
   if (!stepped.empty()) {

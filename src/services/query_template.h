@@ -17,6 +17,8 @@ namespace vok::services {
 // startPage at page_offset; each later page with startIndex raised by
 // count and startPage by one. Every other "{" stands for itself.
 struct QueryPaging {
+  // Ten when the settings do not say: the description cannot, and most
+  // services list ten.
   std::int64_t count = 10;
   std::int64_t index_offset = 1;
   std::int64_t page_offset = 1;

@@ -9,6 +9,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_view.h"
 #include "cli/configuration_values.h"
+#include "cli/description_import.h"
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
@@ -87,6 +88,17 @@ int RunCli(const std::vector<std::string>& args) {
       return kExitFinished;
     case ParseResult::Outcome::kUsageError:
       return UsageError(parsed.text);
+    case ParseResult::Outcome::kImport: {
+      std::string section;
+      std::string error;
+      const int status = ImportDescription(parsed.text, &section, &error);
+      if (status != 0) {
+        PrintLine(stderr, platform::EscapeControlBytes(error));
+        return status;
+      }
+      PrintLine(stdout, section);
+      return kExitFinished;
+    }
     case ParseResult::Outcome::kRun:
       break;
   }

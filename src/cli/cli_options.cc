@@ -84,7 +84,8 @@ constexpr char kHelpEpilog[] =
     "\n"
     "Examples:\n"
     "  vok-cli -d lycos -n 50 -o ~/bread sourdough starter\n"
-    "  vok-cli --config ~/.config/vok/vok.ini --placement top --deadline 300\n";
+    "  vok-cli --config ~/.config/vok/vok.ini --placement top --deadline 300\n"
+    "  vok-cli --import-opensearch opensearch.xml >> ~/.config/vok/services.ini\n";
 
 QCommandLineOption Option(const QStringList& names, const char* description,
                           const char* value_name = nullptr, const char* default_text = nullptr) {
@@ -155,11 +156,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   const QCommandLineOption help =
       Option({QStringLiteral("h"), QStringLiteral("help")}, "Show this help.");
   const QCommandLineOption version = Option({QStringLiteral("version")}, "Show the version.");
+  const QCommandLineOption import_opensearch =
+      Option({QStringLiteral("import-opensearch")},
+             "Print a [service:NAME] section for services.ini made from this search description "
+             "(OpenSearch XML), and run nothing.",
+             "FILE");
   parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
                      page_timeout, bytes_per_page, placement, config});
   const frontend::NetworkCommandLine network;
   network.AddTo(parser);
-  parser.addOptions({quiet, help, version});
+  parser.addOptions({quiet, help, version, import_opensearch});
 
   QStringList arguments;
   for (const std::string& arg : args) arguments << Latin1Text(arg);
@@ -178,6 +184,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   if (parser.isSet(version)) {
     result.outcome = ParseResult::Outcome::kVersion;
     result.text = std::string(kProgramName) + " (Vok database client) version " VOK_VERSION;
+    return result;
+  }
+
+  if (parser.isSet(import_opensearch)) {
+    result.outcome = ParseResult::Outcome::kImport;
+    result.text = Latin1Bytes(parser.value(import_opensearch));
     return result;
   }
 

@@ -4,6 +4,7 @@
 #include "services/html_href.h"
 #include "services/html_tree.h"
 #include "services/link_extraction.h"
+#include "services/own_links.h"
 
 namespace vok::services {
 
@@ -20,7 +21,7 @@ bool GetHtmlLinks(std::string_view page, const std::vector<std::string>& own_dom
 
   const HtmlTree tree(part);
   if (!tree.parsed()) return GetOwnServiceLinks(part, own_domains, "", "", links);
-  const OwnDomainFilter filter(own_domains);
+  OwnLinkCollector collector(own_domains, links);
   tree.ForEachElement([&](const GumboNode& element) {
     const GumboTag tag = element.v.element.tag;
     if ((tag != GUMBO_TAG_A && tag != GUMBO_TAG_AREA) ||
@@ -28,14 +29,8 @@ bool GetHtmlLinks(std::string_view page, const std::vector<std::string>& own_dom
       return;
     const GumboAttribute* href = FindAttribute(element, "href");
     if (href == nullptr) return;
-    const std::optional<std::string> address =
-        filter.Accept(AddressText(AttributeText(*href, ReferencedCharacters::kPercentEncoded)));
-    if (address) links->push_back(*address);
+    collector.Add(AddressText(AttributeText(*href, ReferencedCharacters::kPercentEncoded)));
   });
-  // Today's result pages link each result two or three times (the title,
-  // the address shown under it, a thumbnail); one fetch is enough. The
-  // repeats go by offsets into the list, whatever the links look like.
-  links->DropRepeats();
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "services/html_href.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -124,6 +125,25 @@ std::string HostOfAddress(std::string_view address) {
   lower.reserve(host.size());
   for (const char c : host) lower += Lower(c);
   return lower;
+}
+
+OwnDomainFilter::OwnDomainFilter(const std::vector<std::string>& own_domains) {
+  for (std::string domain : own_domains) {
+    for (char& c : domain) c = Lower(c);
+    domains_.push_back(std::move(domain));
+  }
+}
+
+std::optional<std::string> OwnDomainFilter::Accept(std::string address) const {
+  const std::string host = HostOfAddress(address);
+  const auto in_domain = [&](std::string_view domain) {
+    if (domain.empty() || !std::string_view(host).ends_with(domain)) return false;
+    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
+  };
+  if (host.empty() || std::any_of(domains_.begin(), domains_.end(), in_domain)) return {};
+  const std::size_t scheme_end = address.find(':');
+  for (std::size_t i = 0; i < scheme_end; ++i) address[i] = Lower(address[i]);
+  return address;
 }
 
 }  // namespace vok::services

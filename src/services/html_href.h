@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vok::services {
 
@@ -47,5 +48,19 @@ std::string_view HostPartOfAddress(std::string_view address);
 
 // True when address begins with "http://" or "https://" in any letter case.
 bool IsWebAddress(std::string_view address);
+
+// The own domains of a service of the user's own, as its links are judged.
+class OwnDomainFilter {
+ public:
+  explicit OwnDomainFilter(const std::vector<std::string>& own_domains);
+  // address with its scheme in lower case, when it is an absolute http:// or
+  // https:// address whose host is none of the domains nor a host under one
+  // ("www.x.test" under "x.test", not "notx.test"), in any letter case;
+  // none otherwise.
+  std::optional<std::string> Accept(std::string address) const;
+
+ private:
+  std::vector<std::string> domains_;  // in lower case
+};
 
 }  // namespace vok::services

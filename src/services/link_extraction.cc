@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/html_href.h"
+#include "services/own_links.h"
 
 namespace vok::services {
 namespace {

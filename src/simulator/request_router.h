@@ -67,12 +67,13 @@ struct Plan {
   std::unique_ptr<ByteSource> source;
 };
 
-// "HTTP/1.0 " + status + CR LF + "Content-Type: text/html" + CR LF CR LF.
-std::string HttpHeader(std::string_view status = "200 OK");
+// "HTTP/1.0 " + status + CR LF + "Content-Type: " + type + CR LF CR LF.
+std::string HttpHeader(std::string_view status = "200 OK", std::string_view type = "text/html");
 
 // Turns a request line into what is sent back: a result page for a
-// service's query, a corpus page for "/NAME", a fault for "/fault/MODE/...",
-// 404 for anything else.
+// service's query (the web service's in the format it asks for), a search
+// description for "/opensearch/FORMAT.xml", a corpus page for "/NAME", a
+// fault for "/fault/MODE/...", 404 for anything else.
 class RequestRouter {
  public:
   // corpus and options must outlive the router.
@@ -82,13 +83,14 @@ class RequestRouter {
   Plan Route(std::string_view request_line) const;
 
  private:
-  Plan ResultPagePlan(const ServiceRequest& request) const;
+  // path is the request's, for the web service's format and paging.
+  Plan ResultPagePlan(const ServiceRequest& request, std::string_view path) const;
   // The address of a page of the simulator as service's result pages link
   // it; path begins with "/".
   std::string PageLink(Service service, const std::string& path) const;
   Plan PagePlan(std::string_view name, FaultMode mode) const;
   // The header and body delivered in mode.
-  Plan FaultPlan(FaultMode mode, std::string body) const;
+  Plan FaultPlan(FaultMode mode, std::string body, std::string_view type = "text/html") const;
 
   const Corpus& corpus_;
   const SimulatorOptions& options_;

@@ -20,6 +20,7 @@
 #include "platform/quoted.h"
 #include "run/link_pause.h"
 #include "run/page_fetch.h"
+#include "run/page_saving.h"
 #include "run/query_host.h"
 #include "services/link_list.h"
 
@@ -379,6 +380,11 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   page.link_back = type.html;
   if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
     return LinkFailed(run, link, false);
+  // An HTML page is made what the save mode asks; one that cannot be stays
+  // as it was stored.
+  if (platform::ErrorRecord rewrite;
+      type.html && !FinishStoredPage(page.file_name, fetch.head(), SaveMode::kRaw, &rewrite))
+    Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
   run.index->Append(

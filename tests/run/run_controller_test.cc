@@ -682,6 +682,30 @@ TEST_F(RunControllerTest, APageCutShortOrWithAnEndlessHeadFails) {
   EXPECT_FALSE(testing::FileExists(Out("prefix1.htm")));
 }
 
+// A charset the server named in its header alone goes into the stored page,
+// where a browser opening the file finds it; a page that names its own, or
+// an answer that names none, is stored as it came.
+TEST_F(RunControllerTest, AHeadersCharsetIsPutIntoThePage) {
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c});
+  const auto latin2 = [](const std::string& body) {
+    return ScriptedSocket::Answer(
+        "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=ISO-8859-2\r\n\r\n" + body);
+  };
+  socket.Script(testing::kPagesHost, latin2("<html><head><title>\xB1</title></head></html>"));
+  socket.Script(testing::kPagesHost,
+                latin2("<html><head><meta charset=\"windows-1250\"></head>\xB1</html>"));
+  ScriptPage(c, "<html><head></head>\xB1</html>");
+  controller.RunSearch();
+  EXPECT_EQ(
+      ReadFile(Out("prefix0.htm")),
+      "<html><head><meta charset=\"ISO-8859-2\"><title>\xB1</title></head></html>" + BottomLink(a));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")),
+            "<html><head><meta charset=\"windows-1250\"></head>\xB1</html>" + BottomLink(b));
+  EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html><head></head>\xB1</html>" + BottomLink(c));
+  EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
+}
+
 TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
   const std::string a = PageLink("a"), b = PageLink("b");
   for (const std::string& link : {a, b}) {

@@ -73,6 +73,13 @@ bool ModernRequests(std::string_view value, const std::string&, NetworkSettings*
   return true;
 }
 
+bool Save(std::string_view value, const std::string&, NetworkSettings* settings, std::string*) {
+  const std::optional<run::SaveMode> mode = run::ParseSaveMode(value);
+  if (!mode) return false;
+  settings->saving.mode = *mode;
+  return true;
+}
+
 // section, key, parser and target, what a refused value is told it should be
 constexpr ServiceSettingKey kKeys[] = {
     {"network", "port", Number<&NetworkSettings::port, ParsePort>, ""},
@@ -89,6 +96,7 @@ constexpr ServiceSettingKey kKeys[] = {
     {"lycos", "host", Text<&ServiceSettings::lycos_host>, ""},
     {"webcrawler", "host", Text<&ServiceSettings::webcrawler_host>, ""},
     {"infoseek", "host", Text<&ServiceSettings::infoseek_host>, ""},
+    {"pages", "save", Save, " (raw or links)"},
 };
 
 }  // namespace

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/answer_head.h"
 #include "platform/error_record.h"
@@ -12,13 +17,49 @@ namespace vok::run {
 // (offline::WithCharsetMeta), so that a browser opening the file reads it as
 // the server meant.
 enum class SaveMode {
-  kRaw,  // the page as it came
+  kRaw,    // the page as it came
+  kLinks,  // its addresses made absolute, links to pages of the run pointing at their files
 };
 
-// Makes of the HTML page stored in file_name, whose answer had head, what
-// the mode asks. A page that cannot be rewritten stays as it was stored:
-// false with the reason in *error.
-bool FinishStoredPage(const std::string& file_name, const net::AnswerHead& head, SaveMode mode,
-                      platform::ErrorRecord* error);
+// The mode of a name: "raw" or "links"; none for another.
+std::optional<SaveMode> ParseSaveMode(std::string_view name);
+
+// How a run saves its HTML pages.
+struct PageSaving {
+  SaveMode mode = SaveMode::kRaw;
+};
+
+// The files a run stored its pages in, by the pages' addresses: the link
+// as the result page gave it and where the page was found in the end, each
+// read as a browser reads an address (its fragment dropped).
+class StoredPages {
+ public:
+  void Add(std::string_view address, const std::string& file);
+  // The file's name (without its folder: every page lies in the output
+  // folder), or none.
+  std::optional<std::string> FileOf(std::string_view address) const;
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+// An HTML page stored in a run, for the pass at the run's end.
+struct SavedPage {
+  std::string file_name;  // the page file, with its folder
+  std::string address;    // where the page was found in the end
+};
+
+// Makes of the HTML page stored in file_name, found in the end at address
+// with the answer head, what the mode asks: for kLinks its addresses
+// absolute and its links to pages stored pointing at their files, the link
+// back left as it is. A page that cannot be rewritten stays as it was
+// stored: false with the reason in *error.
+bool FinishStoredPage(const SavedPage& page, const net::AnswerHead& head, SaveMode mode,
+                      const StoredPages& stored, platform::ErrorRecord* error);
+
+// At the end of a kLinks run: the links of every page stored to pages
+// stored after it point at their files too. A page that cannot be rewritten
+// is left as it was.
+void PointLinksAtLaterPages(const std::vector<SavedPage>& pages, const StoredPages& stored);
 
 }  // namespace vok::run

@@ -87,6 +87,10 @@ struct RunController::Run {
   // the end of the run; each logs the first line it cannot take.
   std::optional<output::LineFile> index;
   std::optional<output::LineFile> bad_links;
+  // The HTML pages stored, for the links of pages saved pointing at the
+  // run's files.
+  StoredPages stored_pages;
+  std::vector<SavedPage> saved_pages;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -382,9 +386,15 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     return LinkFailed(run, link, false);
   // An HTML page is made what the save mode asks; one that cannot be stays
   // as it was stored.
-  if (platform::ErrorRecord rewrite;
-      type.html && !FinishStoredPage(page.file_name, fetch.head(), SaveMode::kRaw, &rewrite))
-    Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+  if (type.html) {
+    run.stored_pages.Add(link, page.file_name);
+    run.stored_pages.Add(fetch.address(), page.file_name);
+    const SavedPage saved{page.file_name, fetch.address()};
+    if (platform::ErrorRecord rewrite;
+        !FinishStoredPage(saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite))
+      Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+    run.saved_pages.push_back(saved);
+  }
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
   run.index->Append(
@@ -423,6 +433,9 @@ RunController::LinkOutcome RunController::LinkFailed(Run& run, const std::string
 }
 
 void RunController::Finish(Run& run) {
+  // Links to pages stored later point at their files too.
+  if (env_.saving.mode == SaveMode::kLinks)
+    PointLinksAtLaterPages(run.saved_pages, run.stored_pages);
   Log("");
   Log("Query finished");
   if (run.query_errors >= kMaxQueryErrors) Log("Too many errors");

@@ -124,7 +124,7 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
 
   controller_ = std::make_unique<run::RunController>(
       run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
-                          env_.events, env_.path_style, env_.path_context});
+                          env_.events, env_.path_style, env_.path_context, env_.saving});
 
   // The controls in their default state, the first Max Links option and the
   // first service selected, Start shown, the window placed: everything the

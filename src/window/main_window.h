@@ -68,6 +68,8 @@ struct WindowEnvironment {
   // Called after every run that Start or Enter began, once it has ended, to
   // add what the front end knows of it to the log. May be empty.
   std::function<void(MainWindow&)> run_finished{};
+  // How the runs save their HTML pages.
+  run::PageSaving saving{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the

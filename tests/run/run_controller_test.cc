@@ -706,6 +706,31 @@ TEST_F(RunControllerTest, AHeadersCharsetIsPutIntoThePage) {
   EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
 }
 
+// Saved with their links: every address of a page is absolute, so that it
+// reads the same from its file, and a link to a page the run stored points
+// at its file, a page stored later than the one that links to it too; the
+// link back stays as it is.
+TEST_F(RunControllerTest, PagesSavedWithTheirLinksPointAtTheRunsFiles) {
+  RunController linking{RunEnvironment{
+      transport, log, view, table, page_counter, clock, events, platform::PathStyle::kPosix,
+      platform::PathContext{dir.path(), dir.path()}, PageSaving{SaveMode::kLinks}}};
+  const std::string a = PageLink("dir/a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  ScriptPage(
+      a,
+      "<p><a href=\"../b#part\">b</a> <img src=\"i.png\"> <a href=\"http://else.test/\">x</a>"
+      "</p>");
+  ScriptPage(b, "<p><a href='/dir/a'>a</a> <a href=\"#top\">top</a></p>");
+  linking.RunSearch();
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")),
+            "<p><a href=\"prefix1.htm#part\">b</a> <img src=\"http://pages.test/dir/i.png\"> "
+            "<a href=\"http://else.test/\">x</a></p>" +
+                BottomLink(a));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")),
+            "<p><a href=\"prefix0.htm\">a</a> <a href=\"#top\">top</a></p>" + BottomLink(b));
+  EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
+}
+
 TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
   const std::string a = PageLink("a"), b = PageLink("b");
   for (const std::string& link : {a, b}) {

@@ -39,9 +39,10 @@ NetworkCommandLine::NetworkCommandLine()
               QStringLiteral("Send the built-in services a Host and a User-Agent header and "
                              "follow redirects, as for https:// links.")),
       save_(QStringLiteral("save"),
-            QStringLiteral("How HTML pages are saved: raw (as they came) or links (their "
+            QStringLiteral("How HTML pages are saved: raw (as they came), links (their "
                            "addresses made absolute, links to the run's pages pointing at their "
-                           "files). (default: raw)"),
+                           "files) or single (links, and images, stylesheets and fonts "
+                           "embedded: one file each). (default: raw)"),
             QStringLiteral("MODE")) {}
 
 void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
@@ -100,7 +101,7 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     const std::string text = to_bytes(parser.value(save_));
     read.save = run::ParseSaveMode(text);
     if (!read.save) {
-      *error = "--save takes raw or links, not " + platform::Quoted(text);
+      *error = "--save takes raw, links or single, not " + platform::Quoted(text);
       return false;
     }
   }

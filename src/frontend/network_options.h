@@ -37,7 +37,7 @@ struct NetworkOptions {
 //   --ca-file FILE          trust the authorities in FILE for https://
 //                           besides the system's; repeatable
 //   --modern                modern requests for the built-in services too
-//   --save MODE             how HTML pages are saved: raw or links
+//   --save MODE             how HTML pages are saved: raw, links or single
 class NetworkCommandLine {
  public:
   // Turns an argument's value back into the program's bytes; each front end

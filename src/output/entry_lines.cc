@@ -34,6 +34,12 @@ std::string QueryFailedLine(const std::string& url) {
   return "Query failed: " + Shown(url) + "<br>";
 }
 
+std::string LeftOutLine(const std::string& requisite, const std::string& reason,
+                        const std::string& page) {
+  return "Left out: " + Shown(requisite) + " (" + EscapeHtml(reason, HtmlPlace::kText) + ") of " +
+         Shown(page) + "<br>";
+}
+
 // The link back names the address a redirect led to, which no result page
 // vouched for: it may hold a quote as well as markup.
 std::string TopLinkLine(const std::string& url) {

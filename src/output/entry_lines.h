@@ -20,6 +20,11 @@ std::string SkippedLine(const std::string& url);          // Skipped: URL<br>
 std::string FailedToConnectLine(const std::string& url);  // Failed to connect with: URL<br>
 std::string QueryFailedLine(const std::string& url);      // Query failed: URL<br>
 
+// Left out: REQUISITE (REASON) of PAGE<br>, for a requisite a page saved
+// as one file goes without.
+std::string LeftOutLine(const std::string& requisite, const std::string& reason,
+                        const std::string& page);
+
 // <A HREF="URL"><b>Original File</b></A><br><br>
 std::string TopLinkLine(const std::string& url);
 // <br><br><A HREF="URL"><b>Original File</b></A>

@@ -48,6 +48,7 @@ offline::LinkContext ContextOf(const SavedPage& page, const StoredPages& stored)
 std::optional<SaveMode> ParseSaveMode(std::string_view name) {
   if (name == "raw") return SaveMode::kRaw;
   if (name == "links") return SaveMode::kLinks;
+  if (name == "single") return SaveMode::kSingle;
   return std::nullopt;
 }
 
@@ -76,6 +77,35 @@ bool FinishStoredPage(const SavedPage& page, const net::AnswerHead& head, SaveMo
           offline::RewriteLinks(bytes, context, &linked);
         }
         *out = offline::WithCharsetMeta(linked, charset);
+        return true;
+      },
+      error);
+}
+
+bool SaveAsSingleFile(
+    const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
+    const StoredPages& stored,
+    const std::function<offline::FetchedRequisite(const offline::Requisite&)>& fetch,
+    const std::function<bool()>& halted, SingleFileResult* result, platform::ErrorRecord* error) {
+  const std::string charset = offline::CharsetOfContentType(head.content_type);
+  offline::SinglePageLimits limits;
+  limits.max_requisite_bytes = saving.max_requisite_bytes;
+  limits.max_page_bytes = saving.max_page_bytes;
+  return RewriteStoredPage(
+      page.file_name, services::kMaxTokenizedBytes,
+      [&](std::string_view bytes, std::string* out) {
+        offline::LinkContext context = ContextOf(page, stored);
+        KeepLinkBack(bytes, page.address, &context);
+        offline::SinglePage single(bytes, context, limits);
+        while (!halted()) {
+          const std::optional<offline::Requisite> next = single.Next();
+          if (!next) break;
+          single.Deliver(fetch(*next));
+        }
+        *out = offline::WithCharsetMeta(single.Finish(), charset);
+        result->made = true;
+        result->summary = single.Summary();
+        result->left_out = single.left_out();
         return true;
       },
       error);

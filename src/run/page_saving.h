@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "net/answer_head.h"
+#include "offline/single_page.h"
 #include "platform/error_record.h"
 
 namespace vok::run {
@@ -17,16 +19,21 @@ namespace vok::run {
 // (offline::WithCharsetMeta), so that a browser opening the file reads it as
 // the server meant.
 enum class SaveMode {
-  kRaw,    // the page as it came
-  kLinks,  // its addresses made absolute, links to pages of the run pointing at their files
+  kRaw,     // the page as it came
+  kLinks,   // its addresses made absolute, links to pages of the run pointing at their files
+  kSingle,  // kLinks, and its images, stylesheets and fonts embedded: one file
 };
 
-// The mode of a name: "raw" or "links"; none for another.
+// The mode of a name: "raw", "links" or "single"; none for another.
 std::optional<SaveMode> ParseSaveMode(std::string_view name);
 
 // How a run saves its HTML pages.
 struct PageSaving {
   SaveMode mode = SaveMode::kRaw;
+  // For kSingle: the most bytes of one requisite, and of one page with all
+  // it embeds; a requisite past either is left out.
+  std::size_t max_requisite_bytes = std::size_t{10} << 20;
+  std::size_t max_page_bytes = std::size_t{50} << 20;
 };
 
 // The files a run stored its pages in, by the pages' addresses: the link
@@ -57,7 +64,25 @@ struct SavedPage {
 bool FinishStoredPage(const SavedPage& page, const net::AnswerHead& head, SaveMode mode,
                       const StoredPages& stored, platform::ErrorRecord* error);
 
-// At the end of a kLinks run: the links of every page stored to pages
+// What a page made one file went without, and how it went.
+struct SingleFileResult {
+  bool made = false;    // the page was read and written as one file
+  std::string summary;  // "12 requisites embedded, 1 left out"
+  std::vector<offline::LeftOut> left_out;
+};
+
+// Makes the HTML page stored as page one file (offline::SinglePage): each
+// requisite fetched in page order with fetch, until halted says the run
+// must stop asking (Stop, Skip), what was not fetched left out; then the
+// header's charset added as FinishStoredPage adds it. A page that cannot be
+// rewritten stays as it was stored: false with the reason in *error.
+bool SaveAsSingleFile(
+    const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
+    const StoredPages& stored,
+    const std::function<offline::FetchedRequisite(const offline::Requisite&)>& fetch,
+    const std::function<bool()>& halted, SingleFileResult* result, platform::ErrorRecord* error);
+
+// At the end of a kLinks or kSingle run: the links of every page stored to pages
 // stored after it point at their files too. A page that cannot be rewritten
 // is left as it was.
 void PointLinksAtLaterPages(const std::vector<SavedPage>& pages, const StoredPages& stored);

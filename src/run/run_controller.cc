@@ -22,6 +22,7 @@
 #include "run/page_fetch.h"
 #include "run/page_saving.h"
 #include "run/query_host.h"
+#include "run/single_file_saving.h"
 #include "services/link_list.h"
 
 namespace vok::run {
@@ -386,13 +387,20 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     return LinkFailed(run, link, false);
   // An HTML page is made what the save mode asks; one that cannot be stays
   // as it was stored.
+  bool halted = false;  // a Stop or Skip ended the fetching of its requisites
   if (type.html) {
     run.stored_pages.Add(link, page.file_name);
     run.stored_pages.Add(fetch.address(), page.file_name);
     const SavedPage saved{page.file_name, fetch.address()};
-    if (platform::ErrorRecord rewrite;
-        !FinishStoredPage(saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite))
+    if (env_.saving.mode == SaveMode::kSingle) {
+      halted =
+          SaveSingleFileStep(transport, env_.log, *run.bad_links, saved, fetch.head(), env_.saving,
+                             run.stored_pages, rules.modern, settings.page_timeout_ms,
+                             [this] { return stop_requested_ || skip_requested_; });
+    } else if (platform::ErrorRecord rewrite; !FinishStoredPage(
+                   saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite)) {
       Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+    }
     run.saved_pages.push_back(saved);
   }
 
@@ -404,6 +412,18 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   ++run.fetched_count;
   env_.view.ShowPagesFetched(std::to_string(run.fetched_count));
   env_.page_counter.Increment();
+  // A Stop or Skip among the requisites ended them; the page itself is
+  // stored.
+  if (halted && stop_requested_) {
+    Log(kIndent + std::string("Stop button pressed"));
+    ended_by_stop_ = true;
+    return LinkOutcome::kLeaveBothLoops;
+  }
+  if (halted && skip_requested_) {
+    Log(kIndent + std::string("Skip button pressed"));
+    skip_requested_ = false;
+    env_.transport.LastError().text.clear();
+  }
   return LinkOutcome::kNextLink;
 }
 
@@ -434,8 +454,7 @@ RunController::LinkOutcome RunController::LinkFailed(Run& run, const std::string
 
 void RunController::Finish(Run& run) {
   // Links to pages stored later point at their files too.
-  if (env_.saving.mode == SaveMode::kLinks)
-    PointLinksAtLaterPages(run.saved_pages, run.stored_pages);
+  if (env_.saving.mode != SaveMode::kRaw) PointLinksAtLaterPages(run.saved_pages, run.stored_pages);
   Log("");
   Log("Query finished");
   if (run.query_errors >= kMaxQueryErrors) Log("Too many errors");

@@ -67,7 +67,7 @@ TEST(NetworkCommandLine, RefusesMalformedPortsAndOverridesInOneLine) {
       {{"--deadline", "2m"}, "--deadline needs a number of seconds from 0 to 86400, not \"2m\""},
       {{"--resolve", "=127.0.0.1"}, "--resolve needs HOST=ADDRESS, not \"=127.0.0.1\""},
       {{"--resolve", "host="}, "--resolve needs HOST=ADDRESS, not \"host=\""},
-      {{"--save", "Links"}, "--save takes raw or links, not \"Links\""},
+      {{"--save", "Links"}, "--save takes raw, links or single, not \"Links\""},
   };
   for (const auto& [args, message] : cases) {
     const Parsed p(args);

@@ -24,6 +24,10 @@ TEST(EntryLines, ExactTexts) {
   EXPECT_EQ(BottomLinkLine(url),
             "<br><br><A HREF=\"http://a.example/x?q=1&r=2\"><b>Original File</b></A>");
   EXPECT_STREQ(kIndexEndLine, "<BR><BR>");
+  // A requisite's reason may hold markup from an answer's status line.
+  EXPECT_EQ(LeftOutLine("http://a.example/i.png", "Answered HTTP/1.0 404 <b>x</b>", url),
+            "Left out: http://a.example/i.png (Answered HTTP/1.0 404 &lt;b&gt;x&lt;/b&gt;) of "
+            "http://a.example/x?q=1&r=2<br>");
 }
 
 // What a link shows in the index and bad-links files: markup in it is shown,

@@ -731,6 +731,56 @@ TEST_F(RunControllerTest, PagesSavedWithTheirLinksPointAtTheRunsFiles) {
   EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
 }
 
+// Saved as one file: the page's requisites are fetched over the run's
+// transport and embedded; one that cannot be is left out, named in the
+// bad-links file with its reason, and the log tells how many of each. A
+// Skip among the requisites ends their fetching at once and the run goes on
+// with the next link, the page stored with what it had.
+TEST_F(RunControllerTest, APageSavedAsOneFileEmbedsItsRequisites) {
+  RunController single{RunEnvironment{
+      transport, log, view, table, page_counter, clock, events, platform::PathStyle::kPosix,
+      platform::PathContext{dir.path(), dir.path()}, PageSaving{SaveMode::kSingle}}};
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c});
+  ScriptPage(a,
+             "<html><head><link rel=\"stylesheet\" href=\"s.css\"></head>"
+             "<body><img src=\"i.png\"><img src=\"missing.png\"></body></html>");
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Type: text/css\r\n\r\n"
+                                       "body{color:red}"));
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\nPNG"));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("gone", "404 Not Found")));
+  ScriptPage(b, "<html><body><img src=\"one.png\"><img src=\"two.png\"></body></html>");
+  auto skipped = ScriptedSocket::Answer("HTTP/1.0 200 OK\r\n\r\nONE");
+  skipped.during_receive = [this, &single](std::size_t) { single.RequestSkip(); };
+  socket.Script(testing::kPagesHost, skipped);
+  ScriptPage(c, "<p>c</p>");
+  single.RunSearch();
+
+  const std::string stored = ReadFile(Out("prefix0.htm"));
+  EXPECT_NE(stored.find("data:image/png;base64,UE5H"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("data:text/css"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("i.png"), std::string::npos) << stored;
+  EXPECT_TRUE(stored.ends_with(BottomLink(a))) << stored;
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(),
+                    {"", "    Connecting with " + a, "    2 requisites embedded, 1 left out",
+                     "    Page written to file: " + Out("prefix0.htm"), "",
+                     "    Connecting with " + b, "    0 requisites embedded, 2 left out",
+                     "    Page written to file: " + Out("prefix1.htm"), "    Skip button pressed",
+                     "", "    Connecting with " + c, "    0 requisites embedded, 0 left out",
+                     "    Page written to file: " + Out("prefix2.htm")},
+                    Finished()}));
+  const std::string bad = ReadFile(Out("badlinks.htm"));
+  EXPECT_NE(
+      bad.find("Left out: http://pages.test/missing.png (Answered HTTP/1.0 404 Not Found) of " + a +
+               "<br>\r\n"),
+      std::string::npos)
+      << bad;
+  EXPECT_EQ(socket.unused(), 0u);
+}
+
 TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
   const std::string a = PageLink("a"), b = PageLink("b");
   for (const std::string& link : {a, b}) {

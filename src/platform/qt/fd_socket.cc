@@ -190,7 +190,7 @@ bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorR
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   if (!ConnectProxy(options_.http_proxy, timeout_ms, error)) return false;
   proxied_ = true;
@@ -202,7 +202,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   QElapsedTimer clock;
   clock.start();

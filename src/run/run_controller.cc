@@ -17,6 +17,7 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
+#include "platform/user_info.h"
 #include "run/link_pause.h"
 #include "run/page_fetch.h"
 #include "run/query_host.h"
@@ -305,7 +306,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
     run.bad_links->Append(output::SkippedLine(link), env_.log);
-    Log(kIndent + std::string("Skipping ") + link);
+    Log(kIndent + std::string("Skipping ") + platform::RedactUserInfo(link));
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
   }
@@ -328,7 +329,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
 RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
-  Log(kIndent + std::string("Connecting with ") + link);
+  Log(kIndent + std::string("Connecting with ") + platform::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
   // A link without a host, or with a port that is no port or one kept for

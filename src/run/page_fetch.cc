@@ -33,6 +33,12 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
   target_ = target;
   address_ = std::move(address);
   head_ = net::AnswerHead();
+  // The check holds for this fetch's connections alone.
+  struct CheckInPlace {
+    Transport& transport;
+    ~CheckInPlace() { transport.SetAddressCheck(nullptr); }
+  } check_in_place{transport_};
+  transport_.SetAddressCheck(rules.address_check);
   for (int redirects = 0;; ++redirects) {
     // The settings should not give an empty host (a link without one fails
     // before it gets here); it reaches no socket.

@@ -52,6 +52,9 @@ class PageFetch {
     // name and password, which end the fetch); none when empty.
     std::function<void()> on_connected;
     std::function<void(const std::string& address)> on_redirect;
+    // Judges every address the fetch connects to, its redirects' too
+    // (platform::Socket::AddressCheck); none when empty.
+    platform::Socket::AddressCheck address_check;
   };
 
   // transport and log must outlive the fetcher.

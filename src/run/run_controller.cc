@@ -86,6 +86,8 @@ struct RunController::Run {
   // the end of the run; each logs the first line it cannot take.
   std::optional<output::LineFile> index;
   std::optional<output::LineFile> bad_links;
+  // Where the service's connections went, and the check of the links'.
+  LocalTargetGuard local_targets;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -231,6 +233,7 @@ void RunController::ResultPageLoop(Run& run) {
     rules.timeout_ms = run.settings.database_timeout_ms;
     rules.read = PageFetch::Read::kWhole;
     rules.on_connected = [this] { Log("Connected"); };
+    rules.address_check = run.local_targets.ServiceCheck();
     rules.on_redirect = [this](const std::string& address) { Log("Redirected to " + address); };
     const PageFetch::Outcome outcome = fetch.Fetch(
         run.page, net::TargetAddress(run.page, env_.transport.ConfiguredPort()), rules, &answer);
@@ -341,6 +344,8 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   rules.modern = run.entry->modern_requests || net::IsHttpsAddress(link);
   rules.timeout_ms = settings.page_timeout_ms;
   rules.read = PageFetch::Read::kHead;
+  if (RefusesLocalTargets(transport.local_targets(), run.entry->modern_requests))
+    rules.address_check = run.local_targets.LinkCheck();
   rules.on_redirect = [this](const std::string& address) {
     Log(kIndent + std::string("Redirected to ") + address);
   };

@@ -7,7 +7,7 @@
 // alone. It answers one connection and ends, and is killed with the object
 // or after deadline_ms.
 //
-//   LenientTlsServer server(certs.cert_file_of("weak-key"), ...);
+//   LenientTlsServer server(certs.File("weak-key.crt"), certs.File("weak-key.key"));
 //   ASSERT_TRUE(server.ok()) << server.error();
 //   ... connect to 127.0.0.1:server.port() ...
 

@@ -335,11 +335,13 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   Log(kIndent + std::string("Connecting with ") + platform::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
-  // A link without a host, or with a port that is no port or one kept for
-  // another protocol, fails as a connection that could not be made, with
-  // its reason, before anything goes out. An https:// link, and every link
-  // of a row of modern requests, is asked for with a modern request, which
-  // follows redirects before the page is stored.
+  // A link without a host, with a user name and password, or with a port
+  // that is no port or one kept for another protocol, fails as a connection
+  // that could not be made, with its reason, before anything goes out; so
+  // does one whose address is this machine's or its networks' when the run
+  // refuses local targets (LocalTargetGuard). An https:// link, and every
+  // link of a row of modern requests, is asked for with a modern request,
+  // which follows redirects before the page is stored.
   PageFetch::Rules rules;
   rules.modern = run.entry->modern_requests || net::IsHttpsAddress(link);
   rules.timeout_ms = settings.page_timeout_ms;

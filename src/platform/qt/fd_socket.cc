@@ -17,6 +17,7 @@
 
 #include "net/answer_head.h"
 #include "net/tunnel.h"
+#include "platform/byte_text.h"
 #include "platform/qt/stream_descriptor.h"
 
 namespace vok::platform {
@@ -190,7 +191,7 @@ bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorR
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   if (!ConnectProxy(options_.http_proxy, timeout_ms, error)) return false;
   proxied_ = true;
@@ -202,7 +203,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   QElapsedTimer clock;
   clock.start();
@@ -215,7 +216,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
 }
 
 bool FdSocket::ConnectProxy(const net::ProxyServer& proxy, int timeout_ms, ErrorRecord* error) {
-  if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error)) return true;
+  if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error, false)) return true;
   // "Connection refused" alone would blame the host the run asked for.
   if (error->number != kCancelledNumber)
     error->text = "Proxy " + proxy.host + ":" + std::to_string(proxy.port) + ": " + error->text;
@@ -291,14 +292,19 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
   return true;
 }
 
-bool FdSocket::ConnectDirect(const std::string& host, int port, int timeout_ms,
-                             ErrorRecord* error) {
+bool FdSocket::ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error,
+                             bool judged) {
   return ConnectInTurn(
       timeout_ms, error,
       [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
         return Resolve(host, budget_ms, addresses, failure);
       },
-      [this, port](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+      [this, port, judged](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+        std::string reason;
+        if (judged && address_check_ && !address_check_(ToBytes(address.toString()), &reason)) {
+          failure->Set(reason, kAddressRefusedNumber);
+          return false;
+        }
         return ConnectTo(address, port, budget_ms, failure);
       },
       [](const ErrorRecord& failure) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/byte_text.h"
+#include "platform/qt/certificate_weakness.h"
 #include "platform/quoted.h"
 
 namespace vok::platform {
@@ -172,7 +173,14 @@ void TlsSocket::HandshakeError(ErrorRecord* error) const {
   if (!ssl_errors_.isEmpty()) {
     std::string reasons;
     for (const QSslError& found : ssl_errors_) {
-      const std::string reason = ToBytes(found.errorString());
+      std::string reason = ToBytes(found.errorString());
+      // Qt has no name for OpenSSL's refusals at its security level (a key
+      // too small, a signature over SHA-1): the certificate tells which.
+      if (found.error() == QSslError::UnspecifiedError) {
+        std::string weakness = CertificateWeakness(found.certificate());
+        if (weakness.empty()) weakness = ChainWeakness(tls_->peerCertificateChain());
+        if (!weakness.empty()) reason = std::move(weakness);
+      }
       if (reasons.find(reason) != std::string::npos) continue;
       reasons += (reasons.empty() ? "" : "; ") + reason;
     }

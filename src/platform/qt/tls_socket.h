@@ -81,6 +81,8 @@ class TlsSocket : public Socket {
   bool Proxied() const override;
   int ConfiguredPort() const override { return plain_.ConfiguredPort(); }
   void SetBeforeWait(std::function<void()> hook) override;
+  // The plain socket makes every connection, and judges its addresses.
+  void SetAddressCheck(AddressCheck check) override { plain_.SetAddressCheck(std::move(check)); }
 
   // True while the open connection is a TLS one.
   bool Secure() const { return tls_ != nullptr; }

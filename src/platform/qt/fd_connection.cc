@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QSslSocket>
 #include <algorithm>
 #include <cerrno>
@@ -24,12 +25,25 @@ namespace {
 
 ErrorRecord SystemError(int number) { return {std::strerror(number), number}; }
 
+// Ends the dispatcher's current round once a handler reached through a
+// queued call (the resolver's answer, a failure told later, some of the TLS
+// socket's signals) has returned: such a call is delivered at the start of
+// a round, which would then sleep until the next event although the owner's
+// state has changed, and the pump that waits on it would not look.
+void WakeRound() {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
+}
+
 }  // namespace
 
 FdConnection::FdConnection(SocketOptions options, TlsOptions tls_options)
     : options_(std::move(options)),
       tls_options_(std::move(tls_options)),
-      lookup_([this] { Resolved(); }),
+      lookup_([this] {
+        Resolved();
+        WakeRound();
+      }),
       readable_(QSocketNotifier::Read),
       writable_(QSocketNotifier::Write) {
   readable_.setEnabled(false);
@@ -251,13 +265,23 @@ void FdConnection::StartTls() {
   QSslSocket* tls = tls_socket_.get();
   QObject::connect(tls, &QSslSocket::sslErrors, &context_,
                    [this](const QList<QSslError>& errors) { ssl_errors_ = errors; });
-  QObject::connect(tls, &QSslSocket::encrypted, &context_, [this] { Opened(); });
-  QObject::connect(tls, &QIODevice::readyRead, &context_, [this] { OnTlsReadable(); });
+  QObject::connect(tls, &QSslSocket::encrypted, &context_, [this] {
+    Opened();
+    WakeRound();
+  });
+  QObject::connect(tls, &QIODevice::readyRead, &context_, [this] {
+    OnTlsReadable();
+    WakeRound();
+  });
   QObject::connect(tls, &QAbstractSocket::errorOccurred, &context_,
                    [this](QAbstractSocket::SocketError socket_error) {
                      OnTlsEnded(socket_error != QAbstractSocket::RemoteHostClosedError);
+                     WakeRound();
                    });
-  QObject::connect(tls, &QAbstractSocket::disconnected, &context_, [this] { OnTlsEnded(false); });
+  QObject::connect(tls, &QAbstractSocket::disconnected, &context_, [this] {
+    OnTlsEnded(false);
+    WakeRound();
+  });
   if (!tls->setSocketDescriptor(descriptor)) {
     ::close(descriptor);
     Fail({"TLS handshake failed: " + tls->errorString().toUtf8().toStdString(), kTlsFailedNumber});
@@ -314,6 +338,7 @@ void FdConnection::PostFail(ErrorRecord error) {
       &context_,
       [this, generation, error] {
         if (Current(generation)) Fail(error);
+        WakeRound();
       },
       Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,11 @@ class LinkOrder {
  public:
   using Release = std::function<void(std::size_t link, LinkOutcome& outcome)>;
   using Discard = std::function<void(const std::string& temporary_file)>;
+  using Show = std::function<void(std::size_t link, const std::string& message)>;
 
-  // Links are numbered from first on.
-  LinkOrder(Release release, Discard discard, std::size_t first = 0);
+  // Links are numbered from first on. show, when set, writes a message told
+  // while its link is still being fetched (Tell).
+  LinkOrder(Release release, Discard discard, std::size_t first = 0, Show show = nullptr);
   ~LinkOrder();
 
   LinkOrder(const LinkOrder&) = delete;
@@ -51,6 +54,17 @@ class LinkOrder {
   // before next(). Releases it when its turn has come, and then every
   // outcome held for the links after it in turn.
   void Complete(std::size_t link, LinkOutcome outcome);
+
+  // A message of link made while it is fetched ("Connecting with ..."):
+  // shown at once when link is next() (its turn has come), else held and
+  // shown as soon as its turn comes, before its outcome's messages. So the
+  // log shows the link at the front while it is fetched, as a sequential
+  // run does, and Skip ends the link shown last (shown_link()).
+  void Tell(std::size_t link, std::string message);
+
+  // The link of the message shown last, by Tell or a release; none before
+  // the first.
+  std::optional<std::size_t> shown_link() const { return shown_link_; }
 
   // Stop: drops every outcome held, each temporary file through the discard
   // call; links completed later are discarded at once. The destructor does
@@ -63,11 +77,17 @@ class LinkOrder {
   std::size_t held() const { return held_.size(); }
 
  private:
+  // Shows what Tell held for next_.
+  void ShowTold();
+
   Release release_;
   Discard discard_;
+  Show show_;
   std::size_t next_;
   bool stopped_ = false;
   std::map<std::size_t, LinkOutcome> held_;
+  std::map<std::size_t, std::vector<std::string>> told_;
+  std::optional<std::size_t> shown_link_;
 };
 
 }  // namespace vok::run

@@ -140,5 +140,59 @@ TEST(LinkOrder, ALinkToldTwiceCostsNoFile) {
   EXPECT_EQ(order.next(), 2u);
 }
 
+TEST(LinkOrder, MessagesToldDuringAFetchShowForTheLinkAtTheFrontAtOnce) {
+  Writer writer;
+  std::vector<std::string> shown;
+  LinkOrder order(writer.Release(), writer.Discard(), 0,
+                  [&](std::size_t link, const std::string& message) {
+                    shown.push_back(std::to_string(link) + " " + message);
+                    writer.transcript.push_back("log " + message);
+                  });
+  EXPECT_FALSE(order.shown_link());
+  order.Tell(0, "Connecting with a0");
+  order.Tell(1, "Connecting with a1");
+  order.Tell(2, "Connecting with a2");
+  EXPECT_EQ(shown, std::vector<std::string>{"0 Connecting with a0"});
+  EXPECT_EQ(order.shown_link(), 0u);  // Skip ends link 0
+  order.Complete(2, OutcomeOf(2));
+  order.Tell(1, "Redirected to b1");
+  EXPECT_EQ(shown.size(), 1u);
+  order.Complete(0, OutcomeOf(0));
+  // Link 1 is at the front now: what it told shows, its outcome waits.
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 Connecting with a0", "1 Connecting with a1",
+                                             "1 Redirected to b1"}));
+  EXPECT_EQ(order.shown_link(), 1u);
+  order.Tell(1, "Fetching");
+  EXPECT_EQ(shown.back(), "1 Fetching");
+  order.Complete(1, OutcomeOf(1));
+  EXPECT_EQ(shown.back(), "2 Connecting with a2");
+  EXPECT_EQ(order.shown_link(), 2u);
+  const std::vector<std::string> expected = {"log Connecting with a0",
+                                             "log Connecting with link0",
+                                             "log Failed 0",
+                                             "bad bad link0",
+                                             "counters 0 0 1",
+                                             "log Connecting with a1",
+                                             "log Redirected to b1",
+                                             "log Fetching",
+                                             "log Connecting with link1",
+                                             "log Fetched 1",
+                                             "rename .vok-part-1 prefix0.htm",
+                                             "index index link1",
+                                             "counters 1 1 1",
+                                             "log Connecting with a2",
+                                             "log Connecting with link2",
+                                             "log Fetched 2",
+                                             "rename .vok-part-2 prefix1.htm",
+                                             "index index link2",
+                                             "counters 2 2 1"};
+  EXPECT_EQ(writer.transcript, expected);
+  // After a Stop nothing more shows.
+  order.Tell(3, "Connecting with a3");
+  order.DiscardHeld();
+  order.Tell(3, "late");
+  EXPECT_EQ(shown.back(), "3 Connecting with a3");
+}
+
 }  // namespace
 }  // namespace vok::run

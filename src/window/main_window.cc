@@ -312,7 +312,7 @@ run::RunFields MainWindow::ReadFields() {
   fields.skip_from_text = ToBytes(from_box_->text());
   fields.skip_to_text = ToBytes(to_box_->text());
   fields.page_dir_text = ToBytes(page_dir_box_->text());
-  fields.database_name = ToBytes(database_box_->currentText());
+  fields.database_name = database_name();
   fields.index_name_text = ToBytes(index_name_box_->text());
   fields.database_timeout_text = ToBytes(database_timeout_box_->text());
   fields.page_timeout_text = ToBytes(page_timeout_box_->text());
@@ -418,6 +418,15 @@ int MainWindow::database_count() const { return database_box_->count(); }
 
 void MainWindow::SetDatabasePosition(int position) {
   if (position >= -1 && position < database_box_->count()) database_box_->setCurrentIndex(position);
+}
+
+std::string MainWindow::database_name() const { return ToBytes(database_box_->currentText()); }
+
+bool MainWindow::SelectDatabaseName(const std::string& name) {
+  const int position = database_box_->findText(FromBytes(name));
+  if (position < 0) return false;
+  database_box_->setCurrentIndex(position);
+  return true;
 }
 
 std::string MainWindow::FieldText(const char* name) const {

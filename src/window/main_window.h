@@ -46,6 +46,7 @@ namespace vok::window {
 
 class MainWindow;
 class MessageView;
+class SettingsDialog;
 class StateLight;
 
 // Everything the window talks to besides its own controls. All references
@@ -184,6 +185,9 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void PickTextBoxColor();
   void PickFrameColor();
   void PickBackgroundColor();
+  // The settings window, over settings_store(); one at a time, and the
+  // window's menus and fields stay usable while it is open.
+  void ShowSettings();
   void ShowHelp();
   void ShowAbout();
   // Exit and closing the window: cancels the open connection and ends the
@@ -284,6 +288,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   std::vector<QWidget*> frame_coloured_;
   std::vector<QWidget*> background_coloured_;
   QPointer<help::HelpForm> help_form_;
+  QPointer<SettingsDialog> settings_dialog_;
   // Paces the repaints while a run is going on.
   PaintPacer paint_pacer_{this};
 };

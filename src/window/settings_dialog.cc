@@ -28,13 +28,14 @@ constexpr SettingRow kRows[] = {
     {"network", "ca_file", "&CA file trusted for https:// (PEM):"},
     {"pages", "save", "&Offline copies (raw, links or single):"},
     {"network", "connections", "Co&nnections at once:"},
-    {"network", "connections_per_host", "Connections per &host:"},
+    {"network", "connections_per_host", "Connections per hos&t:"},
     {"network", "local_targets", "&Local targets:"},
 };
 
 constexpr const char* kAppliesNote =
-    "Saved settings take effect the next time Vok starts; a search that is running keeps the "
-    "settings Vok started with.";
+    "Saved settings take effect the next time Vok starts (an option on its command line still "
+    "overrides them); a search that is running, and every search until then, keeps the settings "
+    "Vok started with.";
 
 QString ObjectName(const SettingRow& row) {
   return FromBytes(std::string(row.section) + "/" + std::string(row.key));

@@ -40,6 +40,10 @@ struct NetworkSettings {
   bool modern_requests = false;
   // How HTML pages are saved.
   run::PageSaving saving;
+  // Whether links and their redirects may lead to loopback, private and
+  // link-local addresses (run::LocalTargets): by default refused for rows
+  // of modern requests, those of the user's own services among them.
+  run::LocalTargets local_targets = run::LocalTargets::kByRequests;
   // The services settings file these came from; empty for the built-in
   // hosts.
   std::string file;

@@ -124,7 +124,7 @@ class ServiceBuilder {
     service->port = where.port;
     const std::string_view rest = query.substr(host_end);
     if (!services::FieldsOf(rest).terms) return Bad("query", kWhat);
-    service->query_path = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    service->query_path = rest.starts_with('/') ? std::string(rest) : std::string("/").append(rest);
     services::ExpandedQuery expanded;
     std::string why;
     if (!services::ExpandQueryTemplate(service->query_path, services::QueryPaging{}, &expanded,

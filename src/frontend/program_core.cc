@@ -35,6 +35,7 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
       saving(settings.saving) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
   transport.SetDeadline(settings.deadline_ms, clock);
+  transport.set_local_targets(settings.local_targets);
 }
 
 }  // namespace vok::frontend

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "config/settings_store.h"
 #include "frontend/service_settings_file.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
@@ -90,6 +91,21 @@ bool SavingBytes(std::string_view value, const std::string&, NetworkSettings* se
   return true;
 }
 
+bool LocalTargets(std::string_view value, const std::string&, NetworkSettings* settings,
+                  std::string*) {
+  const std::optional<run::LocalTargets> setting = run::ParseLocalTargets(value);
+  if (!setting) return false;
+  settings->local_targets = *setting;
+  return true;
+}
+
+// The name of the service the window had selected: any name will do, for a
+// service that is gone by the next start is the window's to report. The
+// window reads it from the file itself (config::SettingsStore).
+bool WindowService(std::string_view, const std::string&, NetworkSettings*, std::string*) {
+  return true;
+}
+
 // section, key, parser and target, what a refused value is told it should be
 constexpr ServiceSettingKey kKeys[] = {
     {"network", "port", Number<&NetworkSettings::port, ParsePort>, ""},
@@ -100,6 +116,7 @@ constexpr ServiceSettingKey kKeys[] = {
     {"network", "no_proxy", NoProxy, ""},
     {"network", "ca_file", CaFile, ""},
     {"network", "modern_requests", ModernRequests, " (true or false)"},
+    {"network", "local_targets", LocalTargets, " (refuse or allow)"},
     {"altavista", "host", Text<&ServiceSettings::altavista_host>, ""},
     {"altavista", "own_domain", Text<&ServiceSettings::altavista_own_domain>, ""},
     {"dejanews", "host_suffix", Text<&ServiceSettings::dejanews_host_suffix>, ""},
@@ -111,6 +128,7 @@ constexpr ServiceSettingKey kKeys[] = {
      " (a whole number of bytes from 1 to 2147483648)"},
     {"pages", "max_page_bytes", SavingBytes<&run::PageSaving::max_page_bytes>,
      " (a whole number of bytes from 1 to 2147483648)"},
+    {config::kWindowSection, config::kSavedServiceKey, WindowService, ""},
 };
 
 }  // namespace
@@ -122,6 +140,16 @@ const ServiceSettingKey* FindServiceSettingKey(std::string_view section, std::st
       std::begin(kKeys), std::end(kKeys),
       [&](const ServiceSettingKey& row) { return row.section == section && row.key == key; });
   return found == std::end(kKeys) ? nullptr : &*found;
+}
+
+bool ReadServiceSettingValue(const ServiceSettingKey& row, std::string_view value,
+                             const std::string& file, NetworkSettings* settings,
+                             std::string* reason) {
+  std::string why;
+  if (row.read(value, file, settings, &why)) return true;
+  *reason = "a bad value for " + std::string(row.section) + "/" + std::string(row.key) + ": " +
+            (why.empty() ? std::string(value) + std::string(row.wanted) : why);
+  return false;
 }
 
 bool IsServiceSettingSection(std::string_view section) {

@@ -103,7 +103,7 @@ class LineSorter {
   }
 
   bool Take(const config::IniLine& line) {
-    const std::string in = "[" + Text(line.section) + "]";
+    const std::string in = std::string("[").append(Text(line.section)).append("]");
     if (section_ == Section::kNone)
       return Fail("has a line outside any section: " + Text(line.text), line);
     if (line.kind == config::IniLine::Kind::kNoEquals)
@@ -179,10 +179,8 @@ bool ReadServiceSettings(std::string_view text, const std::string& file, Network
   NetworkSettings loaded = *settings;
   for (const LineSorter::Given& given : lines.given) {
     std::string why;
-    if (!given.row->read(given.value, file, &loaded, &why)) {
-      *reason = "has a bad value for " + std::string(given.row->section) + "/" +
-                std::string(given.row->key) + ": " +
-                (why.empty() ? std::string(given.value) + std::string(given.row->wanted) : why);
+    if (!ReadServiceSettingValue(*given.row, given.value, file, &loaded, &why)) {
+      *reason = "has " + why;
       return false;
     }
   }

@@ -39,6 +39,8 @@ struct AnswerHead {
   // The values of every Content-Encoding line, in their order, joined with
   // ", " (a list of codings, as a decoder reads it).
   std::string content_encoding;
+  // Retry-After, for a reader that waits before it asks again (429, 503).
+  std::string retry_after;
   // The first Content-Length, when it is a decimal number that fits; none
   // when the head has none or it is not such a number.
   std::optional<std::uint64_t> content_length;

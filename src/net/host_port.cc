@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "net/ip_address.h"
 #include "platform/quoted.h"
 
 namespace vok::net {
@@ -89,6 +90,13 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
   return true;
 }
 
+bool IsHostName(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return ReadIpAddress(host).has_value();
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+  });
+}
+
 std::optional<int> ReadPortNumber(std::string_view text) {
   if (text.empty() ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -107,6 +115,8 @@ bool SplitHostPort(std::string_view host_part, HostPort* out, platform::ErrorRec
     return Fail(error,
                 "The host " + platform::Quoted(host_part) + " in the link is not well formed");
   if (host.empty()) return Fail(error, "The link names no host");
+  if (host.find(':') != std::string_view::npos && host.find('%') != std::string_view::npos)
+    return Fail(error, "An IPv6 zone in a link is not supported: " + platform::Quoted(host_part));
 
   int port = 0;
   if (!port_text.empty()) {

@@ -20,8 +20,11 @@ offline::FetchedRequisite NotFetched(Transport& transport, std::string reason) {
 }  // namespace
 
 offline::FetchedRequisite FetchRequisite(Transport& transport, platform::MessageLog& log,
-                                         const std::string& address, bool modern, int timeout_ms,
+                                         const std::string& address,
+                                         const RequisiteRules& requisite_rules,
                                          std::size_t max_bytes) {
+  const bool modern = requisite_rules.modern || net::IsHttpsAddress(address);
+  const int timeout_ms = requisite_rules.timeout_ms;
   net::RequestTarget target;
   if (!LinkTarget(address, modern, log, &target, &transport.LastError()))
     return NotFetched(transport, transport.LastError().text);
@@ -30,6 +33,7 @@ offline::FetchedRequisite FetchRequisite(Transport& transport, platform::Message
   rules.modern = modern;
   rules.timeout_ms = timeout_ms;
   rules.read = PageFetch::Read::kHead;
+  rules.address_check = requisite_rules.address_check;
   const PageFetch::Outcome outcome = fetch.Fetch(target, address, rules);
   if (outcome != PageFetch::Outcome::kDone)
     return NotFetched(transport,

@@ -18,8 +18,18 @@ namespace vok::run {
 // requisite not fetched, with the reason as the log words it. The
 // connection is closed after it. A Stop or Skip cancels it like any
 // operation of the transport.
+//
+// How a requisite is asked for: as the page's own link was, and under the
+// same check of where its connections go (local targets refused as the
+// page's were), so that no page can reach through its images what its
+// links may not.
+struct RequisiteRules {
+  bool modern = false;  // for http:// requisites; https:// ones are modern
+  int timeout_ms = 0;
+  platform::Socket::AddressCheck address_check;
+};
 offline::FetchedRequisite FetchRequisite(Transport& transport, platform::MessageLog& log,
-                                         const std::string& address, bool modern, int timeout_ms,
+                                         const std::string& address, const RequisiteRules& rules,
                                          std::size_t max_bytes);
 
 }  // namespace vok::run

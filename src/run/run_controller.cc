@@ -18,6 +18,7 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
+#include "platform/user_info.h"
 #include "run/link_pause.h"
 #include "run/page_fetch.h"
 #include "run/page_saving.h"
@@ -92,6 +93,8 @@ struct RunController::Run {
   // run's files.
   StoredPages stored_pages;
   std::vector<SavedPage> saved_pages;
+  // Where the service's connections went, and the check of the links'.
+  LocalTargetGuard local_targets;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -237,6 +240,7 @@ void RunController::ResultPageLoop(Run& run) {
     rules.timeout_ms = run.settings.database_timeout_ms;
     rules.read = PageFetch::Read::kWhole;
     rules.on_connected = [this] { Log("Connected"); };
+    rules.address_check = run.local_targets.ServiceCheck();
     rules.on_redirect = [this](const std::string& address) { Log("Redirected to " + address); };
     const PageFetch::Outcome outcome = fetch.Fetch(
         run.page, net::TargetAddress(run.page, env_.transport.ConfiguredPort()), rules, &answer);
@@ -321,7 +325,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
     run.bad_links->Append(output::SkippedLine(link), env_.log);
-    Log(kIndent + std::string("Skipping ") + link);
+    Log(kIndent + std::string("Skipping ") + platform::RedactUserInfo(link));
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
   }
@@ -344,18 +348,22 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
 RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
-  Log(kIndent + std::string("Connecting with ") + link);
+  Log(kIndent + std::string("Connecting with ") + platform::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
-  // A link without a host, or with a port that is no port or one kept for
-  // another protocol, fails as a connection that could not be made, with
-  // its reason, before anything goes out. An https:// link, and every link
-  // of a row of modern requests, is asked for with a modern request, which
-  // follows redirects before the page is stored.
+  // A link without a host, with a user name and password, or with a port
+  // that is no port or one kept for another protocol, fails as a connection
+  // that could not be made, with its reason, before anything goes out; so
+  // does one whose address is this machine's or its networks' when the run
+  // refuses local targets (LocalTargetGuard). An https:// link, and every
+  // link of a row of modern requests, is asked for with a modern request,
+  // which follows redirects before the page is stored.
   PageFetch::Rules rules;
   rules.modern = run.entry->modern_requests || net::IsHttpsAddress(link);
   rules.timeout_ms = settings.page_timeout_ms;
   rules.read = PageFetch::Read::kHead;
+  if (RefusesLocalTargets(transport.local_targets(), run.entry->modern_requests))
+    rules.address_check = run.local_targets.LinkCheck();
   rules.on_redirect = [this](const std::string& address) {
     Log(kIndent + std::string("Redirected to ") + address);
   };
@@ -393,10 +401,10 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     run.stored_pages.Add(fetch.address(), page.file_name);
     const SavedPage saved{page.file_name, fetch.address()};
     if (env_.saving.mode == SaveMode::kSingle) {
-      halted =
-          SaveSingleFileStep(transport, env_.log, *run.bad_links, saved, fetch.head(), env_.saving,
-                             run.stored_pages, rules.modern, settings.page_timeout_ms,
-                             [this] { return stop_requested_ || skip_requested_; });
+      halted = SaveSingleFileStep(
+          transport, env_.log, *run.bad_links, saved, fetch.head(), env_.saving, run.stored_pages,
+          RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check},
+          [this] { return stop_requested_ || skip_requested_; });
     } else if (platform::ErrorRecord rewrite; !FinishStoredPage(
                    saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite)) {
       Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "run/requisite_fetch.h"
 
@@ -17,12 +16,10 @@ constexpr char kIndent[] = "    ";
 bool SaveSingleFileStep(Transport& transport, platform::MessageLog& log,
                         output::LineFile& bad_links, const SavedPage& page,
                         const net::AnswerHead& head, const PageSaving& saving,
-                        const StoredPages& stored, bool modern, int timeout_ms,
+                        const StoredPages& stored, const RequisiteRules& rules,
                         const std::function<bool()>& halted) {
   const auto fetch = [&](const offline::Requisite& requisite) {
-    return FetchRequisite(transport, log, requisite.address,
-                          modern || net::IsHttpsAddress(requisite.address), timeout_ms,
-                          saving.max_requisite_bytes);
+    return FetchRequisite(transport, log, requisite.address, rules, saving.max_requisite_bytes);
   };
   SingleFileResult result;
   platform::ErrorRecord rewrite;

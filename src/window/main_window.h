@@ -13,6 +13,7 @@
 
 #include "config/configuration_record.h"
 #include "config/link_limits.h"
+#include "config/settings_store.h"
 #include "output/page_counter.h"
 #include "platform/clock.h"
 #include "platform/colour.h"
@@ -45,6 +46,7 @@ namespace vok::window {
 
 class MainWindow;
 class MessageView;
+class SettingsDialog;
 class StateLight;
 
 // Everything the window talks to besides its own controls. All references
@@ -68,6 +70,11 @@ struct WindowEnvironment {
   // Called after every run that Start or Enter began, once it has ended, to
   // add what the front end knows of it to the log. May be empty.
   std::function<void(MainWindow&)> run_finished{};
+  // The services settings file: the settings window shows and saves its
+  // network settings, and the configuration's load and save restore and
+  // keep the selected service by name there. May be null: the window then
+  // has no settings to show and keeps the service by its place alone.
+  config::SettingsStore* settings = nullptr;
   // How the runs save their HTML pages.
   run::PageSaving saving{};
 };
@@ -134,6 +141,12 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // The number of services the selector lists.
   int database_count() const;
   void SetDatabasePosition(int position);
+  // The selected service's name, as bytes; empty for none.
+  std::string database_name() const;
+  // Selects the service named name, as the list spells it; false, the
+  // selection as it was, when the list has no such name.
+  bool SelectDatabaseName(const std::string& name);
+  config::SettingsStore* settings_store() const { return env_.settings; }
 
   // The text of the one-line field named name (SearchTextBox, FromBox, ...),
   // as bytes; empty for an unknown name. Bytes set with SetFieldText come
@@ -174,6 +187,9 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void PickTextBoxColor();
   void PickFrameColor();
   void PickBackgroundColor();
+  // The settings window, over settings_store(); one at a time, and the
+  // window's menus and fields stay usable while it is open.
+  void ShowSettings();
   void ShowHelp();
   void ShowAbout();
   // Exit and closing the window: cancels the open connection and ends the
@@ -274,6 +290,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   std::vector<QWidget*> frame_coloured_;
   std::vector<QWidget*> background_coloured_;
   QPointer<help::HelpForm> help_form_;
+  QPointer<SettingsDialog> settings_dialog_;
   // Paces the repaints while a run is going on.
   PaintPacer paint_pacer_{this};
 };

@@ -82,7 +82,7 @@ RunRig::RunRig(SmallWeb&, const frontend::NetworkSettings& network)
     : core(network),
       controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
                                      core.events, platform::PathStyle::kPosix,
-                                     platform::PathContext{dir.path(), dir.path()}}) {
+                                     platform::PathContext{dir.path(), dir.path()}, core.saving}) {
   view.fields.search_text = "vok";
   view.fields.page_prefix = "prefix";
   view.fields.page_dir_text = dir.path();

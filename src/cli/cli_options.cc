@@ -12,8 +12,10 @@
 #include "cli/configuration_values.h"
 #include "config/field_limits.h"
 #include "config/timeout_cap.h"
+#include "platform/ascii.h"
 #include "platform/byte_text.h"
 #include "platform/quoted.h"
+#include "platform/whole_number.h"
 #include "services/database_table.h"
 
 namespace vok::cli {
@@ -46,18 +48,12 @@ std::optional<std::string> CanonicalDatabase(const std::string& name,
   return std::nullopt;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+using platform::AllDigits;
 
 // A whole number from 1 up, written in decimal digits.
 std::optional<int> ParseLinkLimit(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || stop != end || value < 1) return std::nullopt;
+  const std::optional<int> value = platform::ParseDigits<int>(text);
+  if (!value || *value < 1) return std::nullopt;
   return value;
 }
 

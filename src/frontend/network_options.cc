@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "net/host_port.h"
 #include "platform/quoted.h"
 
 namespace vok::frontend {
@@ -49,7 +50,7 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
   if (parser.isSet(services_)) read.services_path = to_bytes(parser.value(services_));
   if (parser.isSet(port_)) {
     const std::string text = to_bytes(parser.value(port_));
-    read.port = ParsePort(text);
+    read.port = net::ReadPortNumber(text);
     if (!read.port) {
       *error = "--port needs a port number from 1 to 65535, not " + platform::Quoted(text);
       return false;

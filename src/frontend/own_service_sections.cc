@@ -4,6 +4,7 @@
 #include <array>
 
 #include "net/host_port.h"
+#include "platform/ascii.h"
 #include "platform/error_record.h"
 #include "platform/whole_number.h"
 #include "services/database_table.h"
@@ -24,23 +25,11 @@ constexpr std::array<std::string_view, 8> kKeys = {
     "first_offset",
 };
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && LowerAscii(text.substr(0, prefix.size())) == prefix;
-}
+using platform::AsciiLower;
+using platform::StartsWithNoCase;
 
 bool HoldsControlOrBlank(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte <= 0x20 || byte == 0x7F;
-  });
+  return std::any_of(text.begin(), text.end(), platform::IsControlOrSpace);
 }
 
 // The domains of a list separated by blanks, tabs or commas, in lower case;
@@ -54,7 +43,7 @@ std::vector<std::string> Domains(std::string_view list) {
     if (end == std::string_view::npos) end = list.size();
     std::string_view domain = list.substr(begin, end - begin);
     domain.remove_prefix(std::min(domain.find_first_not_of('.'), domain.size()));
-    if (!domain.empty()) domains.push_back(LowerAscii(domain));
+    if (!domain.empty()) domains.push_back(AsciiLower(domain));
     at = end;
   }
   return domains;
@@ -69,7 +58,7 @@ class ServiceBuilder {
     service->name = section_.name;
     if (!Query(service)) return false;
     service->own_domains = Domains(Value("own_domain"));
-    if (service->own_domains.empty()) service->own_domains.push_back(LowerAscii(service->host));
+    if (service->own_domains.empty()) service->own_domains.push_back(AsciiLower(service->host));
     service->begin_marker = Value("begin");
     service->end_marker = Value("end");
     service->next_marker = Value("next_marker");
@@ -152,9 +141,9 @@ class ServiceBuilder {
 // The name is taken, by a built-in service or by one read before, in any
 // letter case: the command line finds services without regard to it.
 bool NameTaken(std::string_view name, const std::vector<std::string>& taken) {
-  const std::string lower = LowerAscii(name);
+  const std::string lower = AsciiLower(name);
   return std::any_of(taken.begin(), taken.end(),
-                     [&](const std::string& other) { return LowerAscii(other) == lower; });
+                     [&](const std::string& other) { return AsciiLower(other) == lower; });
 }
 
 }  // namespace
@@ -169,9 +158,8 @@ bool ReadOwnServices(const std::vector<OwnServiceSection>& sections,
   for (const services::OwnService& earlier : *services) taken.push_back(earlier.name);
   std::vector<services::OwnService> read;
   for (const OwnServiceSection& section : sections) {
-    if (section.name.empty() || std::any_of(section.name.begin(), section.name.end(), [](char c) {
-          return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-        })) {
+    if (section.name.empty() ||
+        std::any_of(section.name.begin(), section.name.end(), platform::IsControlByte)) {
       *error =
           "has a service without a name of printable characters: [service:" + section.name + "]";
       return false;

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "frontend/service_settings_file.h"
+#include "net/host_port.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 
@@ -75,7 +76,7 @@ bool ModernRequests(std::string_view value, const std::string&, NetworkSettings*
 
 // section, key, parser and target, what a refused value is told it should be
 constexpr ServiceSettingKey kKeys[] = {
-    {"network", "port", Number<&NetworkSettings::port, ParsePort>, ""},
+    {"network", "port", Number<&NetworkSettings::port, net::ReadPortNumber>, ""},
     {"network", "max_answer_bytes", Number<&NetworkSettings::max_answer_bytes, ParseMaxAnswerBytes>,
      " (a whole number of bytes from 1 to 2147483648)"},
     {"network", "deadline_seconds", Deadline, ""},

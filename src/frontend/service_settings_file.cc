@@ -15,23 +15,16 @@
 #include "config/ini_text.h"
 #include "frontend/own_service_sections.h"
 #include "frontend/service_setting_keys.h"
+#include "platform/ascii.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 #include "platform/qt/tls_socket.h"
+#include "platform/whole_number.h"
 
 namespace vok::frontend {
 namespace {
 
-// Digits only: no sign, no blanks, no fraction.
-template <typename Number>
-std::optional<Number> ParseDigits(std::string_view text) {
-  Number value{};
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return value;
-}
+using platform::ParseDigits;
 
 // Reads the lines of a services settings file and sorts what they give:
 // the keys of the table, the hosts of [resolve], the sections of the
@@ -87,7 +80,7 @@ class LineSorter {
     if (line.section.starts_with(kOwnServiceSectionPrefix)) {
       section_ = Section::kOwnService;
       own_services.emplace_back().name =
-          Text(config::TrimIniBlanks(line.section.substr(kOwnServiceSectionPrefix.size())));
+          Text(platform::TrimLineBlanks(line.section.substr(kOwnServiceSectionPrefix.size())));
       section_id_ = static_cast<int>(own_services.size());
       return true;
     }
@@ -157,12 +150,6 @@ std::optional<int> ParseDeadlineSeconds(std::string_view text) {
 bool CheckCaFile(const std::string& path, std::string* error) {
   QList<QSslCertificate> certificates;
   return platform::LoadCaFile(path, &certificates, error);
-}
-
-std::optional<int> ParsePort(std::string_view text) {
-  const std::optional<int> port = ParseDigits<int>(text);
-  if (!port || *port < 1 || *port > 65535) return std::nullopt;
-  return port;
 }
 
 std::optional<std::size_t> ParseMaxAnswerBytes(std::string_view text) {

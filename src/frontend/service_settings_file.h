@@ -80,10 +80,6 @@ std::optional<int> ParseDeadlineSeconds(std::string_view text);
 // one-line reason in *error when it cannot be read or holds no certificate.
 bool CheckCaFile(const std::string& path, std::string* error);
 
-// A TCP port written in decimal digits, 1 to 65535; none for anything else.
-// The command line reads its port option by the same rule.
-std::optional<int> ParsePort(std::string_view text);
-
 // A bound on the bytes of a result page held in memory, written in decimal
 // digits, 1 to run::Transport::kLargestMaxAnswerBytes; none for anything
 // else.

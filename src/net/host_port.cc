@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/quoted.h"
+#include "platform/whole_number.h"
 
 namespace vok::net {
 namespace {
@@ -90,13 +91,8 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
 }
 
 std::optional<int> ReadPortNumber(std::string_view text) {
-  if (text.empty() ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  int port = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, port);
-  if (ec != std::errc() || stop != end || port < 1 || port > 65535) return std::nullopt;
+  const std::optional<int> port = platform::ParseDigits<int>(text);
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
   return port;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/control_bytes.h"
 
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
 
 namespace vok::platform {
@@ -8,13 +9,12 @@ std::string EscapeControlBytes(std::string_view bytes) {
   std::string escaped;
   escaped.reserve(bytes.size());
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
+    if (!IsControlByte(c)) {
       escaped += c;
       continue;
     }
     escaped += "\\x";
-    AppendHexDigits(byte, &escaped);
+    AppendHexDigits(static_cast<unsigned char>(c), &escaped);
   }
   return escaped;
 }

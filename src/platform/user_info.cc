@@ -2,18 +2,10 @@
 
 #include <cstddef>
 
+#include "platform/ascii.h"
+
 namespace vok::platform {
 namespace {
-
-bool IsScheme(std::string_view text, std::string_view scheme) {
-  if (text.size() != scheme.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != scheme[i]) return false;
-  }
-  return true;
-}
 
 // Where the user-info of link begins and how long it is with its "@"; a
 // length of 0 when there is none. Browsers read any run of slashes and
@@ -28,7 +20,7 @@ UserInfoSpan FindUserInfo(std::string_view link) {
   const std::size_t colon = link.find(':');
   if (colon == std::string_view::npos) return {};
   const std::string_view scheme = link.substr(0, colon);
-  if (!IsScheme(scheme, "http") && !IsScheme(scheme, "https")) return {};
+  if (!EqualsNoCase(scheme, "http") && !EqualsNoCase(scheme, "https")) return {};
   std::size_t begin = colon + 1;
   while (begin < link.size() && (link[begin] == '/' || link[begin] == '\\')) ++begin;
   std::size_t end = link.find_first_of("/\\?#", begin);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/ascii.h"
 #include "services/html_href.h"
 
 namespace vok::services {
@@ -34,13 +35,7 @@ bool InDomain(std::string_view host, std::string_view domain) {
   return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
+using platform::AsciiLower;
 
 }  // namespace
 
@@ -108,7 +103,7 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
   if (!end_marker.empty()) part = part.substr(0, part.find(end_marker));
 
   std::vector<std::string> domains;
-  for (const std::string& domain : own_domains) domains.push_back(LowerAscii(domain));
+  for (const std::string& domain : own_domains) domains.push_back(AsciiLower(domain));
   // Today's result pages link each result two or three times (the title,
   // the address shown under it, a thumbnail); one fetch is enough.
   std::unordered_set<std::string> seen;
@@ -119,7 +114,7 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
                                     [&](const std::string& d) { return InDomain(host, d); }))
       continue;
     const std::size_t scheme_end = address.find(':');
-    for (std::size_t i = 0; i < scheme_end; ++i) address[i] = LowerAscii(address[i]);
+    for (std::size_t i = 0; i < scheme_end; ++i) address[i] = AsciiLower(address[i]);
     // A double quote (from &quot;) ends an entry of the list; in an address
     // it is written %22, as a browser sends it.
     for (std::size_t at = address.find('"'); at != std::string::npos; at = address.find('"', at))

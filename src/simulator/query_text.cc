@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 namespace vok::simulator {
 namespace {
 
@@ -16,13 +18,7 @@ bool IsWordByte(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 128;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = Lower(c);
-  return lowered;
-}
+using platform::AsciiLower;
 
 }  // namespace
 
@@ -116,7 +112,7 @@ std::vector<std::string> WordsOf(std::string_view text) {
     while (i < text.size() && !IsWordByte(static_cast<unsigned char>(text[i]))) ++i;
     const std::size_t start = i;
     while (i < text.size() && IsWordByte(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) words.push_back(LowerAscii(text.substr(start, i - start)));
+    if (i > start) words.push_back(AsciiLower(text.substr(start, i - start)));
   }
   return words;
 }
@@ -127,7 +123,7 @@ SearchRequest ParseSearchTerm(std::string_view decoded_term) {
   while (i < decoded_term.size()) {
     const std::size_t end = decoded_term.find_first_of(" \"", i);
     const std::string piece =
-        LowerAscii(decoded_term.substr(i, end == std::string_view::npos ? end : end - i));
+        AsciiLower(decoded_term.substr(i, end == std::string_view::npos ? end : end - i));
     i = end == std::string_view::npos ? decoded_term.size() : end + 1;
     if (piece.empty()) continue;
     if (piece == "faults") {

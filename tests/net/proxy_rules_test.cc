@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/tunnel.h"
+#include "support/scoped_turkish_ctype.h"
 
 namespace vok::net {
 namespace {
@@ -76,6 +77,14 @@ TEST(BypassesProxy, MatchesHostsAndTheirDomainsAsCurlDoes) {
     EXPECT_EQ(BypassesProxy(no_proxy, host), bypasses) << host;
   EXPECT_TRUE(BypassesProxy(ParseNoProxy("*"), "anything.test"));
   EXPECT_FALSE(BypassesProxy(ParseNoProxy(""), "anything.test"));
+}
+
+// Host names compare in ASCII letter case whatever the user's locale.
+TEST(BypassesProxy, MatchesCapitalsUnderATurkishLocale) {
+  const testing::ScopedTurkishCType turkish;
+  if (!turkish.active()) GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9";
+  EXPECT_EQ(ParseNoProxy("WIKI.TEST"), std::vector<std::string>{"wiki.test"});
+  EXPECT_TRUE(BypassesProxy(ParseNoProxy("wiki.test"), "WIKI.TEST"));
 }
 
 TEST(TunnelGranted, TakesA2xxStatusOnly) {

@@ -32,11 +32,10 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from);
 std::string AddressOfHref(std::string_view value);
 
 // The host of an absolute http:// or https:// address (scheme in any case),
-// in lower case, without a user name before "@" and without the port; empty
-// for anything else, and for an address without a host.
+// in lower case, without a user name before "@", without the port and
+// without an IPv6 address's brackets, as the fetch reads it (net's
+// ReadHostPort: "http://fe80::1/" is on fe80::1); empty for anything else,
+// and for an address without a host.
 std::string HostOfAddress(std::string_view address);
-
-// True when address begins with "http://" or "https://" in any letter case.
-bool IsWebAddress(std::string_view address);
 
 }  // namespace vok::services

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
-#include "net/host_port.h"
+#include "net/web_address.h"
 #include "platform/ascii.h"
 #include "platform/error_record.h"
 #include "platform/whole_number.h"
@@ -26,7 +27,6 @@ constexpr std::array<std::string_view, 8> kKeys = {
 };
 
 using platform::AsciiLower;
-using platform::StartsWithNoCase;
 
 bool HoldsControlOrBlank(std::string_view text) {
   return std::any_of(text.begin(), text.end(), platform::IsControlOrSpace);
@@ -87,23 +87,19 @@ class ServiceBuilder {
     }
     if (HoldsControlOrBlank(query))
       return Bad("query", "an address holds no blanks or control bytes; write a blank as %20");
-    // A fragment is never sent.
-    query = query.substr(0, query.find('#'));
-    service->tls = StartsWithNoCase(query, "https://");
-    if (!service->tls && !StartsWithNoCase(query, "http://")) return Bad("query", kWhat);
-    const std::size_t host_start = query.find("//") + 2;
-    std::size_t host_end = query.find_first_of("/?", host_start);
-    if (host_end == std::string_view::npos) host_end = query.size();
-    const std::string_view host_part = query.substr(host_start, host_end - host_start);
-    if (host_part.find(kTermsField) != std::string_view::npos) return Bad("query", kWhat);
-    net::HostPort where;
+    if (!net::IsWebAddress(query)) return Bad("query", kWhat);
+    // Read as every address is; the fragment is never sent, and a user name
+    // before "@" is dropped.
+    net::WebAddress address;
     platform::ErrorRecord reason;
-    if (!net::SplitHostPort(host_part, &where, &reason)) return Bad("query", reason.text);
-    service->host = where.host;
-    service->port = where.port;
-    const std::string_view rest = query.substr(host_end);
-    if (rest.find(kTermsField) == std::string_view::npos) return Bad("query", kWhat);
-    service->query_path = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    if (!net::ParseWebAddress(query, &address, &reason)) return Bad("query", reason.text);
+    if (address.host.find(kTermsField) != std::string::npos ||
+        address.target.find(kTermsField) == std::string::npos)
+      return Bad("query", kWhat);
+    service->tls = address.tls;
+    service->host = std::move(address.host);
+    service->port = address.port;
+    service->query_path = std::move(address.target);
     return true;
   }
 

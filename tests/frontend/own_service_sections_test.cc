@@ -83,6 +83,22 @@ TEST(ReadOwnServices, AQueryWithoutAPathAsksForTheRoot) {
   EXPECT_EQ(services.size(), 1u);
 }
 
+// The query is read as every address of the program is: a user name and
+// password before "@" are dropped (they are never sent), and the host and
+// port are what follows them.
+TEST(ReadOwnServices, AQueryIsReadAsEveryAddressIs) {
+  std::vector<OwnService> services;
+  std::string error;
+  ASSERT_TRUE(ReadOwnServices("[service:A]\nquery=http://me:secret@A.test:8080/s?q={terms}\n",
+                              &services, &error))
+      << error;
+  ASSERT_EQ(services.size(), 1u);
+  EXPECT_EQ(services[0].host, "A.test");
+  EXPECT_EQ(services[0].port, 8080);
+  EXPECT_EQ(services[0].query_path, "/s?q={terms}");
+  EXPECT_EQ(services[0].own_domains, std::vector<std::string>{"a.test"});
+}
+
 TEST(ReadOwnServices, RefusesWhatCannotBeRunAndChangesNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {"[service:A]\n", "has no query for [service:A]"},

@@ -1,10 +1,10 @@
-#include "platform/user_info.h"
+#include "net/user_info.h"
 
 #include <cstddef>
 
 #include "platform/ascii.h"
 
-namespace vok::platform {
+namespace vok::net {
 namespace {
 
 // Where the user-info of link begins and how long it is with its "@"; a
@@ -20,7 +20,8 @@ UserInfoSpan FindUserInfo(std::string_view link) {
   const std::size_t colon = link.find(':');
   if (colon == std::string_view::npos) return {};
   const std::string_view scheme = link.substr(0, colon);
-  if (!EqualsNoCase(scheme, "http") && !EqualsNoCase(scheme, "https")) return {};
+  if (!platform::EqualsNoCase(scheme, "http") && !platform::EqualsNoCase(scheme, "https"))
+    return {};
   std::size_t begin = colon + 1;
   while (begin < link.size() && (link[begin] == '/' || link[begin] == '\\')) ++begin;
   std::size_t end = link.find_first_of("/\\?#", begin);
@@ -41,4 +42,4 @@ std::string RedactUserInfo(std::string_view link) {
   return redacted;
 }
 
-}  // namespace vok::platform
+}  // namespace vok::net

@@ -1,10 +1,10 @@
-#include "platform/user_info.h"
+#include "net/user_info.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vok::platform {
+namespace vok::net {
 namespace {
 
 TEST(RedactUserInfo, TakesTheUserInfoOutOfAnHttpAddress) {
@@ -38,4 +38,4 @@ TEST(RedactUserInfo, TakesTheUserInfoOutOfAnHttpAddress) {
 }
 
 }  // namespace
-}  // namespace vok::platform
+}  // namespace vok::net

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace vok::platform {
+namespace vok::net {
 
 // A user name and password in an http:// or https:// address
 // ("http://user:secret@host/") are never sent, and must not be written
@@ -21,4 +21,4 @@ bool HasUserInfo(std::string_view link);
 // another scheme's address included, comes back unchanged.
 std::string RedactUserInfo(std::string_view link);
 
-}  // namespace vok::platform
+}  // namespace vok::net

@@ -8,6 +8,7 @@
 
 #include "net/host_port.h"
 #include "platform/quoted.h"
+#include "platform/web_ports.h"
 
 namespace vok::frontend {
 
@@ -17,9 +18,9 @@ NetworkCommandLine::NetworkCommandLine()
                                "services.ini beside the configuration file)."),
                 QStringLiteral("FILE")),
       port_(QStringLiteral("port"),
-            QStringLiteral(
-                "Remote TCP port of the services and of every http:// link that names none. "
-                "(default: 80)"),
+            QStringLiteral("Remote TCP port of the services and of every http:// link that "
+                           "names none. (default: %1)")
+                .arg(platform::kHttpPort),
             QStringLiteral("N")),
       deadline_(QStringLiteral("deadline"),
                 QStringLiteral("The most seconds one page or one result page may take in all, "

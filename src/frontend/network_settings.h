@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/proxy_rules.h"
+#include "platform/web_ports.h"
 #include "run/transport.h"
 #include "services/service_settings.h"
 
@@ -18,7 +19,7 @@ namespace vok::frontend {
 // https:// and whether every service's requests are modern ones.
 struct NetworkSettings {
   services::ServiceSettings services;
-  int port = 80;
+  int port = platform::kHttpPort;
   std::size_t max_answer_bytes = run::Transport::kDefaultMaxAnswerBytes;
   // The most milliseconds one page or one result page may take in all,
   // from its connect to its last byte; 0 for no limit.

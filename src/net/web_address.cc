@@ -6,6 +6,7 @@
 #include "platform/ascii.h"
 #include "platform/hex_digits.h"
 #include "platform/quoted.h"
+#include "platform/web_ports.h"
 
 namespace vok::net {
 namespace {
@@ -112,7 +113,7 @@ bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme 
 
 }  // namespace
 
-int DefaultPort(bool tls) { return tls ? 443 : 80; }
+int DefaultPort(bool tls) { return tls ? platform::kHttpsPort : platform::kHttpPort; }
 
 bool IsHttpsAddress(std::string_view text) { return StartsWithNoCase(text, kHttps); }
 

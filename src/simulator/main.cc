@@ -14,6 +14,7 @@
 
 #include "platform/control_bytes.h"
 #include "platform/qt/tls_listener.h"
+#include "platform/web_ports.h"
 #include "simulator/corpus.h"
 #include "simulator/simulator_server.h"
 
@@ -254,8 +255,9 @@ int main(int argc, char** argv) {
   // port the page was asked on.
   if (tls_server) {
     const quint16 tls_port = tls_server->port();
-    const std::string links = "https://" + args.options.pages_host +
-                              (tls_port == 443 ? std::string() : ":" + std::to_string(tls_port));
+    const std::string links =
+        "https://" + args.options.pages_host +
+        (tls_port == vok::platform::kHttpsPort ? std::string() : ":" + std::to_string(tls_port));
     server.SetWebLinks(links);
     tls_server->SetWebLinks(links);
   }

@@ -14,6 +14,8 @@
 #include "config/timeout_cap.h"
 #include "platform/ascii.h"
 #include "platform/byte_text.h"
+#include "platform/output_defaults.h"
+#include "platform/program_title.h"
 #include "platform/quoted.h"
 #include "platform/whole_number.h"
 #include "services/database_table.h"
@@ -119,8 +121,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   const QCommandLineOption skip_to =
       Option({QStringLiteral("skip-to")}, "Last link number to skip, at most five digits.", "N");
   // The directory as the user would write it, before the home is put in.
+  const std::string default_dir = std::string("~/") + platform::kDefaultOutputDirName;
   const QCommandLineOption dir = Option({QStringLiteral("o"), QStringLiteral("dir")},
-                                        "The output directory.", "TEXT", "~/vokout");
+                                        "The output directory.", "TEXT", default_dir.c_str());
   const QCommandLineOption prefix =
       Option({QStringLiteral("prefix")}, "The page file prefix.", "TEXT", d.page_prefix.c_str());
   const QCommandLineOption index =
@@ -135,11 +138,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
              "Seconds to wait for a page at each step, 0 to 60 (61 to 99 are taken as 60); 0 "
              "waits without a limit.",
              "SECONDS", d.page_timeout_text.c_str());
+  const std::string bytes_per_page_text =
+      "Bytes stored of each page, a whole number of at most ten characters; 0 stands for " +
+      std::to_string(platform::kDefaultPageBytes) +
+      ", a negative number stores the link back alone.";
   const QCommandLineOption bytes_per_page =
-      Option({QStringLiteral("bytes-per-page")},
-             "Bytes stored of each page, a whole number of at most ten characters; 0 stands for "
-             "1000000, a negative number stores the link back alone.",
-             "N", defaults.byte_limit_text.c_str());
+      Option({QStringLiteral("bytes-per-page")}, bytes_per_page_text.c_str(), "N",
+             defaults.byte_limit_text.c_str());
   const QCommandLineOption placement =
       Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
              kPlacementNames[defaults.link_placement]);
@@ -173,7 +178,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   }
   if (parser.isSet(version)) {
     result.outcome = ParseResult::Outcome::kVersion;
-    result.text = std::string(kProgramName) + " (Vok database client) version " VOK_VERSION;
+    result.text =
+        std::string(kProgramName) + " (" + platform::kProgramLongTitle + ") version " VOK_VERSION;
     return result;
   }
 

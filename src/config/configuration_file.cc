@@ -15,14 +15,13 @@
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
 #include "platform/path_rules.h"
+#include "platform/program_title.h"
 #include "platform/quoted.h"
 
 namespace vok::config {
 namespace {
 
 using platform::Quoted;
-
-constexpr const char* kTitle = "Vok";
 
 // Window edges and sizes are kept as read, fractions included, as long as
 // they fit the whole-number range the window works in.
@@ -278,8 +277,8 @@ bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& 
     name = files.default_file;
     if (!DefaultFileExists(name)) {
       const platform::MessageAnswer answer =
-          dialogs.ShowMessage(SaveQuestionText(name), kTitle, platform::MessageButtons::kYesNo,
-                              platform::MessageIcon::kQuestion);
+          dialogs.ShowMessage(SaveQuestionText(name), platform::kProgramTitle,
+                              platform::MessageButtons::kYesNo, platform::MessageIcon::kQuestion);
       if (answer != platform::MessageAnswer::kYes) {
         log.LogMessage("Configuration info not saved");
         return false;

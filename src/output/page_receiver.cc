@@ -10,11 +10,12 @@
 #include "output/entry_lines.h"
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
+#include "platform/output_defaults.h"
 
 namespace vok::output {
 namespace {
 
-constexpr std::int64_t kDefaultAllowance = 1000000;
+constexpr std::int64_t kDefaultAllowance = platform::kDefaultPageBytes;
 
 platform::ErrorRecord ErrnoRecord(int number) {
   // A stream can report a failure without the system having named one.

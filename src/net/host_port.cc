@@ -1,12 +1,12 @@
 #include "net/host_port.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <iterator>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/quoted.h"
 #include "platform/whole_number.h"
 
@@ -82,7 +82,7 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
   // cannot name a port ("fe80::1:8080" is itself an address).
   const std::string_view address = host_part.substr(0, host_part.find('%'));
   const bool v6 = std::all_of(address.begin(), address.end(), [](char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+    return platform::IsHexDigit(c) || c == ':' || c == '.';
   });
   if (!v6) return false;
   *host = host_part;

@@ -33,10 +33,10 @@ UriParts SplitReference(std::string_view text) {
   if (const std::size_t hash = text.find('#'); hash != std::string_view::npos)
     text = text.substr(0, hash);
   std::size_t at = 0;
-  if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
+  if (!text.empty() && platform::IsAsciiLetter(text[0])) {
     std::size_t i = 1;
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
-                               text[i] == '+' || text[i] == '-' || text[i] == '.'))
+    while (i < text.size() && (platform::IsAsciiLetterOrDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.'))
       ++i;
     if (i < text.size() && text[i] == ':') {
       parts.scheme = platform::AsciiLower(text.substr(0, i));

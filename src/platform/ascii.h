@@ -33,6 +33,17 @@ std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t
 // '0' to '9'.
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// 'a' to 'z' and 'A' to 'Z'.
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// An ASCII letter or a digit.
+constexpr bool IsAsciiLetterOrDigit(char c) { return IsAsciiLetter(c) || IsDigit(c); }
+
+// A digit of a hexadecimal number: '0' to '9', 'a' to 'f', 'A' to 'F'.
+constexpr bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // Whether text is one or more decimal digits and nothing else.
 bool AllDigits(std::string_view text);
 

@@ -15,8 +15,7 @@ namespace {
 bool IsServableName(const std::string& name) {
   if (!(name.ends_with(".htm") || name.ends_with(".html"))) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-' || c == '_';
+    return platform::IsAsciiLetterOrDigit(c) || c == '.' || c == '-' || c == '_';
   });
 }
 

@@ -15,7 +15,7 @@ int HexValue(char c) {
 }
 
 bool IsWordByte(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 128;
+  return platform::IsAsciiLetterOrDigit(static_cast<char>(c)) || c >= 128;
 }
 
 using platform::AsciiLower;

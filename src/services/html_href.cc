@@ -70,13 +70,11 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from) {
 }
 
 std::string AddressOfHref(std::string_view value) {
-  std::size_t begin = 0;
-  std::size_t end = value.size();
-  while (begin < end && IsWhiteSpace(value[begin])) ++begin;
-  while (end > begin && IsWhiteSpace(value[end - 1])) --end;
+  value = platform::TrimWhiteSpace(value);
+  const std::size_t end = value.size();
   std::string address;
-  address.reserve(end - begin);
-  for (std::size_t at = begin; at < end; ++at) {
+  address.reserve(end);
+  for (std::size_t at = 0; at < end; ++at) {
     const char c = value[at];
     if (c == '\t' || c == '\r' || c == '\n') continue;
     if (c == '&') {

@@ -1,9 +1,9 @@
 #include "net/answer_head.h"
 
-#include <charconv>
 #include <iterator>
 
 #include "platform/ascii.h"
+#include "platform/whole_number.h"
 
 namespace vok::net {
 namespace {
@@ -29,12 +29,7 @@ int Status(std::string_view line) {
 }
 
 std::optional<std::uint64_t> Length(std::string_view value) {
-  if (value.empty()) return std::nullopt;
-  std::uint64_t length = 0;
-  const char* end = value.data() + value.size();
-  const auto [stop, ec] = std::from_chars(value.data(), end, length);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return length;
+  return platform::ParseDigits<std::uint64_t>(value);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "platform/control_bytes.h"
 #include "platform/qt/tls_listener.h"
 #include "platform/web_ports.h"
+#include "platform/whole_number.h"
 #include "simulator/corpus.h"
 #include "simulator/simulator_server.h"
 
@@ -61,10 +61,7 @@ constexpr char kUsage[] =
 
 template <typename T>
 std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return vok::platform::ParseDigits<T>(text);
 }
 
 int UsageError(const std::string& message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/html_links.h"
 #include "services/link_extraction.h"
 
 namespace {
@@ -67,5 +68,9 @@ int main(int argc, char**) {
   });
   Time("GetDejaNewsLinks", page,
        [](std::string_view p, LinkList* l) { return vok::services::GetDejaNewsLinks(p, l); });
+  // The HTML5 tokenizer's reader, as a service of the user's own reads.
+  Time("GetHtmlLinks", page, [](std::string_view p, LinkList* l) {
+    return vok::services::GetHtmlLinks(p, {std::string(kOwnDomain)}, "", "", l);
+  });
   return 0;
 }

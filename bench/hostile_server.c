@@ -9,6 +9,11 @@
  *   hostile_server links BYTES     a page of BYTES bytes of tiny links, one
  *                                  every ten bytes ("http:/x" and its quotes
  *                                  and a blank)
+ *   hostile_server hrefs BYTES     a page of BYTES bytes of distinct links
+ *                                  in href attributes, as a service of the
+ *                                  user's own gives them, one every 30
+ *                                  bytes (' href="http://x.test/' and eight
+ *                                  hex digits of a counter)
  *
  * Listens on 127.0.0.1 at a free port, prints "port N" as its first line,
  * and serves one connection after another until it is killed. A body that
@@ -56,6 +61,22 @@ static void Serve(int fd, const char* mode, unsigned long long bytes) {
     for (size_t i = 0; i + 10 <= sizeof links; i += 10) memcpy(links + i, "\"http:/x\" ", 10);
   }
   ReadRequest(fd);
+  if (strcmp(mode, "hrefs") == 0) {
+    static const char header[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+    if (SendAll(fd, header, sizeof header - 1) != 0) return;
+    static char chunk[kChunk];
+    unsigned long long counter = 0;
+    while (bytes > 0) {
+      size_t used = 0;
+      while (used + 32 <= sizeof chunk && used < bytes)
+        used += (size_t)sprintf(chunk + used, " href=\"http://x.test/%08llx\"",
+                                counter++ & 0xffffffffu);
+      if (used > bytes) used = (size_t)bytes;
+      if (SendAll(fd, chunk, used) != 0) return;
+      bytes -= used;
+    }
+    return;
+  }
   if (strcmp(mode, "links") == 0) {
     static const char header[] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
     if (SendAll(fd, header, sizeof header - 1) != 0) return;
@@ -75,8 +96,8 @@ static void Serve(int fd, const char* mode, unsigned long long bytes) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (strcmp(argv[1], "links") == 0 && argc < 3)) {
-    fprintf(stderr, "usage: hostile_server announced|endless|links BYTES\n");
+  if (argc < 2 || ((strcmp(argv[1], "links") == 0 || strcmp(argv[1], "hrefs") == 0) && argc < 3)) {
+    fprintf(stderr, "usage: hostile_server announced|endless|links BYTES|hrefs BYTES\n");
     return 2;
   }
   const unsigned long long bytes = argc > 2 ? strtoull(argv[2], NULL, 10) : 0;

@@ -414,13 +414,17 @@ if wants e; then
   # The answer bound is all a result page may cost: a page that announces
   # more than it is allowed, one that never ends, and one just under the
   # bound made of tiny links (six million of them) must all stay within the
-  # bound plus what the program needs anyway (for a page of 100 links).
+  # bound plus what the program needs anyway (for a page of 100 links). A
+  # service of one's own reads its links out of href attributes and keeps
+  # each once: its page of distinct links just under the bound must stay
+  # there too.
   BOUND=67108864
   echo "(e) hostile result pages, max_answer_bytes $BOUND (64 MiB), -n 1: peak resident memory, MB"
   printf '[network]\nmax_answer_bytes=%s\n[altavista]\nhost=%s\nown_domain=%s\n' \
     "$BOUND" "$SEARCH_HOST" "$SEARCH_HOST" >"$WORK/bounded.ini"
   kb_tiny=0 kb_worst=0
-  for page in tiny announced endless links; do
+  for page in tiny announced endless links own; do
+    ini=$WORK/bounded.ini service=()
     case $page in
       tiny) args=(links 1000) label="a page of 100 tiny links" ;;
       announced) args=(announced) label="Content-Length 256 MiB, endless body" ;;
@@ -428,22 +432,29 @@ if wants e; then
       # The header and a kilobyte to spare below the bound.
       links) args=(links $(((BOUND - 1024) / 10 * 10)))
         label="$(((BOUND - 1024) / 10)) tiny links, just under the bound" ;;
+      own) args=(hrefs $(((BOUND - 1024) / 30 * 30)))
+        label="$(((BOUND - 1024) / 30)) distinct hrefs, a service of one's own" ;;
     esac
     : >"$WORK/hostile.port"
     "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &
     hostile_pid=$!
     for _ in $(seq 50); do [ -s "$WORK/hostile.port" ] && break; sleep 0.1; done
     port=$(cut -d' ' -f2 "$WORK/hostile.port")
+    if [ "$page" = own ]; then
+      ini=$WORK/own.ini service=(-d own --resolve x.test=127.0.0.1)
+      printf '[network]\nmax_answer_bytes=%s\n[service:Own]\nquery=http://%s:%s/search?q={terms}\n' \
+        "$BOUND" "$SEARCH_HOST" "$port" >"$ini"
+    fi
     kb=()
     for rep in $(seq "$REPS"); do
       rm -rf "$OUT"
       # A page past the bound fails four times and ends the run with "Too
       # many errors": the exit status is not the point here.
       /usr/bin/time -f '%M' -o "$WORK/time.txt" "$VOK_CLI" -q -n 1 \
-        --services "$WORK/bounded.ini" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
+        --services "$ini" "${service[@]}" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
         -o "$OUT" bench >"$WORK/hostile.log" 2>&1 || true
       kb+=("$(tail -1 "$WORK/time.txt")")
-      case $page in tiny | links) expect="Maximum number of links followed" ;; *) expect="Too many errors" ;; esac
+      case $page in tiny | links | own) expect="Maximum number of links followed" ;; *) expect="Too many errors" ;; esac
       grep -q "^$expect\$" "$WORK/hostile.log" ||
         { echo "bench: vok-cli did not end the $page page with \"$expect\"" >&2; exit 1; }
     done

@@ -2,7 +2,7 @@
 // transport, service table, clock, events) that vok-cli runs over too.
 //
 //   vok [--services FILE] [--port N] [--deadline SECONDS] [--resolve HOST=ADDRESS]...
-//       [--screenshot FILE]
+//       [--proxy HOST:PORT] [--ca-file FILE]... [--modern] [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -12,17 +12,18 @@
 #include <string>
 
 #include "config/configuration_file.h"
+#include "frontend/lookup_hint.h"
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
 #include "platform/file_system.h"
-#include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
 #include "platform/quoted.h"
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
 #include "window/main_window.h"
+#include "window/start_failure.h"
 
 namespace {
 
@@ -107,24 +108,34 @@ int main(int argc, char** argv) {
   vok::frontend::NetworkOptions options;
   vok::frontend::NetworkSettings network;
   std::string error;
-  if (!command_line.network.Read(parser, ToBytes, &options, &error) ||
-      !vok::frontend::LoadNetworkSettings(options, &network, &error))
-    return UsageError(error);
-
-  vok::frontend::ProgramCore core(network);
   vok::platform::QtDialogs dialogs;
+  if (!command_line.network.Read(parser, ToBytes, &options, &error)) return UsageError(error);
+  // Started from the desktop's menu, standard error is seen by nobody.
+  if (!vok::frontend::LoadNetworkSettings(options, &network, &error)) {
+    vok::window::ShowStartFailure(error, dialogs);
+    return kExitUsage;
+  }
+
+  vok::frontend::LookupRecord lookups;
+  vok::frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+    lookups[host] = lookups[host] || found;
+  });
   vok::platform::QtProgramStarter starter;
-  vok::platform::PosixDdeClient dde;
 
   vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
                                              dialogs};
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
   };
+  environment.run_finished = [&core, &network, &lookups](vok::window::MainWindow& window) {
+    if (const auto hint = vok::frontend::HintAfterRun(core.table, window.ReadFields().database_name,
+                                                      network.file, &lookups))
+      window.LogMessage(*hint);
+  };
   vok::window::MainWindow window(std::move(environment));
   dialogs.set_parent(&window);
   vok::window::ConnectSaveConfiguration(window, dialogs);
-  vok::window::ConnectBrowserButton(window, starter, dde, dialogs);
+  vok::window::ConnectBrowserButton(window, starter, dialogs);
   window.StartUp();
 
   if (parser.isSet(command_line.screenshot)) {

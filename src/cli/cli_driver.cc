@@ -9,10 +9,11 @@
 #include "cli/cli_options.h"
 #include "cli/cli_view.h"
 #include "cli/configuration_values.h"
-#include "cli/lookup_hint.h"
+#include "cli/description_import.h"
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
+#include "frontend/lookup_hint.h"
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
 #include "output/page_counter.h"
@@ -87,6 +88,17 @@ int RunCli(const std::vector<std::string>& args) {
       return kExitFinished;
     case ParseResult::Outcome::kUsageError:
       return UsageError(parsed.text);
+    case ParseResult::Outcome::kImport: {
+      std::string section;
+      std::string error;
+      const int status = ImportDescription(parsed.text, &section, &error);
+      if (status != 0) {
+        PrintLine(stderr, platform::EscapeControlBytes(error));
+        return status;
+      }
+      PrintLine(stdout, section);
+      return kExitFinished;
+    }
     case ParseResult::Outcome::kRun:
       break;
   }
@@ -127,7 +139,7 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  LookupRecord lookups;
+  frontend::LookupRecord lookups;
   frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
     lookups[host] = lookups[host] || found;
   });
@@ -170,10 +182,9 @@ int RunCli(const std::vector<std::string>& args) {
   view.set_on_change({});
   stdout_log.set_on_gone({});
   if (progress) progress->Finish();
-  if (const services::DatabaseEntry* service =
-          services::FindDatabase(core.table, view.ReadFields().database_name)) {
-    if (const auto hint = LookupHint(*service, network.file, lookups)) PrintLine(stderr, *hint);
-  }
+  if (const auto hint = frontend::HintAfterRun(core.table, view.ReadFields().database_name,
+                                               network.file, &lookups))
+    PrintLine(stderr, std::string(kProgramName) + ": " + *hint);
   return StatusOf(controller.outcome());
 }
 

@@ -28,8 +28,8 @@ using platform::Quoted;
 // The arguments are bytes. Mapping every byte to the character of the same
 // number, and back, hands them through the parser unchanged whatever the
 // locale; the option names themselves are plain ASCII.
-QString Wide(const std::string& bytes) { return platform::FromBytesAsLatin1(bytes); }
-std::string Narrow(const QString& text) { return platform::ToBytesAsLatin1(text); }
+QString Latin1Text(const std::string& bytes) { return platform::FromBytesAsLatin1(bytes); }
+std::string Latin1Bytes(const QString& text) { return platform::ToBytesAsLatin1(text); }
 
 // The values of --placement, by the placement they stand for.
 constexpr const char* kPlacementNames[] = {"top", "bottom"};
@@ -46,7 +46,7 @@ ParseResult UsageError(const std::string& message) {
 std::optional<std::string> CanonicalDatabase(const std::string& name,
                                              const std::vector<std::string>& names) {
   for (const std::string& known : names)
-    if (Wide(known).compare(Wide(name), Qt::CaseInsensitive) == 0) return known;
+    if (Latin1Text(known).compare(Latin1Text(name), Qt::CaseInsensitive) == 0) return known;
   return std::nullopt;
 }
 
@@ -82,7 +82,8 @@ constexpr char kHelpEpilog[] =
     "\n"
     "Examples:\n"
     "  vok-cli -d lycos -n 50 -o ~/bread sourdough starter\n"
-    "  vok-cli --config ~/.config/vok/vok.ini --placement top --deadline 300\n";
+    "  vok-cli --config ~/.config/vok/vok.ini --placement top --deadline 300\n"
+    "  vok-cli --import-opensearch opensearch.xml >> ~/.config/vok/services.ini\n";
 
 QCommandLineOption Option(const QStringList& names, const char* description,
                           const char* value_name = nullptr, const char* default_text = nullptr) {
@@ -156,22 +157,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   const QCommandLineOption help =
       Option({QStringLiteral("h"), QStringLiteral("help")}, "Show this help.");
   const QCommandLineOption version = Option({QStringLiteral("version")}, "Show the version.");
+  const QCommandLineOption import_opensearch =
+      Option({QStringLiteral("import-opensearch")},
+             "Print a [service:NAME] section for services.ini made from this search description "
+             "(OpenSearch XML), and run nothing.",
+             "FILE");
   parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
                      page_timeout, bytes_per_page, placement, config});
   const frontend::NetworkCommandLine network;
   network.AddTo(parser);
-  parser.addOptions({quiet, help, version});
+  parser.addOptions({quiet, help, version, import_opensearch});
 
-  QStringList wide;
-  for (const std::string& arg : args) wide << Wide(arg);
-  if (wide.isEmpty()) wide << QLatin1String(kProgramName);
-  if (!parser.parse(wide)) return UsageError(Narrow(parser.errorText()));
+  QStringList arguments;
+  for (const std::string& arg : args) arguments << Latin1Text(arg);
+  if (arguments.isEmpty()) arguments << QLatin1String(kProgramName);
+  if (!parser.parse(arguments)) return UsageError(Latin1Bytes(parser.errorText()));
 
   ParseResult result;
   if (parser.isSet(help)) {
     result.outcome = ParseResult::Outcome::kHelp;
     // The parser names the program by the path it was started with.
-    const std::string help = Narrow(parser.helpText());
+    const std::string help = Latin1Bytes(parser.helpText());
     result.text = "Usage: " + std::string(kProgramName) + " [options] TERM..." +
                   help.substr(std::min(help.find('\n'), help.size())) + kHelpEpilog;
     return result;
@@ -183,14 +189,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
     return result;
   }
 
+  if (parser.isSet(import_opensearch)) {
+    result.outcome = ParseResult::Outcome::kImport;
+    result.text = Latin1Bytes(parser.value(import_opensearch));
+    return result;
+  }
+
   CliOptions& o = result.options;
   const auto text_of = [&](const QCommandLineOption& option) -> std::optional<std::string> {
     if (!parser.isSet(option)) return std::nullopt;
-    return Narrow(parser.value(option));
+    return Latin1Bytes(parser.value(option));
   };
 
   const QStringList terms = parser.positionalArguments();
-  if (!terms.isEmpty()) o.term = Narrow(terms.join(QLatin1Char(' ')));
+  if (!terms.isEmpty()) o.term = Latin1Bytes(terms.join(QLatin1Char(' ')));
 
   if (const auto n = text_of(max_links)) {
     o.max_links = ParseLinkLimit(*n);
@@ -244,7 +256,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
 
   if (const auto where = text_of(placement)) {
     for (int i = 0; i < 2; ++i) {
-      if (Wide(*where).compare(QLatin1String(kPlacementNames[i]), Qt::CaseInsensitive) == 0)
+      if (Latin1Text(*where).compare(QLatin1String(kPlacementNames[i]), Qt::CaseInsensitive) == 0)
         o.placement = i;
     }
     if (!o.placement) return UsageError("--placement is top or bottom, not " + Quoted(*where));
@@ -252,7 +264,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
 
   o.config_path = text_of(config);
   std::string network_error;
-  if (!network.Read(parser, Narrow, &o.network, &network_error)) return UsageError(network_error);
+  if (!network.Read(parser, Latin1Bytes, &o.network, &network_error))
+    return UsageError(network_error);
   // The services -d may name are known once the settings file is.
   if (const auto name = text_of(database)) {
     std::vector<std::string> names = services::BuiltInDatabaseNames();

@@ -51,11 +51,12 @@ using DatabaseNamesFor = std::function<bool(const CliOptions& options,
                                             std::vector<std::string>* names, std::string* error)>;
 
 struct ParseResult {
-  enum class Outcome { kRun, kHelp, kVersion, kUsageError };
+  enum class Outcome { kRun, kHelp, kVersion, kUsageError, kImport };
   Outcome outcome = Outcome::kUsageError;
   CliOptions options;  // filled for kRun
   // kHelp: the usage text; kVersion: the version line; kUsageError: one line
-  // without its line end, beginning with "vok-cli: ".
+  // without its line end, beginning with "vok-cli: "; kImport: the file of
+  // the search description to make a services section of.
   std::string text;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/control_bytes.h"
+#include "platform/display_width.h"
 
 namespace vok::cli {
 namespace {
@@ -66,11 +67,12 @@ void ProgressDisplay::Draw() {
   if (finished_) return;
   pending_.stop();
   // The status holds texts of the run's (the service's name): no byte of
-  // them may drive the terminal.
-  std::string text = platform::EscapeControlBytes(status_());
+  // them may drive the terminal. It is cut by the columns its characters
+  // take, never inside one.
+  std::string text = platform::EscapeForTerminal(status_());
   drawn_columns_ = columns_();
-  if (drawn_columns_ > 0 && text.size() >= static_cast<std::size_t>(drawn_columns_))
-    text.resize(static_cast<std::size_t>(drawn_columns_ - 1));
+  if (drawn_columns_ > 0)
+    text.resize(platform::BytesWithinColumns(text, static_cast<std::size_t>(drawn_columns_ - 1)));
   const std::string line = kEraseLine + text;
   std::fwrite(line.data(), 1, line.size(), terminal_);
   std::fflush(terminal_);

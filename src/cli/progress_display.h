@@ -17,7 +17,8 @@ namespace vok::cli {
 // Redrawing is cheap and happens at most every 100 ms; a change that comes
 // sooner is drawn by a timer, which runs inside the run's network waits.
 //
-// The line is cut to one column less than the terminal is wide, since a
+// The line is cut to one column less than the terminal is wide, by the
+// columns its characters take (a wide one takes two), since a
 // line that wraps cannot be erased in place; the width is read at every
 // draw and looked at every kWidthCheckMs besides, so that a terminal made
 // narrower or wider gets the line drawn again to its new width.

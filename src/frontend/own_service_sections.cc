@@ -9,21 +9,15 @@
 #include "platform/error_record.h"
 #include "platform/whole_number.h"
 #include "services/database_table.h"
+#include "services/query_template.h"
+#include "services/service_format.h"
 
 namespace vok::frontend {
 namespace {
 
-constexpr std::string_view kTermsField = "{terms}";
-
-constexpr std::array<std::string_view, 8> kKeys = {
-    "query",
-    "own_domain",
-    "begin",
-    "end",
-    "next_marker",
-    "offset_parameter",
-    "results_per_page",
-    "first_offset",
+constexpr std::array<std::string_view, 11> kKeys = {
+    "query", "format",      "index_offset",     "page_offset",      "own_domain",   "begin",
+    "end",   "next_marker", "offset_parameter", "results_per_page", "first_offset",
 };
 
 using platform::AsciiLower;
@@ -56,13 +50,13 @@ class ServiceBuilder {
 
   bool Build(services::OwnService* service) {
     service->name = section_.name;
-    if (!Query(service)) return false;
+    if (!Format(service) || !Query(service)) return false;
     service->own_domains = Domains(Value("own_domain"));
     if (service->own_domains.empty()) service->own_domains.push_back(AsciiLower(service->host));
     service->begin_marker = Value("begin");
     service->end_marker = Value("end");
     service->next_marker = Value("next_marker");
-    return NextPage(service);
+    return NextPage(service) && PagingFields(service);
   }
 
  private:
@@ -77,9 +71,25 @@ class ServiceBuilder {
     return false;
   }
 
+  // Markers belong to HTML pages; a feed or a JSON answer names its results
+  // itself.
+  bool Format(services::OwnService* service) {
+    const std::string_view format = Value("format");
+    if (format.empty()) return true;
+    const std::optional<services::ServiceFormat> parsed = services::ParseServiceFormat(format);
+    if (!parsed) return Bad("format", "html, rss, atom or json");
+    service->format = *parsed;
+    if (*parsed == services::ServiceFormat::kHtml) return true;
+    for (const std::string_view key : {"begin", "end", "next_marker"}) {
+      if (!Value(key).empty()) return Bad(key, "it goes with format=html");
+    }
+    return true;
+  }
+
   bool Query(services::OwnService* service) {
     constexpr std::string_view kWhat =
-        "an address that begins with http:// or https:// and holds {terms} after its host";
+        "an address that begins with http:// or https:// and holds {terms} or {searchTerms} "
+        "after its host";
     std::string_view query = Value("query");
     if (query.empty()) {
       error_ = "has no query for [service:" + section_.name + "]";
@@ -93,13 +103,17 @@ class ServiceBuilder {
     net::WebAddress address;
     platform::ErrorRecord reason;
     if (!net::ParseWebAddress(query, &address, &reason)) return Bad("query", reason.text);
-    if (address.host.find(kTermsField) != std::string::npos ||
-        address.target.find(kTermsField) == std::string::npos)
+    if (services::FieldsOf(address.host).terms || !services::FieldsOf(address.target).terms)
       return Bad("query", kWhat);
     service->tls = address.tls;
     service->host = std::move(address.host);
     service->port = address.port;
     service->query_path = std::move(address.target);
+    services::ExpandedQuery expanded;
+    std::string why;
+    if (!services::ExpandQueryTemplate(service->query_path, services::QueryPaging{}, &expanded,
+                                       &why))
+      return Bad("query", why);
     return true;
   }
 
@@ -108,7 +122,6 @@ class ServiceBuilder {
     const std::string_view per_page = Value("results_per_page");
     const std::string_view first = Value("first_offset");
     if (parameter.empty()) {
-      if (!per_page.empty()) return Bad("results_per_page", "it goes with offset_parameter");
       if (!first.empty()) return Bad("first_offset", "it goes with offset_parameter");
       return true;
     }
@@ -128,6 +141,36 @@ class ServiceBuilder {
     service->results_per_page = *step;
     service->first_offset = first_value;
     return true;
+  }
+
+  // A search description's paging fields in the query: {startIndex} and
+  // {count} are stepped by results_per_page, {startPage} by one, from
+  // index_offset and page_offset.
+  bool PagingFields(services::OwnService* service) {
+    const services::NamedFields fields = services::FieldsOf(service->query_path);
+    const bool paged = fields.start_index || fields.start_page;
+    if (paged && !service->next_marker.empty())
+      return Bad("next_marker", "the query's paging fields already say how the next page is found");
+    const std::string_view per_page = Value("results_per_page");
+    if (service->offset_parameter.empty() && !per_page.empty()) {
+      if (!fields.start_index && !fields.count)
+        return Bad("results_per_page", "it goes with offset_parameter, {startIndex} or {count}");
+      const auto step = platform::ParseWholeNumber(per_page);
+      if (!step || *step < 1) return Bad("results_per_page", "a whole number from 1 up");
+      service->results_per_page = *step;
+    }
+    const auto offset = [&](std::string_view key, bool named, std::string_view field,
+                            std::int64_t* into) {
+      const std::string_view text = Value(key);
+      if (text.empty()) return true;
+      if (!named) return Bad(key, "it goes with " + std::string(field) + " in the query");
+      const auto value = platform::ParseWholeNumber(text);
+      if (!value) return Bad(key, "a whole number");
+      *into = *value;
+      return true;
+    };
+    return offset("index_offset", fields.start_index, "{startIndex}", &service->index_offset) &&
+           offset("page_offset", fields.start_page, "{startPage}", &service->page_offset);
   }
 
   const OwnServiceSection& section_;

@@ -23,6 +23,9 @@ HelpForm::HelpForm(QWidget* return_focus, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(TwipsToPixels(7215), TwipsToPixels(4995));
+  // A dialog frame: a title and a close button, nothing that would size it.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   QPalette grey;
   grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

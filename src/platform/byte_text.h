@@ -6,9 +6,10 @@
 
 namespace vok::platform {
 
-// The one conversion between the core's texts, which are bytes handled byte
-// for byte, and Qt's QString, which the controls, dialogs, file names,
-// process errors and settings files of Qt hold.
+// The one conversion vok and vok-cli make between the core's texts, which
+// are bytes handled byte for byte, and Qt's QString, which the controls,
+// dialogs, file names, process, socket and TLS errors and settings files of
+// Qt hold.
 //
 // The bytes are read as UTF-8, and every byte sequence comes back from
 // ToBytes(FromBytes(bytes)) unchanged. A byte that is not part of valid UTF-8

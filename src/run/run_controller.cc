@@ -246,7 +246,7 @@ void RunController::ResultPageLoop(Run& run) {
     run.page_address = fetch.address();
     run.page_reference = fetch.target().path;
 
-    if (!run.entry->extract_links) {
+    if (!run.entry->extract_links && !run.entry->read_links) {
       Log("Internal error - no parse algorithm");
       return;
     }
@@ -257,8 +257,17 @@ void RunController::ResultPageLoop(Run& run) {
         *run.entry, answer.view(), link_counter_, encoded_term_, run.page_reference);
     services::LinkList links;
     links.PackInto(answer.data(), answer.size());
-    const bool extracted = run.entry->extract_links(answer.view(), &links);
+    std::string refusal;
+    const bool extracted = run.entry->read_links
+                               ? run.entry->read_links(answer.view(), &links, &refusal)
+                               : run.entry->extract_links(answer.view(), &links);
     answer.Truncate(links.page_bytes_used());
+    if (!extracted && run.entry->read_links) {
+      env_.transport.LastError().Set(refusal, EBADMSG);
+      if (ResultPageFailed(run, "Failed to get links: ")) return;
+      SetLight(kIdleColour, false);
+      continue;
+    }
     if (!extracted) {
       Log("Internal error - parse algorithm failed");
       Log("Please contact Tervane");

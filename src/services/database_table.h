@@ -15,6 +15,10 @@ inline constexpr std::string_view kWebcrawlerCookie = "61480";
 
 // A link extractor bound to its service (Alta Vista's carries its own domain).
 using LinkExtractor = std::function<bool(std::string_view page, LinkList* links)>;
+// A link extractor that says why a page is none of its service's: on false,
+// *reason holds a sentence that names the fault.
+using CheckedLinkExtractor =
+    std::function<bool(std::string_view page, LinkList* links, std::string* reason)>;
 // A next-page finder; only Webcrawler's uses the counter and the term.
 using NextPageFinder =
     std::function<std::string(std::string_view page, int link_counter, std::string_view term)>;
@@ -54,6 +58,10 @@ struct DatabaseEntry {
   // accepts a connection is the run's host (see GetQueryHost).
   std::vector<std::string> probe_hosts;
   LinkExtractor extract_links;
+  // When set, used in place of extract_links: a page it refuses fails as a
+  // result page that could not be received does, with the reason it gives,
+  // and counts as a failed attempt (the service may have been cut short).
+  CheckedLinkExtractor read_links;
   NextPageFinder find_next;
   // When set, used in place of find_next (see GetNextReference).
   NextReferenceFinder find_next_from;

@@ -1,5 +1,6 @@
 #include "services/html_href.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <utility>
@@ -11,11 +12,11 @@
 namespace vok::services {
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
-
 using platform::AsciiLower;
 using platform::IsWhiteSpace;
 using platform::StartsWithNoCase;
+
+constexpr std::size_t kNone = std::string_view::npos;
 
 std::size_t SkipSpaces(std::string_view text, std::size_t at) {
   while (at < text.size() && IsWhiteSpace(text[at])) ++at;
@@ -69,11 +70,10 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from) {
   return std::nullopt;
 }
 
-std::string AddressOfHref(std::string_view value) {
+std::size_t DecodeHref(std::string_view value, char* out) {
   value = platform::TrimWhiteSpace(value);
   const std::size_t end = value.size();
-  std::string address;
-  address.reserve(end);
+  std::size_t written = 0;
   for (std::size_t at = 0; at < end; ++at) {
     const char c = value[at];
     if (c == '\t' || c == '\r' || c == '\n') continue;
@@ -82,19 +82,25 @@ std::string AddressOfHref(std::string_view value) {
           value.substr(at + 1, std::min(kLongestReference + 1, end - at - 1)).find(';');
       if (semicolon != kNone) {
         if (const auto referenced = ReferencedCharacter(value.substr(at + 1, semicolon))) {
-          address += *referenced;
+          out[written++] = *referenced;
           at += semicolon + 1;
           continue;
         }
       }
     }
-    address += c;
+    out[written++] = c;
   }
+  return written;
+}
+
+std::string AddressOfHref(std::string_view value) {
+  std::string address(value.size(), '\0');
+  address.resize(DecodeHref(value, address.data()));
   return address;
 }
 
-std::string HostOfAddress(std::string_view address) {
-  if (!net::IsWebAddress(address)) return std::string();
+std::string_view HostPartOfAddress(std::string_view address) {
+  if (!net::IsWebAddress(address)) return {};
   std::string_view host_part = address.substr(address.find("//") + 2);
   host_part = host_part.substr(0, std::min(host_part.find_first_of("/?#\\"), host_part.size()));
   if (const std::size_t at = host_part.rfind('@'); at != kNone) host_part.remove_prefix(at + 1);
@@ -102,8 +108,28 @@ std::string HostOfAddress(std::string_view address) {
   std::string_view port;
   // A host part that cannot be read is nobody's own: the link is kept, and
   // its fetch says what is wrong with it.
-  if (!net::ReadHostPort(host_part, &host, &port)) host = host_part;
-  return AsciiLower(host);
+  if (!net::ReadHostPort(host_part, &host, &port)) return host_part;
+  return host;
+}
+
+std::string HostOfAddress(std::string_view address) {
+  return AsciiLower(HostPartOfAddress(address));
+}
+
+OwnDomainFilter::OwnDomainFilter(const std::vector<std::string>& own_domains) {
+  for (const std::string& domain : own_domains) domains_.push_back(AsciiLower(domain));
+}
+
+std::optional<std::string> OwnDomainFilter::Accept(std::string address) const {
+  const std::string host = HostOfAddress(address);
+  const auto in_domain = [&](std::string_view domain) {
+    if (domain.empty() || !std::string_view(host).ends_with(domain)) return false;
+    return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
+  };
+  if (host.empty() || std::any_of(domains_.begin(), domains_.end(), in_domain)) return {};
+  const std::size_t scheme_end = address.find(':');
+  for (std::size_t i = 0; i < scheme_end; ++i) address[i] = AsciiLower(address[i]);
+  return address;
 }
 
 }  // namespace vok::services

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vok::services {
 
@@ -31,11 +32,34 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from);
 // as it is written.
 std::string AddressOfHref(std::string_view value);
 
+// AddressOfHref written to out, which has room for value.size() bytes;
+// returns how many it wrote. Each byte is written no later than the byte it
+// comes from is read, so out may also be value.data() or any place before
+// it in the same text: a value can be decoded where it stands.
+std::size_t DecodeHref(std::string_view value, char* out);
+
 // The host of an absolute http:// or https:// address (scheme in any case),
 // in lower case, without a user name before "@", without the port and
 // without an IPv6 address's brackets, as the fetch reads it (net's
 // ReadHostPort: "http://fe80::1/" is on fe80::1); empty for anything else,
 // and for an address without a host.
 std::string HostOfAddress(std::string_view address);
+
+// The same host as it is written in address, letter case and all.
+std::string_view HostPartOfAddress(std::string_view address);
+
+// The own domains of a service of the user's own, as its links are judged.
+class OwnDomainFilter {
+ public:
+  explicit OwnDomainFilter(const std::vector<std::string>& own_domains);
+  // address with its scheme in lower case, when it is an absolute http:// or
+  // https:// address whose host is none of the domains nor a host under one
+  // ("www.x.test" under "x.test", not "notx.test"), in any letter case;
+  // none otherwise.
+  std::optional<std::string> Accept(std::string address) const;
+
+ private:
+  std::vector<std::string> domains_;  // in lower case
+};
 
 }  // namespace vok::services

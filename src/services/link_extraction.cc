@@ -1,10 +1,10 @@
 #include "services/link_extraction.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/ascii.h"
 #include "services/html_href.h"
+#include "services/own_links.h"
 
 namespace vok::services {
 namespace {
@@ -27,15 +27,31 @@ bool TakeQuotedLink(std::string_view page, std::size_t start, std::string_view* 
   return true;
 }
 
+using platform::AsciiLower;
+
 // The host is domain itself or a host under it ("www.x.test" under "x.test",
-// not "notx.test"); both in lower case.
+// not "notx.test"); host in any letter case, domain in lower case.
 bool InDomain(std::string_view host, std::string_view domain) {
   if (domain.empty() || host.size() < domain.size()) return false;
-  if (!host.ends_with(domain)) return false;
+  if (!platform::EqualsNoCase(host.substr(host.size() - domain.size()), domain)) return false;
   return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
-using platform::AsciiLower;
+// Writes each of the quotes double quotes of the size bytes at text as
+// %22, from the end backwards; text has room for 2 * quotes bytes more.
+void EscapeQuotesInPlace(char* text, std::size_t size, std::size_t quotes) {
+  for (std::size_t from = size, to = size + 2 * quotes; quotes > 0;) {
+    const char c = text[--from];
+    if (c != '"') {
+      text[--to] = c;
+      continue;
+    }
+    text[--to] = '2';
+    text[--to] = '2';
+    text[--to] = '%';
+    --quotes;
+  }
+}
 
 }  // namespace
 
@@ -104,23 +120,42 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
 
   std::vector<std::string> domains;
   for (const std::string& domain : own_domains) domains.push_back(AsciiLower(domain));
-  // Today's result pages link each result two or three times (the title,
-  // the address shown under it, a thumbnail); one fetch is enough.
-  std::unordered_set<std::string> seen;
+  std::string scratch;
   for (auto href = FindHref(part, 0); href; href = FindHref(part, href->end + 1)) {
-    std::string address = AddressOfHref(part.substr(href->begin, href->end - href->begin));
-    const std::string host = HostOfAddress(address);
+    const std::string_view value = part.substr(href->begin, href->end - href->begin);
+    // The closing quote is read; the next search starts after it.
+    const char* const read_end = part.data() + href->end + 1;
+    // Decoded where the list writes its next link, when the list lies in
+    // the page: a link costs no memory of its own however long it is.
+    char* out = links->page_tail(read_end);
+    if (out == nullptr || out > value.data()) {
+      scratch.resize(value.size());
+      out = scratch.data();
+    }
+    std::size_t size = DecodeHref(value, out);
+    const std::string_view host = HostPartOfAddress({out, size});
     if (host.empty() || std::any_of(domains.begin(), domains.end(),
                                     [&](const std::string& d) { return InDomain(host, d); }))
       continue;
-    const std::size_t scheme_end = address.find(':');
-    for (std::size_t i = 0; i < scheme_end; ++i) address[i] = AsciiLower(address[i]);
+    for (std::size_t i = 0; out[i] != ':'; ++i) out[i] = AsciiLower(out[i]);
     // A double quote (from &quot;) ends an entry of the list; in an address
     // it is written %22, as a browser sends it.
-    for (std::size_t at = address.find('"'); at != std::string::npos; at = address.find('"', at))
-      address.replace(at, 1, "%22");
-    if (seen.insert(address).second) links->push_back(std::move(address));
+    if (const auto quotes = static_cast<std::size_t>(std::count(out, out + size, '"'))) {
+      if (out == scratch.data() || out + size + 2 * quotes >= read_end) {
+        std::string escaped(out, size);
+        for (std::size_t at = escaped.find('"'); at != kNone; at = escaped.find('"', at))
+          escaped.replace(at, 1, "%22");
+        links->push_back(escaped, read_end);
+        continue;
+      }
+      EscapeQuotesInPlace(out, size, quotes);
+      size += 2 * quotes;
+    }
+    links->push_back({out, size}, read_end);
   }
+  // Today's result pages link each result two or three times (the title,
+  // the address shown under it, a thumbnail); one fetch is enough.
+  links->DropRepeats();
   return true;
 }
 

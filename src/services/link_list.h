@@ -10,7 +10,8 @@
 namespace vok::services {
 
 // The links found on one result page, in page order, exact bytes. Every
-// entry begins with "http" and holds no double quote; duplicates stay.
+// entry begins with "http" and holds no double quote; duplicates stay until
+// DropRepeats drops them.
 //
 // The list is packed: each link's bytes and then a double quote, one after
 // the other in one run of memory, so that many small links cost what their
@@ -75,6 +76,40 @@ class LinkList {
   // Empties the list; links still go where they went.
   void clear();
   void push_back(std::string_view link);
+
+  // Appends a link the caller made itself out of the page given to
+  // PackInto (decoded, rewritten), while it reads the page in one pass.
+  // read_end points one past the last byte of the page read for this link;
+  // nothing before it is read again. The link and its quote are written
+  // into the page at page_tail(read_end) when they end at or before
+  // read_end: the link may be anywhere (a buffer of the caller's) or stand
+  // there already, built in place. Otherwise, or when the list is not in a
+  // page, it is appended as push_back appends it. Like every link, it holds
+  // no double quote.
+  void push_back(std::string_view link, const char* read_end);
+
+  // Where in the page the next link is written, when the list is in a page
+  // and read_end (as for push_back) lies in it past that place; null
+  // otherwise. The bytes from there up to read_end are the caller's to
+  // build the next link in, its quote after it included.
+  char* page_tail(const char* read_end);
+
+  // Drops every link equal to one before it: the first of each stays, in
+  // page order. Works by 32-bit offsets into the packed bytes, compared
+  // through a hash of each link; no link is copied into a text of its own.
+  //
+  // Packed into a page, call it once the pass over the page is over: the
+  // table then lives in the page's bytes past the links, which the
+  // extraction no longer needs, and the filter takes no memory at all,
+  // however many, long or alike the links are, as long as those bytes hold
+  // five for each link (a link read out of an attribute leaves more than
+  // that behind). Otherwise the table takes five bytes per link, which is
+  // less than the link itself costs in the list.
+  //
+  // How an extractor filters repeats with bounded memory: push_back each
+  // link (push_back(link, read_end) for one it built), then DropRepeats()
+  // when the page has been read. Peak memory is then the page itself.
+  void DropRepeats();
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }

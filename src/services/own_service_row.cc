@@ -2,31 +2,37 @@
 
 #include <utility>
 
-#include "services/link_extraction.h"
+#include "services/feed_links.h"
+#include "services/html_links.h"
+#include "services/json_links.h"
 #include "services/next_page.h"
+#include "services/query_template.h"
 
 namespace vok::services {
 namespace {
 
-constexpr std::string_view kTermsField = "{terms}";
+ExpandedQuery Expand(const OwnService& service) {
+  QueryPaging paging;
+  if (service.results_per_page > 0) paging.count = service.results_per_page;
+  paging.index_offset = service.index_offset;
+  paging.page_offset = service.page_offset;
+  ExpandedQuery expanded;
+  std::string unused;
+  ExpandQueryTemplate(service.query_path, paging, &expanded, &unused);
+  return expanded;
+}
 
-// The row's first query path: "{terms}" becomes the row's "{term}", and
-// every other "{" is written "%7B", which means the same in an address, so
-// that nothing else in the user's address is taken for a field of the row.
-std::string RowTemplate(std::string_view query_path) {
-  std::string path;
-  for (std::size_t at = 0; at < query_path.size();) {
-    if (query_path.compare(at, kTermsField.size(), kTermsField) == 0) {
-      path += "{term}";
-      at += kTermsField.size();
-    } else if (query_path[at] == '{') {
-      path += "%7B";
-      ++at;
-    } else {
-      path += query_path[at++];
-    }
-  }
-  return path;
+// Reads the links of one format, with the reason when a page is none of it.
+template <bool (*Read)(std::string_view, const std::vector<std::string>&, LinkList*, std::string*)>
+void SetReader(const OwnService& service, DatabaseEntry* entry) {
+  entry->read_links = [own_domains = service.own_domains](std::string_view page, LinkList* links,
+                                                          std::string* reason) {
+    return Read(page, own_domains, links, reason);
+  };
+  entry->extract_links = [read = entry->read_links](std::string_view page, LinkList* links) {
+    std::string reason;
+    return read(page, links, &reason);
+  };
 }
 
 }  // namespace
@@ -39,20 +45,44 @@ DatabaseEntry MakeOwnServiceRow(const OwnService& service) {
   entry.query_port = service.port;
   entry.users_own = true;
   entry.modern_requests = true;
-  entry.first_query_path = RowTemplate(service.query_path);
-  entry.extract_links = [own_domains = service.own_domains, begin = service.begin_marker,
-                         end = service.end_marker](std::string_view page, LinkList* links) {
-    return GetOwnServiceLinks(page, own_domains, begin, end, links);
-  };
-  if (!service.offset_parameter.empty()) {
-    entry.find_next_from = [parameter = service.offset_parameter, first = service.first_offset,
-                            step = service.results_per_page](std::string_view,
-                                                             std::string_view reference) {
-      return StepOffset(reference, parameter, first, step);
-    };
-  } else if (!service.next_marker.empty()) {
-    entry.find_next = [marker = service.next_marker](std::string_view page, int, std::string_view) {
-      return GetHrefAfterMarker(page, marker);
+  ExpandedQuery expanded = Expand(service);
+  entry.first_query_path = std::move(expanded.row_path);
+  std::vector<SteppedParameter> stepped = std::move(expanded.stepped);
+  if (!service.offset_parameter.empty())
+    stepped.push_back({service.offset_parameter, service.first_offset, service.results_per_page});
+
+  switch (service.format) {
+    case ServiceFormat::kHtml:
+      entry.extract_links = [own_domains = service.own_domains, begin = service.begin_marker,
+                             end = service.end_marker](std::string_view page, LinkList* links) {
+        return GetHtmlLinks(page, own_domains, begin, end, links);
+      };
+      if (stepped.empty() && !service.next_marker.empty()) {
+        entry.find_next = [marker = service.next_marker](std::string_view page, int,
+                                                         std::string_view) {
+          return GetHrefAfterMarker(page, marker);
+        };
+      }
+      break;
+    case ServiceFormat::kRss:
+    case ServiceFormat::kAtom:
+      SetReader<GetFeedLinks>(service, &entry);
+      if (stepped.empty()) {
+        entry.find_next = [](std::string_view page, int, std::string_view) {
+          return GetFeedNext(page);
+        };
+      }
+      break;
+    case ServiceFormat::kJson:
+      SetReader<GetJsonLinks>(service, &entry);
+      // A metasearch instance numbers its result pages from 1 in "pageno".
+      if (stepped.empty()) stepped.push_back({"pageno", 1, 1});
+      break;
+  }
+  if (!stepped.empty()) {
+    entry.find_next_from = [stepped = std::move(stepped)](std::string_view,
+                                                          std::string_view reference) {
+      return StepParameters(reference, stepped);
     };
   }
   return entry;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/service_format.h"
+
 namespace vok::services {
 
 // A search service of the user's own, as the services settings file
@@ -18,8 +20,11 @@ struct OwnService {
   bool tls = false;
   std::string host;
   int port = 0;
-  // The path and query of the first result page, with "{terms}" where the
-  // encoded search term goes; e.g. "/search?q={terms}".
+  // How the result pages give their links.
+  ServiceFormat format = ServiceFormat::kHtml;
+  // The path and query of the first result page, with "{terms}" (or
+  // "{searchTerms}") where the encoded search term goes, e.g.
+  // "/search?q={terms}", and any of the paging fields of query_template.h.
   std::string query_path;
   // Links to these hosts, or to any host under one of them, are the
   // service's own (or of no interest) and are not fetched.
@@ -28,14 +33,22 @@ struct OwnService {
   // before the first end_marker after it.
   std::string begin_marker;
   std::string end_marker;
-  // The next result page: the first href after next_marker, or the request
-  // with offset_parameter stepped by results_per_page (starting from
-  // first_offset, the value that stands for the first page). Neither: the
-  // service is asked for one page.
+  // The next result page: the request with offset_parameter stepped by
+  // results_per_page (starting from first_offset, the value that stands for
+  // the first page), and the query's paging fields stepped, if it has any;
+  // else, for HTML, the first href after next_marker; for a feed, the next
+  // page the feed names; for JSON, the parameter "pageno" stepped by one
+  // from 1. Else the service is asked for one page.
   std::string next_marker;
   std::string offset_parameter;
   std::int64_t first_offset = 0;
+  // Also the value of the query's {count} and the step of its {startIndex}
+  // (10 when it is 0).
   std::int64_t results_per_page = 0;
+  // The first values of the query's {startIndex} and {startPage}, as a
+  // search description's indexOffset and pageOffset give them.
+  std::int64_t index_offset = 1;
+  std::int64_t page_offset = 1;
 };
 
 // The per-service settings. The built-in defaults name the services'

@@ -1,15 +1,23 @@
 // vok-simulator: a local search service answering the five services'
 // requests, and those of a search service of today, over a corpus
 // directory, for the demo, the tests and the benchmarks.
+#include <unistd.h>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control_bytes.h"
 #include "platform/qt/tls_listener.h"
@@ -42,8 +50,12 @@ constexpr char kUsage[] =
     "  --accept-fault MODE  close or stall every connection as it is accepted\n"
     "  --idle-seconds N     close a connection on which nothing has moved for N\n"
     "                       seconds, a stalled one too (default 120; 0: never)\n"
-    "  --max-connections N  serve at most N clients at a time; the others wait\n"
-    "                       (default 256)\n"
+    "  --max-connections N  serve at most N clients at a time (default 256); a new\n"
+    "                       client takes the place of the longest-idle connection\n"
+    "  --max-connections-per-client N\n"
+    "                       serve at most N at a time to one client address, a\n"
+    "                       new one taking the place of its own longest-idle one\n"
+    "                       (default 64; 0: no such bound)\n"
     "  --log FILE           append each request line to FILE (default stderr),\n"
     "                       control bytes written as \\xHH\n"
     "  --max-seconds N      stop after N seconds (default: run until killed)\n"
@@ -105,78 +117,125 @@ bool SetPageSize(std::string_view value, SimulatorOptions* options) {
   return true;
 }
 
+// An option that takes a value, and what it sets: false for a bad value.
+// A handler runs once for every time its option is given, in order.
+struct ValueOption {
+  const char* name;
+  const char* value_name;
+  std::function<bool(const std::string& value, Arguments* args)> set;
+};
+
+template <typename T>
+std::function<bool(const std::string&, Arguments*)> Number(T Arguments::*field, T least, T most) {
+  return [=](const std::string& value, Arguments* args) {
+    const auto number = ParseNumber<T>(value);
+    if (!number || *number < least || *number > most) return false;
+    args->*field = *number;
+    return true;
+  };
+}
+
+template <typename T>
+std::function<bool(const std::string&, Arguments*)> OptionNumber(T SimulatorOptions::*field,
+                                                                 T least, T most, T scale = 1) {
+  return [=](const std::string& value, Arguments* args) {
+    const auto number = ParseNumber<T>(value);
+    if (!number || *number < least || *number > most) return false;
+    args->options.*field = *number * scale;
+    return true;
+  };
+}
+
+std::function<bool(const std::string&, Arguments*)> Text(std::string SimulatorOptions::*field,
+                                                         bool may_be_empty) {
+  return [=](const std::string& value, Arguments* args) {
+    args->options.*field = value;
+    return may_be_empty || !value.empty();
+  };
+}
+
+std::function<bool(const std::string&, Arguments*)> Text(std::string Arguments::*field) {
+  return [=](const std::string& value, Arguments* args) {
+    args->*field = value;
+    return true;
+  };
+}
+
+constexpr int kDaySeconds = 24 * 3600;
+
+const std::vector<ValueOption>& ValueOptions() {
+  using O = SimulatorOptions;
+  static const std::vector<ValueOption> options = {
+      {"address", "ADDR",
+       [](const std::string& value, Arguments* args) {
+         return args->options.address.setAddress(QString::fromLocal8Bit(value.c_str()));
+       }},
+      {"port", "N", OptionNumber<quint16>(&O::port, 0, 65535)},
+      {"corpus", "DIR", Text(&Arguments::corpus)},
+      {"page-size", "N",
+       [](const std::string& value, Arguments* args) {
+         return SetPageSize(value, &args->options);
+       }},
+      {"pages-host", "HOST", Text(&O::pages_host, false)},
+      {"own-domain", "DOMAIN", Text(&O::own_domain, false)},
+      {"refuse-host", "HOST", Text(&O::refuse_host, true)},
+      {"slow-ms", "N", OptionNumber<int>(&O::slow_ms, 0, std::numeric_limits<int>::max())},
+      {"huge-bytes", "N",
+       OptionNumber<std::uint64_t>(&O::huge_bytes, 0, std::numeric_limits<std::uint64_t>::max())},
+      {"accept-fault", "MODE",
+       [](const std::string& value, Arguments* args) {
+         args->options.accept_fault = vok::simulator::ParseFaultMode(value);
+         return args->options.accept_fault == vok::simulator::FaultMode::kClose ||
+                args->options.accept_fault == vok::simulator::FaultMode::kStall;
+       }},
+      {"idle-seconds", "N", OptionNumber<int>(&O::idle_ms, 0, kDaySeconds, 1000)},
+      {"max-connections", "N",
+       OptionNumber<int>(&O::max_connections, 1, std::numeric_limits<int>::max())},
+      {"max-connections-per-client", "N",
+       OptionNumber<int>(&O::max_connections_per_client, 0, std::numeric_limits<int>::max())},
+      {"cert", "FILE", Text(&Arguments::cert)},
+      {"key", "FILE", Text(&Arguments::key)},
+      {"tls-port", "N", Number<quint16>(&Arguments::tls_port, 0, 65535)},
+      {"log", "FILE", Text(&Arguments::log)},
+      {"max-seconds", "N", Number<int>(&Arguments::max_seconds, 0, kDaySeconds)},
+  };
+  return options;
+}
+
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
 // Returns 0 when the arguments are good, else the exit status.
-int ParseArguments(int argc, char** argv, Arguments* args, bool* help) {
-  SimulatorOptions& o = args->options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view name = argv[i];
-    if (name == "-h" || name == "--help") {
-      *help = true;
-      return 0;
+int ParseArguments(const QStringList& arguments, Arguments* args, bool* help) {
+  QCommandLineParser parser;
+  const QCommandLineOption help_option(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption remote_option(QStringLiteral("allow-remote"));
+  parser.addOption(help_option);
+  parser.addOption(remote_option);
+  for (const ValueOption& option : ValueOptions()) {
+    parser.addOption(QCommandLineOption(QString::fromLatin1(option.name), QString(),
+                                        QString::fromLatin1(option.value_name)));
+  }
+  if (!parser.parse(arguments)) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+      const QString name = unknown.front();
+      return UsageError(std::string("unknown option: ") + (name.size() == 1 ? "-" : "--") +
+                        Local(name));
     }
-    if (name == "--allow-remote") {
-      args->allow_remote = true;
-      continue;
+    return UsageError(Local(parser.errorText()));
+  }
+  if (!parser.positionalArguments().isEmpty())
+    return UsageError("unexpected argument: " + Local(parser.positionalArguments().front()));
+  if (parser.isSet(help_option)) {
+    *help = true;
+    return 0;
+  }
+  args->allow_remote = parser.isSet(remote_option);
+  for (const ValueOption& option : ValueOptions()) {
+    for (const QString& value : parser.values(QString::fromLatin1(option.name))) {
+      if (!option.set(Local(value), args))
+        return UsageError("bad value for --" + std::string(option.name) + ": " + Local(value));
     }
-    if (i + 1 >= argc) return UsageError("unknown option or missing value: " + std::string(name));
-    const std::string value = argv[++i];
-    bool ok = true;
-    if (name == "--address") {
-      ok = o.address.setAddress(QString::fromLocal8Bit(value.c_str()));
-    } else if (name == "--port") {
-      const auto port = ParseNumber<quint16>(value);
-      ok = port.has_value();
-      o.port = port.value_or(0);
-    } else if (name == "--corpus") {
-      args->corpus = value;
-    } else if (name == "--page-size") {
-      ok = SetPageSize(value, &o);
-    } else if (name == "--pages-host") {
-      o.pages_host = value;
-      ok = !value.empty();
-    } else if (name == "--own-domain") {
-      o.own_domain = value;
-      ok = !value.empty();
-    } else if (name == "--refuse-host") {
-      o.refuse_host = value;
-    } else if (name == "--slow-ms") {
-      const auto ms = ParseNumber<int>(value);
-      ok = ms && *ms >= 0;
-      o.slow_ms = ms.value_or(0);
-    } else if (name == "--huge-bytes") {
-      const auto bytes = ParseNumber<std::uint64_t>(value);
-      ok = bytes.has_value();
-      o.huge_bytes = bytes.value_or(0);
-    } else if (name == "--accept-fault") {
-      o.accept_fault = vok::simulator::ParseFaultMode(value);
-      ok = o.accept_fault == vok::simulator::FaultMode::kClose ||
-           o.accept_fault == vok::simulator::FaultMode::kStall;
-    } else if (name == "--idle-seconds") {
-      const auto seconds = ParseNumber<int>(value);
-      ok = seconds && *seconds >= 0 && *seconds <= 24 * 3600;
-      o.idle_ms = seconds.value_or(0) * 1000;
-    } else if (name == "--max-connections") {
-      const auto count = ParseNumber<int>(value);
-      ok = count && *count > 0;
-      o.max_connections = count.value_or(1);
-    } else if (name == "--cert") {
-      args->cert = value;
-    } else if (name == "--key") {
-      args->key = value;
-    } else if (name == "--tls-port") {
-      const auto port = ParseNumber<quint16>(value);
-      ok = port.has_value();
-      args->tls_port = port.value_or(0);
-    } else if (name == "--log") {
-      args->log = value;
-    } else if (name == "--max-seconds") {
-      const auto seconds = ParseNumber<int>(value);
-      ok = seconds && *seconds >= 0 && *seconds <= 24 * 3600;
-      args->max_seconds = seconds.value_or(0);
-    } else {
-      return UsageError("unknown option: " + std::string(name));
-    }
-    if (!ok) return UsageError("bad value for " + std::string(name) + ": " + value);
   }
   if (args->cert.empty() != args->key.empty()) return UsageError("--cert and --key go together");
   return 0;
@@ -188,7 +247,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Arguments args;
   bool help = false;
-  if (const int status = ParseArguments(argc, argv, &args, &help); status != 0) return status;
+  if (const int status = ParseArguments(QCoreApplication::arguments(), &args, &help); status != 0)
+    return status;
   if (help) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -230,8 +290,10 @@ int main(int argc, char** argv) {
     if (each == nullptr) continue;
     // A request line is whatever a client sent: it must not drive the
     // terminal that shows the log, nor split its line.
-    each->SetRequestObserver([log](const std::string& line) {
-      const std::string shown = vok::platform::EscapeControlBytes(line);
+    const bool on_terminal = ::isatty(::fileno(log)) == 1;
+    each->SetRequestObserver([log, on_terminal](const std::string& line) {
+      const std::string shown = on_terminal ? vok::platform::EscapeForTerminal(line)
+                                            : vok::platform::EscapeControlBytes(line);
       std::fwrite(shown.data(), 1, shown.size(), log);
       std::fputc('\n', log);
       std::fflush(log);

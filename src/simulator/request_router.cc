@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "simulator/query_text.h"
+#include "simulator/web_formats.h"
 
 namespace vok::simulator {
 namespace {
@@ -76,15 +77,19 @@ bool ReadSmallPage(const CorpusPage& page, std::string* bytes) {
 
 }  // namespace
 
-std::string HttpHeader(std::string_view status) {
-  return "HTTP/1.0 " + std::string(status) + "\r\nContent-Type: text/html\r\n\r\n";
+std::string HttpHeader(std::string_view status, std::string_view type) {
+  return "HTTP/1.0 " + std::string(status) + "\r\nContent-Type: " + std::string(type) + "\r\n\r\n";
 }
 
 Plan RequestRouter::Route(std::string_view request_line) const {
   const auto path = RequestPath(request_line);
   if (!path || !path->starts_with('/')) return NotFound();
   if (const auto request = ParseServiceRequest(*path, options_.page_sizes)) {
-    return ResultPagePlan(*request);
+    return ResultPagePlan(*request, *path);
+  }
+  if (const auto format = DescriptionFormat(*path)) {
+    return Stream(HttpHeader("200 OK", "application/opensearchdescription+xml") +
+                  BuildDescription(*format, options_.web_host));
   }
   constexpr std::string_view kFaultPrefix = "/fault/";
   if (path->starts_with(kFaultPrefix)) {
@@ -97,7 +102,7 @@ Plan RequestRouter::Route(std::string_view request_line) const {
   return PagePlan(path->substr(1), FaultMode::kNone);
 }
 
-Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
+Plan RequestRouter::ResultPagePlan(const ServiceRequest& request, std::string_view path) const {
   const std::string decoded = DecodeQueryValue(request.raw_term);
   const SearchRequest search = ParseSearchTerm(decoded);
 
@@ -122,14 +127,21 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
   page.own_domain = options_.own_domain;
   page.web_host = options_.web_host;
   page.total = faults.size() + ids.size();
-  page.first_number = request.start + 1;
-  const std::size_t size =
+  std::size_t size =
       std::max<std::size_t>(1, options_.page_sizes[static_cast<std::size_t>(request.service)]);
+  WebQuery web;
+  std::size_t first = request.start;
+  if (request.service == Service::kWeb) {
+    web = ParseWebQuery(path);
+    size = web.count.value_or(size);
+    first = WebStart(web, first, size);
+  }
+  page.page_size = size;
+  page.first_number = first + 1;
   // Written so that no start, however large, wraps around.
-  const std::size_t end = request.start >= page.total
-                              ? page.total
-                              : request.start + std::min(size, page.total - request.start);
-  for (std::size_t i = request.start; i < end; ++i) {
+  const std::size_t end =
+      first >= page.total ? page.total : first + std::min(size, page.total - first);
+  for (std::size_t i = first; i < end; ++i) {
     if (i < faults.size()) {
       page.entries.push_back(faults[i]);
     } else {
@@ -139,6 +151,8 @@ Plan RequestRouter::ResultPagePlan(const ServiceRequest& request) const {
     }
   }
   if (end < page.total) page.next_start = end;
+  if (request.service == Service::kWeb)
+    return FaultPlan(search.answer_fault, BuildWebBody(page, web), WebContentType(web.format));
   return FaultPlan(search.answer_fault, BuildResultBody(page));
 }
 
@@ -158,11 +172,12 @@ Plan RequestRouter::PagePlan(std::string_view name, FaultMode mode) const {
   return FaultPlan(mode, std::move(body));
 }
 
-Plan RequestRouter::FaultPlan(FaultMode mode, std::string body) const {
+Plan RequestRouter::FaultPlan(FaultMode mode, std::string body, std::string_view type) const {
   using D = Plan::Delivery;
+  const std::string header = HttpHeader("200 OK", type);
   switch (mode) {
     case FaultMode::kNone:
-      return Stream(HttpHeader() + body);
+      return Stream(header + body);
     case FaultMode::kClose:
       return Deliver(D::kAbort);
     case FaultMode::kStall:
@@ -170,23 +185,23 @@ Plan RequestRouter::FaultPlan(FaultMode mode, std::string body) const {
     case FaultMode::kEmpty:
       return Deliver(D::kClose);
     case FaultMode::kSlow:
-      return Deliver(D::kDrip, StringSource(HttpHeader() + body));
+      return Deliver(D::kDrip, StringSource(header + body));
     case FaultMode::kReset:
-      return Deliver(D::kReset, StringSource(HttpHeader() + body.substr(0, body.size() / 2)));
+      return Deliver(D::kReset, StringSource(header + body.substr(0, body.size() / 2)));
     case FaultMode::kEndless:
-      return Stream(HttpHeader() + body, EndlessSource(std::string(kBodyFiller)));
+      return Stream(header + body, EndlessSource(std::string(kBodyFiller)));
     case FaultMode::kEndlessHeader:
       return Stream("HTTP/1.0 200 OK\r\n", EndlessSource(std::string(kHeaderFiller)));
     case FaultMode::kBinary:
-      return Stream(HttpHeader() + EveryByte() + body);
+      return Stream(header + EveryByte() + body);
     case FaultMode::kCrOnly:
-      return Stream(WithLineEnds(HttpHeader() + body, true));
+      return Stream(WithLineEnds(header + body, true));
     case FaultMode::kLfOnly:
-      return Stream(WithLineEnds(HttpHeader() + body, false));
+      return Stream(WithLineEnds(header + body, false));
     case FaultMode::kHuge:
-      return Stream(HttpHeader(), FillerSource(std::string(kBodyFiller), options_.huge_bytes));
+      return Stream(header, FillerSource(std::string(kBodyFiller), options_.huge_bytes));
     case FaultMode::kCut:
-      return Stream(HttpHeader() + CutBody(body));
+      return Stream(header + CutBody(body));
   }
   return NotFound();
 }

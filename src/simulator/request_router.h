@@ -43,9 +43,14 @@ struct SimulatorOptions {
   // its answer, holds it no longer. 0: never. Longer than any timeout a
   // client may wait on a stalled answer (the window allows 60 s).
   int idle_ms = 120000;
-  // The most connections served at a time; further clients wait in the
-  // system's queue until one ends.
+  // The most connections served at a time. A client that comes when they
+  // are all open takes the place of the one on which nothing has moved for
+  // longest, so that idle connections never shut a new client out.
   int max_connections = 256;
+  // The most connections served at a time to one client address; a further
+  // one from it takes the place of its own longest-idle one, so that one
+  // client's flood does not push out the others. 0: no such bound.
+  int max_connections_per_client = 64;
 };
 
 // What a connection does with one request.
@@ -62,12 +67,13 @@ struct Plan {
   std::unique_ptr<ByteSource> source;
 };
 
-// "HTTP/1.0 " + status + CR LF + "Content-Type: text/html" + CR LF CR LF.
-std::string HttpHeader(std::string_view status = "200 OK");
+// "HTTP/1.0 " + status + CR LF + "Content-Type: " + type + CR LF CR LF.
+std::string HttpHeader(std::string_view status = "200 OK", std::string_view type = "text/html");
 
 // Turns a request line into what is sent back: a result page for a
-// service's query, a corpus page for "/NAME", a fault for "/fault/MODE/...",
-// 404 for anything else.
+// service's query (the web service's in the format it asks for), a search
+// description for "/opensearch/FORMAT.xml", a corpus page for "/NAME", a
+// fault for "/fault/MODE/...", 404 for anything else.
 class RequestRouter {
  public:
   // corpus and options must outlive the router.
@@ -77,13 +83,14 @@ class RequestRouter {
   Plan Route(std::string_view request_line) const;
 
  private:
-  Plan ResultPagePlan(const ServiceRequest& request) const;
+  // path is the request's, for the web service's format and paging.
+  Plan ResultPagePlan(const ServiceRequest& request, std::string_view path) const;
   // The address of a page of the simulator as service's result pages link
   // it; path begins with "/".
   std::string PageLink(Service service, const std::string& path) const;
   Plan PagePlan(std::string_view name, FaultMode mode) const;
   // The header and body delivered in mode.
-  Plan FaultPlan(FaultMode mode, std::string body) const;
+  Plan FaultPlan(FaultMode mode, std::string body, std::string_view type = "text/html") const;
 
   const Corpus& corpus_;
   const SimulatorOptions& options_;

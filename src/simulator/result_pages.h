@@ -56,6 +56,7 @@ struct ResultPage {
   std::optional<std::size_t> next_start;  // the start of the next page; none on the last
   std::string own_domain;                 // Alta Vista's navigation links stand under it
   std::string web_host;                   // the web service's own links name it
+  std::size_t page_size = 0;              // results per page, as the web service's feeds say
 };
 
 // The body of a result page in the service's own layout: the entries carry

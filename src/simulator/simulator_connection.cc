@@ -19,7 +19,12 @@ constexpr int kResetDelayMs = 100;
 SimulatorConnection::SimulatorConnection(QTcpSocket* socket, const RequestRouter& router,
                                          const SimulatorOptions& options,
                                          const RequestObserver& observer, QObject* parent)
-    : QObject(parent), socket_(socket), router_(router), options_(options), observer_(observer) {
+    : QObject(parent),
+      socket_(socket),
+      router_(router),
+      options_(options),
+      observer_(observer),
+      peer_(socket->peerAddress()) {
   socket_->setParent(this);
   timer_.setSingleShot(false);
   idle_.setSingleShot(true);
@@ -140,6 +145,7 @@ void SimulatorConnection::Reset() {
 }
 
 void SimulatorConnection::Moved() {
+  moved_.start();
   if (options_.idle_ms > 0 && !finished_) idle_.start(options_.idle_ms);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
@@ -26,6 +28,13 @@ class SimulatorConnection : public QObject {
   // Carries out a plan at once, without reading a request (accept faults).
   void Start(Plan plan);
 
+  // How long nothing has moved on the connection, in nanoseconds.
+  qint64 IdleNs() const { return moved_.nsecsElapsed(); }
+  // The client's address, as it was when the connection was accepted.
+  const QHostAddress& peer() const { return peer_; }
+  // Ends the connection at once with a reset, to make room for another.
+  void Evict() { Reset(); }
+
  private:
   void OnReadyRead();
   void Pump();
@@ -40,6 +49,8 @@ class SimulatorConnection : public QObject {
   const RequestRouter& router_;
   const SimulatorOptions& options_;
   const RequestObserver& observer_;
+  QHostAddress peer_;
+  QElapsedTimer moved_;
   std::string request_;
   bool started_ = false;
   bool source_done_ = false;

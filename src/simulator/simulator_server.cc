@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QTcpSocket>
+#include <algorithm>
 
 #include "simulator/simulator_connection.h"
 
@@ -63,15 +64,19 @@ bool SimulatorServer::Listen(std::string* error, bool allow_remote) {
   return true;
 }
 
-// A client is taken only while there is room for it. One that is not stays
-// queued inside the server, which then accepts no further one by itself:
-// it keeps at most one waiting client (see the constructor).
+// A client is taken only while a descriptor is left for it. One that is not
+// stays queued inside the server, which then accepts no further one by
+// itself: it keeps at most one waiting client (see the constructor).
 void SimulatorServer::OnNewConnection() {
-  while (server_.hasPendingConnections() && RoomNow() == Room::kYes) {
+  while (server_.hasPendingConnections() && DescriptorsLeftNow()) {
     QTcpSocket* socket = server_.nextPendingConnection();
+    const QHostAddress peer = socket->peerAddress();
+    MakeRoomFor(peer);
     auto* connection = new SimulatorConnection(socket, router_, options_, observer_, this);
-    ++open_;
-    connect(connection, &QObject::destroyed, this, [this] { OnConnectionEnded(); });
+    open_.push_back(connection);
+    ++accepted_;
+    connect(connection, &QObject::destroyed, this,
+            [this, connection, peer] { OnConnectionEnded(connection, peer); });
     if (options_.accept_fault == FaultMode::kClose) {
       Plan plan;
       plan.delivery = Plan::Delivery::kAbort;
@@ -85,42 +90,76 @@ void SimulatorServer::OnNewConnection() {
   UpdateAccepting();
 }
 
-void SimulatorServer::OnConnectionEnded() {
-  --open_;
+void SimulatorServer::MakeRoomFor(const QHostAddress& peer) {
+  const int per_client = options_.max_connections_per_client;
+  if (per_client > 0 && OpenFrom(peer) >= per_client) {
+    if (!crowded_told_.contains(peer)) {
+      crowded_told_.insert(peer);
+      Notice("connection limit of " + std::to_string(per_client) + " per client reached by " +
+             peer.toString().toStdString() +
+             ": its new connections take the place of its idle ones");
+    }
+    EvictLongestIdle(peer);
+  }
+  if (static_cast<int>(open_.size()) >= options_.max_connections) {
+    if (!full_told_) {
+      full_told_ = true;
+      Notice("connection limit of " + std::to_string(options_.max_connections) +
+             " reached: new clients take the place of idle connections");
+    }
+    EvictLongestIdle(QHostAddress());
+  }
+}
+
+void SimulatorServer::EvictLongestIdle(const QHostAddress& peer) {
+  auto longest = open_.end();
+  for (auto it = open_.begin(); it != open_.end(); ++it) {
+    if (!peer.isNull() && (*it)->peer() != peer) continue;
+    if (longest == open_.end() || (*it)->IdleNs() > (*longest)->IdleNs()) longest = it;
+  }
+  if (longest == open_.end()) return;
+  SimulatorConnection* const evicted = *longest;
+  // It no longer counts from now on; it is deleted a little later.
+  open_.erase(longest);
+  evicted->Evict();
+}
+
+int SimulatorServer::OpenFrom(const QHostAddress& peer) const {
+  int count = 0;
+  for (const SimulatorConnection* connection : open_) count += connection->peer() == peer;
+  return count;
+}
+
+void SimulatorServer::OnConnectionEnded(SimulatorConnection* connection, const QHostAddress& peer) {
+  // An evicted connection was taken off the list when it was evicted.
+  const auto it = std::find(open_.begin(), open_.end(), connection);
+  if (it != open_.end()) open_.erase(it);
+  if (static_cast<int>(open_.size()) < options_.max_connections) full_told_ = false;
+  if (crowded_told_.contains(peer) && OpenFrom(peer) < options_.max_connections_per_client)
+    crowded_told_.remove(peer);
   UpdateAccepting();
 }
 
-SimulatorServer::Room SimulatorServer::RoomNow() const {
-  if (open_ >= options_.max_connections) return Room::kLimitReached;
-  if (!DescriptorsLeft(server_.socketDescriptor())) return Room::kNoDescriptor;
-  return Room::kYes;
+bool SimulatorServer::DescriptorsLeftNow() const {
+  return DescriptorsLeft(server_.socketDescriptor());
 }
 
 void SimulatorServer::UpdateAccepting() {
   if (!server_.isListening()) return;
-  const std::string open = std::to_string(open_);
-  switch (RoomNow()) {
-    case Room::kLimitReached:
-      if (paused_) return;
-      Pause("connection limit of " + std::to_string(options_.max_connections) +
-            " reached: new clients wait until a connection ends");
-      return;
-    case Room::kNoDescriptor:
-      if (paused_) return;
-      Pause("no file descriptor left with " + open +
-            " connections open: new clients wait until one is free");
-      return;
-    case Room::kYes:
-      if (!paused_) return;
-      paused_ = false;
-      Notice("taking new clients again with " + open + " open");
-      server_.resumeAccepting();
-      // The one client the server may hold was announced once already.
-      if (server_.hasPendingConnections())
-        QMetaObject::invokeMethod(
-            this, [this] { OnNewConnection(); }, Qt::QueuedConnection);
-      return;
+  if (!DescriptorsLeftNow()) {
+    if (paused_) return;
+    Pause("no file descriptor left with " + std::to_string(open_.size()) +
+          " connections open: new clients wait until one is free");
+    return;
   }
+  if (!paused_) return;
+  paused_ = false;
+  Notice("taking new clients again with " + std::to_string(open_.size()) + " open");
+  server_.resumeAccepting();
+  // The one client the server may hold was announced once already.
+  if (server_.hasPendingConnections())
+    QMetaObject::invokeMethod(
+        this, [this] { OnNewConnection(); }, Qt::QueuedConnection);
 }
 
 void SimulatorServer::Pause(const std::string& notice) {

@@ -2,10 +2,12 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/tls_listener.h"
 #include "simulator/corpus.h"
@@ -22,17 +24,24 @@ namespace vok::simulator {
 // and the connection is closed after every answer. Answers are written as
 // the peer takes them, never held whole, so a huge or endless body costs
 // bounded memory. A connection on which nothing moves for options.idle_ms is
-// closed, and at most options.max_connections are served at a time.
+// closed, and at most options.max_connections are served at a time, at most
+// options.max_connections_per_client of them to one client address. A new
+// client never waits for room: at either bound it takes the place of the
+// connection (of its own address, at the second) on which nothing has moved
+// for longest, which is reset.
 //
 // Everything runs on the thread that owns the server, in its event loop.
+class SimulatorConnection;
+
 class SimulatorServer : public QObject {
  public:
   // Called with each request line received (the bytes before its first
   // line end), in the order they arrive.
   using RequestObserver = std::function<void(const std::string& request_line)>;
   // Called with a line for the operator when the server stops taking new
-  // clients (the connection limit, or no file descriptor left) and when it
-  // takes them again.
+  // clients (no file descriptor left) and when it takes them again, and
+  // when a bound on connections first makes a new client push out an idle
+  // one (once until the connections fall below it again).
   using NoticeObserver = std::function<void(const std::string& notice)>;
 
   // corpus must outlive the server.
@@ -61,18 +70,26 @@ class SimulatorServer : public QObject {
   void SetNoticeObserver(NoticeObserver observer) { notice_ = std::move(observer); }
 
   const SimulatorOptions& options() const { return options_; }
+  // The connections open now, and all those accepted so far.
+  int open_connections() const { return static_cast<int>(open_.size()); }
+  int accepted() const { return accepted_; }
   // What the web service's result links begin with from now on
   // (SimulatorOptions::web_links): a server learns the port of the TLS one
   // beside it only once that one listens.
   void SetWebLinks(std::string web_links) { options_.web_links = std::move(web_links); }
 
  private:
-  enum class Room { kYes, kLimitReached, kNoDescriptor };
-
   void OnNewConnection();
-  void OnConnectionEnded();
-  // Whether one more client may be taken now.
-  Room RoomNow() const;
+  void OnConnectionEnded(SimulatorConnection* connection, const QHostAddress& peer);
+  // Makes room for one more connection from peer: resets the longest-idle
+  // one where a bound is reached.
+  void MakeRoomFor(const QHostAddress& peer);
+  // Resets the connection on which nothing has moved for longest among
+  // those from peer, or among all when peer is null.
+  void EvictLongestIdle(const QHostAddress& peer);
+  int OpenFrom(const QHostAddress& peer) const;
+  // Whether the process can take one more descriptor for a client now.
+  bool DescriptorsLeftNow() const;
   // Stops taking clients while there is no room for one, and takes them
   // again once there is.
   void UpdateAccepting();
@@ -84,7 +101,12 @@ class SimulatorServer : public QObject {
   platform::TlsListener server_;
   RequestObserver observer_;
   NoticeObserver notice_;
-  int open_ = 0;  // connections accepted and not yet finished
+  // The connections accepted and not yet ended or evicted.
+  std::vector<SimulatorConnection*> open_;
+  int accepted_ = 0;
+  // The bounds already told of: the whole server's, and client addresses'.
+  bool full_told_ = false;
+  QSet<QHostAddress> crowded_told_;
   bool paused_ = false;
   // Looks again now and then: descriptors may be freed, or used up, by
   // something other than a connection.

@@ -1,12 +1,14 @@
 #include "window/browser_button.h"
 
 #include <QObject>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "output/output_paths.h"
+#include "platform/hex_digits.h"
 #include "platform/quoted.h"
-#include "window/browser_selection.h"
 #include "window/main_window.h"
 
 namespace vok::window {
@@ -32,6 +34,10 @@ std::string StartFailureReason(const std::string& path) {
          "that you may run it, or choose another with File > Select Browser.";
 }
 
+// What the button says when no browser is configured.
+constexpr const char* kNoBrowserText =
+    "No browser has been configured.\r\nSee \"File->Browser\" menu.";
+
 }  // namespace
 
 std::string IndexAddressOf(const std::string& page_dir_text, const std::string& index_name_text,
@@ -39,20 +45,37 @@ std::string IndexAddressOf(const std::string& page_dir_text, const std::string& 
   const std::string index = output::IndexPathOf(
       platform::GetFullPath(page_dir_text, style, context), index_name_text, style);
   // A POSIX full path brings its own leading "/" as the third slash.
-  return (style == platform::PathStyle::kPosix ? "file://" : "file:///") + index;
+  std::string address = style == platform::PathStyle::kPosix ? "file://" : "file:///";
+  for (const char c : index) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::strchr("-._~/\\:", c) != nullptr) {
+      address += c;
+    } else {
+      address += '%';
+      platform::AppendHexDigits(byte, &address);
+    }
+  }
+  return address;
 }
-
-std::string OpenUrlItemOf(const std::string& address) { return address + ",,0xFFFFFFFF,0"; }
 
 void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle style,
                         const platform::PathContext& context, platform::ProgramStarter& starter,
-                        platform::DdeClient& dde, platform::Dialogs& dialogs) {
+                        platform::Dialogs& dialogs) {
   const auto show = [&](const std::string& text) {
     dialogs.ShowMessage(text, "Vok", platform::MessageButtons::kOk,
                         platform::MessageIcon::kExclamation);
   };
+  const std::string address =
+      IndexAddressOf(fields.page_dir_text, fields.index_name_text, style, context);
   if (fields.browser_path.empty()) {
-    show("No browser has been configured.\r\nSee \"File->Browser\" menu.");
+    const platform::MessageAnswer answer = dialogs.ShowMessage(
+        std::string(kNoBrowserText) +
+            "\r\n\r\nOpen the index with the desktop's default "
+            "browser?",
+        "Vok", platform::MessageButtons::kYesNo, platform::MessageIcon::kQuestion);
+    std::string error_text;
+    if (answer == platform::MessageAnswer::kYes && !starter.OpenWithDesktop(address, &error_text))
+      show("The desktop's default browser could not be started: " + error_text);
     return;
   }
   if (!IsProgramFile(fields.browser_path)) {
@@ -60,29 +83,23 @@ void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle s
     return;
   }
   std::string error_text;
-  if (!starter.Start(fields.browser_path, &error_text)) {
+  if (!starter.Start(fields.browser_path, {address}, &error_text))
     show(error_text + "\r\n" + StartFailureReason(fields.browser_path));
-    return;
-  }
-  if (ToLowerBytes(fields.browser_path).find("netscape") == std::string::npos) return;
-  const std::string address =
-      IndexAddressOf(fields.page_dir_text, fields.index_name_text, style, context);
-  dde.Request("Netscape", "WWW_OpenURL", OpenUrlItemOf(address), fields.browser_path);
 }
 
 void OpenIndexFromWindow(MainWindow& window, platform::ProgramStarter& starter,
-                         platform::DdeClient& dde, platform::Dialogs& dialogs) {
+                         platform::Dialogs& dialogs) {
   const BrowserLaunchFields fields{window.browser_path(), window.FieldText("PageDirBox"),
                                    window.FieldText("FetchedHtmText")};
   OpenIndexInBrowser(fields, platform::NativePathStyle(), platform::CurrentPathContext(), starter,
-                     dde, dialogs);
+                     dialogs);
 }
 
 void ConnectBrowserButton(MainWindow& window, platform::ProgramStarter& starter,
-                          platform::DdeClient& dde, platform::Dialogs& dialogs) {
-  QObject::connect(
-      &window, &MainWindow::BrowserRequested, &window,
-      [&window, &starter, &dde, &dialogs] { OpenIndexFromWindow(window, starter, dde, dialogs); });
+                          platform::Dialogs& dialogs) {
+  QObject::connect(&window, &MainWindow::BrowserRequested, &window, [&window, &starter, &dialogs] {
+    OpenIndexFromWindow(window, starter, dialogs);
+  });
 }
 
 }  // namespace vok::window

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "platform/contrast.h"
+
 namespace vok::window {
 
 namespace {
@@ -34,6 +36,14 @@ bool IsField(const QWidget* control) {
 
 }  // namespace
 
+platform::Colour CaptionColourOn(platform::Colour background) {
+  // Black reads on the default teal (4.4 : 1) and on every lighter colour;
+  // below 3 : 1 it is hard to read, and white reads better on any such
+  // colour.
+  constexpr platform::Colour kBlack = platform::MakeColour(0, 0, 0);
+  return platform::ContrastRatio(background, kBlack) >= 3.0 ? kBlack : platform::kWhite;
+}
+
 QColor ToQColor(platform::Colour colour) {
   return QColor(platform::RedOf(colour), platform::GreenOf(colour), platform::BlueOf(colour));
 }
@@ -47,15 +57,29 @@ void SetBackground(QWidget* control, platform::Colour colour) {
   // on following its container.
   QPalette palette;
   const QColor qcolour = ToQColor(colour);
+  const QColor text = ToQColor(CaptionColourOn(colour));
   if (IsField(control)) {
     palette.setColor(QPalette::Base, qcolour);
+    // Its text too reads on a dark colour (the log takes the frames').
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, QPalette::Text, text);
     // A list that cannot be typed into is drawn as a button by some styles.
-    if (qobject_cast<QComboBox*>(control) != nullptr) palette.setColor(QPalette::Button, qcolour);
+    if (qobject_cast<QComboBox*>(control) != nullptr) {
+      palette.setColor(QPalette::Button, qcolour);
+      for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
   } else {
     // The role the control fills its rectangle with: the window colour of a
     // frame or a label, the button colour of an option button.
     palette.setColor(control->backgroundRole(), qcolour);
     control->setAutoFillBackground(true);
+    // A caption in black, as the controls are made, unless it would hardly
+    // show on the colour; the disabled text colours stay the container's.
+    // Only the captions' role: the push buttons and the list inside a frame
+    // draw their text with the button colour, on their own light faces.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      palette.setColor(group, QPalette::WindowText, text);
   }
   control->setPalette(palette);
 }

@@ -21,6 +21,10 @@ namespace vok::window {
 // The lists of names below are the whole truth of who takes which colour;
 // the window finds its controls for them once, when it builds them.
 
+// The colour of a caption (a frame's title, a label, an option's text) on
+// background: black, or white where black would hardly show.
+platform::Colour CaptionColourOn(platform::Colour background);
+
 QColor ToQColor(platform::Colour colour);
 platform::Colour FromQColor(const QColor& colour);
 

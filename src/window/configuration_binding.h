@@ -19,8 +19,10 @@ config::ConfigurationRecord ReadConfigurationRecord(MainWindow& window);
 void ApplyConfigurationLine(MainWindow& window, config::ConfigLine line,
                             const config::ConfigurationRecord& record);
 
-// Step 7 of the start-up: loads the file into window line by line and logs
-// the outcome in window's message log.
+// Loads the file into window line by line and logs the outcome in window's
+// message log. The start-up calls it once the defaults are set and before
+// the window is shown, so that a restored size and place are those it opens
+// with.
 void LoadWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files);
 
 // "&Save configuration": writes the window's settings and logs the outcome.

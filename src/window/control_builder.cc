@@ -10,10 +10,10 @@
 
 #include "platform/twips.h"
 #include "window/colours.h"
-#include "window/length_limit.h"
 #include "window/message_view.h"
 #include "window/push_button.h"
 #include "window/state_light.h"
+#include "window/text_entry.h"
 
 namespace vok::window {
 namespace {
@@ -29,6 +29,7 @@ QWidget* Make(const ControlRow& row, QWidget* parent) {
       auto* box = new QLineEdit(parent);
       box->setText(caption);
       SetLengthLimit(box, row.max_length);
+      InstallEntryContextMenu(box);
       return box;
     }
     case ControlKind::kDropDownList: {

@@ -41,7 +41,7 @@ class BuiltControls {
 // Builds the controls of rows under client: each gets its row's name as its
 // object name, its container (a row before it, or client), its caption or
 // text, its rectangle in pixels (15 twips to the pixel), its length limit
-// for typing (LengthLimit) and, unless it draws itself, its background
+// for typing (TextEntry), its own context menu and, unless it draws itself, its background
 // colour.
 BuiltControls BuildControlTable(std::span<const ControlRow> rows, QWidget* client);
 

@@ -19,8 +19,9 @@ using platform::kWhite;
 constexpr ControlRow kControls[] = {
     // name                parent             kind           caption or initial text
     // {left, top, width, height}  max colour (twips; most characters, 0 for no limit)
+    // Ends where the Messages frame begins.
     {"DatabaseFrame",      nullptr,           kFrame,        "",
-     {120, 0, 7695, 4935},     0,   kTeal},
+     {120, 0, 7695, 4920},     0,   kTeal},
 
     {"SearchFrame",        "DatabaseFrame",   kFrame,        "Search",
      {240, 240, 6015, 1335},   0,   kLightGrey},
@@ -75,10 +76,11 @@ constexpr ControlRow kControls[] = {
 
     {"Frame3",             "DatabaseFrame",   kFrame,        "Placement of \"original page\" link",
      {240, 2760, 3135, 855},   0,   kLightGrey},
+    // 240 high, so that the first ends where the second begins.
     {"PlacementOption0",   "Frame3",          kOptionButton, "Top of page",
-     {360, 240, 1575, 255},    0,   kLightGrey},
+     {360, 240, 1575, 240},    0,   kLightGrey},
     {"PlacementOption1",   "Frame3",          kOptionButton, "Bottom of page",
-     {360, 480, 1575, 255},    0,   kLightGrey},
+     {360, 480, 1575, 240},    0,   kLightGrey},
 
     {"Frame1",             "DatabaseFrame",   kFrame,        "Name of \"fetched.htm\" file",
      {3480, 2760, 2775, 855},  0,   kLightGrey},
@@ -133,14 +135,35 @@ constexpr ControlRow kControls[] = {
 };
 // clang-format on
 
-constexpr const char* kTabOrder[] = {
-    "SearchTextBox",    "FromBox",          "ToBox",           "PageDirBox",
-    "PagePrefixBox",    "LinksFollowedBox", "PagesFetchedBox", "DatabaseTimeoutBox",
-    "PageTimeoutBox",   "MaxLinksOption0",  "MaxLinksOption1", "MaxLinksOption2",
-    "MaxLinksOption3",  "MaxLinksOption4",  "MaxLinksOption5", "MaxLinksOption6",
-    "StopButton",       "MessagesTextBox",  "DBComboBox",      "StateLight",
-    "StartButton",      "BrowserButton",    "FetchedHtmText",  "MaxDownText",
-    "PlacementOption0", "PlacementOption1"};
+// As the window is read: container by container, each from top to bottom
+// and, along a row, from left to right. An option group is one stop (Tab
+// enters it at its selected option, the arrow keys move within it); the
+// state light takes no focus (its one action is a click while it is blue).
+constexpr const char* kTabOrder[] = {"DBComboBox",
+                                     "SearchTextBox",
+                                     "MaxLinksOption0",
+                                     "MaxLinksOption1",
+                                     "MaxLinksOption2",
+                                     "MaxLinksOption3",
+                                     "MaxLinksOption4",
+                                     "MaxLinksOption5",
+                                     "MaxLinksOption6",
+                                     "FromBox",
+                                     "ToBox",
+                                     "PageDirBox",
+                                     "PagePrefixBox",
+                                     "PlacementOption0",
+                                     "PlacementOption1",
+                                     "FetchedHtmText",
+                                     "BrowserButton",
+                                     "LinksFollowedBox",
+                                     "PagesFetchedBox",
+                                     "DatabaseTimeoutBox",
+                                     "PageTimeoutBox",
+                                     "MaxDownText",
+                                     "StartButton",
+                                     "StopButton",
+                                     "MessagesTextBox"};
 
 }  // namespace
 

@@ -90,8 +90,16 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
     default:
       break;
   }
+  // A key held with Ctrl (without Alt, which some layouts need for
+  // characters) is a shortcut whatever text the platform gives it.
+  const Qt::KeyboardModifiers held = event.modifiers();
+  if ((held & Qt::ControlModifier) && !(held & Qt::AltModifier)) return std::nullopt;
   const QString text = event.text();
   if (text.isEmpty()) return std::nullopt;
+  // Any other control character comes from a shortcut (Ctrl+V pastes, Ctrl+A
+  // selects, Esc closes): the field carries it out, and whatever text it
+  // brings in goes through the field's entry rule (text_entry.h).
+  if (text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F) return std::nullopt;
   return text.at(0).unicode();
 }
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +27,9 @@
 #include "window/control_builder.h"
 #include "window/key_filters.h"
 #include "window/message_view.h"
+#include "window/option_group_tab.h"
 #include "window/state_light.h"
+#include "window/text_entry.h"
 #include "window/window_icon.h"
 
 namespace vok::window {
@@ -111,6 +114,10 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
       max_links_index_(defaults.max_links_index),
       link_placement_(defaults.link_placement) {
   setObjectName(QStringLiteral("Client"));
+  // Fixed in size: no Maximize button, which could do nothing.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Vok database client  (version " VOK_VERSION ")"));
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
@@ -119,8 +126,10 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
       run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
                           env_.events, env_.path_style, env_.path_context});
 
-  // Start-up steps 1 to 6; the socket was prepared by whoever made the
-  // transport.
+  // The controls in their default state, the first Max Links option and the
+  // first service selected, Start shown, the window placed: everything the
+  // configuration file may change later is set here first. The socket was
+  // prepared by whoever made the transport.
   BuildControls();
   BuildMenus();
   SetTabOrder();
@@ -140,10 +149,20 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-  client_ = new QWidget(this);
+  client_ = new QWidget();
   client_->setObjectName(QStringLiteral("ClientArea"));
   client_->setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-  setCentralWidget(client_);
+  // On a screen too small for the controls (a large scale on a small
+  // screen) the window is as large as the screen, and scroll bars reach the
+  // rest; otherwise none are shown.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("ClientScroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidget(client_);
+  // The window's own background shows through, whatever colour it takes.
+  client_->setAutoFillBackground(false);
+  setCentralWidget(scroller);
   SetBackground(this, background_color_);
   SetDisabledTextColours(client_);
   controls_ = BuildControlTable(MainWindowControls(), client_);
@@ -243,8 +262,10 @@ void MainWindow::InstallFilters() {
   auto start = [this] { RunSearch(); };
   InstallKeyFilter(search_box_, KeyRule::kSearch, search_box_, start);
   InstallKeyFilter(database_box_, KeyRule::kServiceList, search_box_);
-  for (QLineEdit* box : {from_box_, to_box_, database_timeout_box_, page_timeout_box_})
+  for (QLineEdit* box : {from_box_, to_box_, database_timeout_box_, page_timeout_box_}) {
     InstallKeyFilter(box, KeyRule::kDigits, search_box_);
+    SetEntryRule(box, EntryRule::kDigits);
+  }
   for (QLineEdit* box : {page_dir_box_, page_prefix_box_})
     InstallKeyFilter(box, KeyRule::kEnterToSearch, search_box_);
   for (QWidget* display :
@@ -254,6 +275,8 @@ void MainWindow::InstallFilters() {
   InstallTimeoutCap(database_timeout_box_);
   InstallTimeoutCap(page_timeout_box_);
   for (QRadioButton* option : max_links_options_) option->installEventFilter(this);
+  KeepTabOnTheSelectedOption(max_links_group_);
+  KeepTabOnTheSelectedOption(placement_group_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -408,7 +431,10 @@ void MainWindow::SetFieldText(const char* name, const std::string& text) {
   if (auto* box = qobject_cast<QLineEdit*>(controls_.Find(name))) box->setText(FromBytes(text));
 }
 
-void MainWindow::RunSearch() { controller_->RunSearch(); }
+void MainWindow::RunSearch() {
+  controller_->RunSearch();
+  if (env_.run_finished) env_.run_finished(*this);
+}
 
 void MainWindow::RequestStop() { controller_->RequestStop(); }
 

@@ -65,6 +65,9 @@ struct WindowEnvironment {
   // Exit menu and the closing of the window call it after shutting the
   // transport down, possibly from inside a run's wait. Empty: EndProgramNow.
   std::function<void()> end_program{};
+  // Called after every run that Start or Enter began, once it has ended, to
+  // add what the front end knows of it to the log. May be empty.
+  std::function<void(MainWindow&)> run_finished{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the
@@ -142,8 +145,9 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // The outer rectangle of the window in twips, frame included.
   TwipsBox RectTwips() const;
   // Moves and sizes the window so that its outer rectangle, frame included,
-  // is twips (brought onto the screens, see OuterPixelsFor). The window stays
-  // fixed at that outer size, also when it is smaller than the controls need.
+  // is twips (brought onto the screens, see OuterPixelsFor), at least as
+  // large as the controls need and at most as large as the screens. The
+  // window stays fixed at that outer size.
   // A window not shown yet has no frame: its inside is sized again once the
   // window manager has framed it.
   void SetRectTwips(const TwipsBox& twips);
@@ -202,6 +206,14 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // The place of a window placed by the start-up: centred across the
   // screen, its top edge 100 twips below the screen's top.
   QPoint StartPosition() const;
+  // The size inside the frame that shows every control, menu bar included.
+  QSize NaturalSize() const;
+  // Scroll bars on the controls while the window is smaller than
+  // NaturalSize, none otherwise.
+  void ShowScrollBarsWhenCut();
+  // NaturalSize, or less where the screen's free area round the frame the
+  // window has now is smaller.
+  QSize StartSize() const;
 
   WindowEnvironment env_;
   output::PageCounter page_counter_;

@@ -3,7 +3,10 @@
 // fitted again once the window manager has framed it. Both directions speak
 // of the outer window, frame included.
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
 
 #include "platform/twips.h"
 #include "window/main_window.h"
@@ -21,9 +24,32 @@ constexpr int kTopOffsetTwips = 100;
 
 }  // namespace
 
+QSize MainWindow::NaturalSize() const {
+  return QSize(client_->width(), client_->height() + menuBar()->sizeHint().height());
+}
+
+QSize MainWindow::StartSize() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return NaturalSize();
+  const QMargins frame = FrameMargins();
+  const QSize room = screen->availableGeometry().size().shrunkBy(frame);
+  return NaturalSize().boundedTo(room).expandedTo(QSize(1, 1));
+}
+
+void MainWindow::ShowScrollBarsWhenCut() {
+  auto* scroller = qobject_cast<QScrollArea*>(centralWidget());
+  if (scroller == nullptr) return;
+  // Left to the scroll area, a bar it once needed can stay after the window
+  // has grown to hold every control.
+  const QSize natural = NaturalSize();
+  const bool cut = width() < natural.width() || height() < natural.height();
+  const Qt::ScrollBarPolicy policy = cut ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  scroller->setHorizontalScrollBarPolicy(policy);
+  scroller->setVerticalScrollBarPolicy(policy);
+}
+
 void MainWindow::PlaceOnScreen() {
-  adjustSize();
-  setFixedSize(size());
+  setFixedSize(StartSize());
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   // A window not created yet is placed by its frame's corner: the frame's
@@ -39,8 +65,11 @@ QPoint MainWindow::StartPosition() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return frameGeometry().topLeft();
   const QRect area = screen->geometry();
-  return QPoint(area.x() + (area.width() - frameGeometry().width()) / 2,
-                area.y() + TwipsToPixels(kTopOffsetTwips));
+  // A window as tall as the screen's free area starts at its top.
+  const QRect free = screen->availableGeometry();
+  const int top = std::max(free.y(), std::min(area.y() + TwipsToPixels(kTopOffsetTwips),
+                                              free.y() + free.height() - frameGeometry().height()));
+  return QPoint(area.x() + (area.width() - frameGeometry().width()) / 2, top);
 }
 
 QMargins MainWindow::FrameMargins() const {
@@ -57,7 +86,10 @@ void MainWindow::FitFrame() {
   // Where there is no frame, the place a window was given stands.
   const bool framed = !frame.isNull();
   if (wanted_) ApplyWantedRect(wanted_place_pending_ && framed);
-  if (start_place_pending_ && framed) move(StartPosition());
+  if (start_place_pending_ && framed) {
+    setFixedSize(StartSize());
+    move(StartPosition());
+  }
   if (framed) start_place_pending_ = wanted_place_pending_ = false;
 }
 
@@ -67,7 +99,7 @@ void MainWindow::ApplyWantedRect(bool place) {
   const QRect desktop =
       screen != nullptr ? screen->virtualGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
   const QMargins frame = FrameMargins();
-  const QRect outer = OuterPixelsFor(*wanted_, desktop, LeastOuterSize(frame));
+  const QRect outer = OuterPixelsFor(*wanted_, desktop, NaturalSize().grownBy(frame));
   setFixedSize(ClientSizeFor(outer.size(), frame));
   // A move places the frame's corner, whether the window is framed yet or
   // not (it is never created before it is shown).
@@ -77,9 +109,12 @@ void MainWindow::ApplyWantedRect(bool place) {
 bool MainWindow::event(QEvent* event) {
   const bool handled = QMainWindow::event(event);
   switch (event->type()) {
+    case QEvent::Resize:
+      ShowScrollBarsWhenCut();
+      FitFrame();
+      break;
     case QEvent::Show:
     case QEvent::Move:
-    case QEvent::Resize:
       FitFrame();
       break;
     default:

@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextLayout>
@@ -73,6 +75,12 @@ std::string_view MessageView::Line(long long index) const {
   return std::string_view(text_).substr(begin, end - begin - kLineEnd.size());
 }
 
+std::vector<long long> MessageView::LinesShown() const {
+  std::vector<long long> shown;
+  for (const Placed& placed : Arrange()) shown.push_back(placed.laid.line);
+  return shown;
+}
+
 std::vector<long long> MessageView::WholeLinesShown() const {
   std::vector<long long> shown;
   const int bottom = viewport()->height();
@@ -117,16 +125,19 @@ std::vector<MessageView::Placed> MessageView::Arrange() const {
   const int top = kMargin;
   const int bottom = viewport()->height() - kMargin;
 
-  // Upwards from the line at the bottom until the top is covered.
+  // Upwards from the line at the bottom while the lines fit whole: a line
+  // cut at the top of the box would show as half a line. The line at the
+  // bottom is shown even when it is taller than the box.
   const long long anchor = std::clamp<long long>(verticalScrollBar()->value(), 0, count - 1);
   int y = bottom;
   for (long long line = anchor; line >= 0 && y > top; --line) {
     Laid laid = LayOut(line);
+    if (!placed.empty() && y - laid.height < top) break;
     y -= laid.height;
     placed.push_back({std::move(laid), y});
   }
   std::reverse(placed.begin(), placed.end());
-  if (y > top && !placed.empty()) {
+  if (y > top && !placed.empty() && placed.front().laid.line == 0) {
     // The first line was reached with room to spare: show the log from the
     // top, and the lines after the anchor below it.
     const int shift = top - y;
@@ -135,6 +146,7 @@ std::vector<MessageView::Placed> MessageView::Arrange() const {
     for (long long line = anchor + 1; line < count && y < bottom; ++line) {
       Laid laid = LayOut(line);
       const int height = laid.height;
+      if (y + height > bottom) break;
       placed.push_back({std::move(laid), y});
       y += height;
     }
@@ -163,6 +175,12 @@ void MessageView::paintEvent(QPaintEvent*) {
       selections.append(selected);
     }
     p.laid.layout->draw(&painter, QPointF(kMargin, p.top), selections);
+  }
+  // The Tab stop shows that it has the keyboard, as a text box shows its
+  // caret: a dotted line round the text, of the text's colour.
+  if (hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
   }
 }
 
@@ -306,6 +324,16 @@ void MessageView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   ForgetLayouts();
   UpdateScrollBar();
+}
+
+void MessageView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void MessageView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void MessageView::changeEvent(QEvent* event) {

@@ -46,8 +46,10 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   long long line_count() const { return static_cast<long long>(starts_.size()); }
   // The bytes of one line, without its CR LF; index must be below line_count().
   std::string_view Line(long long index) const;
-  // The lines the box shows whole at its present size and scroll position,
-  // top to bottom.
+  // The lines the box shows at its present size and scroll position, top to
+  // bottom; WholeLinesShown those of them it shows whole, which is all of
+  // them but for a single line taller than the box.
+  std::vector<long long> LinesShown() const;
   std::vector<long long> WholeLinesShown() const;
 
   // The selected text, its lines joined by "\n"; empty when nothing is.
@@ -63,6 +65,8 @@ class MessageView : public QAbstractScrollArea, public platform::MessageLog {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -10,9 +10,10 @@ namespace {
 using platform::PixelsToTwips;
 using platform::TwipsToPixels;
 
-// A length held between least and room (least wins when room is smaller).
+// A length held between least and room (room wins when it is smaller), at
+// least a pixel.
 long long Length(int twips, long long least, long long room) {
-  return std::max(std::min<long long>(TwipsToPixels(twips), room), least);
+  return std::max(std::min(std::max<long long>(TwipsToPixels(twips), least), room), 1LL);
 }
 
 // Brings a window of length size that starts at start onto the stretch of
@@ -26,8 +27,8 @@ long long Fit(int twips_start, long long size, long long from, long long room) {
 QRect OuterPixelsFor(const TwipsBox& twips, const QRect& desktop, const QSize& least) {
   const long long room_x = desktop.width();
   const long long room_y = desktop.height();
-  const long long width = Length(twips.width, std::max(least.width(), 1), room_x);
-  const long long height = Length(twips.height, std::max(least.height(), 1), room_y);
+  const long long width = Length(twips.width, least.width(), room_x);
+  const long long height = Length(twips.height, least.height(), room_y);
   const long long left = Fit(twips.left, width, desktop.left(), room_x);
   const long long top = Fit(twips.top, height, desktop.top(), room_y);
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
@@ -37,10 +38,6 @@ QRect OuterPixelsFor(const TwipsBox& twips, const QRect& desktop, const QSize& l
 TwipsBox TwipsOf(const QRect& pixels) {
   return TwipsBox{PixelsToTwips(pixels.x()), PixelsToTwips(pixels.y()),
                   PixelsToTwips(pixels.width()), PixelsToTwips(pixels.height())};
-}
-
-QSize LeastOuterSize(const QMargins& frame) {
-  return QSize(frame.left() + frame.right() + 1, frame.top() + frame.bottom() + 1);
 }
 
 QSize ClientSizeFor(const QSize& outer, const QMargins& frame) {

@@ -11,9 +11,10 @@ namespace vok::window {
 // The outer rectangle of a window, frame included, in pixels for twips:
 // left, top, width and height as lines 1 to 4 of the configuration file
 // give them, made to fit desktop, the rectangle all screens together cover.
-// A size is at most the desktop's and at least least (a window cannot be
-// smaller than its frame), and the window is moved as little as needed to
-// lie on the desktop whole. Any int is taken, the extremes included; no
+// A size is at least least (what the window's controls need) and at most
+// the desktop's, which wins where the desktop is smaller, and never below a
+// pixel; the window is moved as little as needed to lie on the desktop
+// whole. Any int is taken, the extremes included; no
 // arithmetic overflows.
 QRect OuterPixelsFor(const TwipsBox& twips, const QRect& desktop, const QSize& least);
 
@@ -24,7 +25,5 @@ TwipsBox TwipsOf(const QRect& pixels);
 // The size inside frame that makes a window outer large, at least a pixel
 // each way.
 QSize ClientSizeFor(const QSize& outer, const QMargins& frame);
-// The least outer size of a window in frame: the frame round one pixel.
-QSize LeastOuterSize(const QMargins& frame);
 
 }  // namespace vok::window

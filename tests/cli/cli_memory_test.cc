@@ -117,5 +117,63 @@ TEST(CliMemory, ARunOfAThousandLinksKeepsItsMemoryFlat) {
       << "short run " << short_run.max_rss_kb << " KB, long run " << long_run.max_rss_kb << " KB";
 }
 
+// A service of the user's own with a result page of distinct links: the
+// extractor decodes each address into the page's own bytes and filters
+// repeats by offsets into them, so the run's peak is the page's size above
+// that of a tiny page, not a copy of every link and a set of them besides.
+// Each link stands twice, as today's pages give them.
+TEST(CliMemory, ADistinctLinkPageOfAServiceOfOnesOwnCostsItsSize) {
+  constexpr std::size_t kBigPageBytes = 48u * 1024u * 1024u;
+  const auto page_of = [](std::size_t bytes, int port) {
+    const std::string base = " <a href=\"http://pages.test:" + std::to_string(port) + "/p";
+    std::string body;
+    body.reserve(bytes + 256);
+    for (int n = 0; body.size() < bytes; ++n) {
+      const std::string entry = base + std::to_string(n) + "&amp;x\">t</a>";
+      body += entry;
+      body += entry;
+    }
+    return HttpAnswer(body);
+  };
+  // The pages are made when they are asked for: a child started by
+  // posix_spawn shares this process's memory until it runs vok-cli, and
+  // the kernel counts the peak of that memory as the child's own.
+  int port = 0;
+  LoopbackServer server(
+      [&](const std::string& request) {
+        const std::string path = LoopbackServer::PathOf(request);
+        if (path.starts_with("/search?q=big")) return Reply::Answer(page_of(kBigPageBytes, port));
+        if (path.starts_with("/search?q=tiny")) return Reply::Answer(page_of(1024, port));
+        return Reply::Answer(HttpAnswer("<html>a page</html>"));
+      },
+      200000);
+  ASSERT_TRUE(server.Listening());
+  port = server.port();
+
+  TempDir home;
+  const std::string services = home.File("services.ini");
+  WriteFile(services, "[service:Own]\nquery=http://search.test:" + std::to_string(server.port()) +
+                          "/search?q={terms}\n[resolve]\nsearch.test=127.0.0.1\n"
+                          "pages.test=127.0.0.1\n");
+  const auto run = [&](const std::string& term) {
+    return RunToTheEnd(
+        {"--services", services, "-d", "own", "-q", "-n", "1", "-o", home.File(term), term},
+        home.path(), home.File(term + ".log"));
+  };
+  const SpawnedRun tiny_run = run("tiny");
+  const SpawnedRun big_run = run("big");
+
+  ASSERT_TRUE(tiny_run.exited && big_run.exited);
+  EXPECT_TRUE(WIFEXITED(big_run.status) && WEXITSTATUS(big_run.status) == 0);
+  EXPECT_NE(ReadFile(home.File("big.log")).find("\nMaximum number of links followed\n"),
+            std::string::npos);
+  // The page itself, and 8 MB for the answer buffer's step ahead of the
+  // bytes, the allocator and the event loop. A set of the links' own texts
+  // took more than four times the page.
+  const long allowed_kb = static_cast<long>(kBigPageBytes / 1024) + 8 * 1024;
+  EXPECT_LT(big_run.max_rss_kb - tiny_run.max_rss_kb, allowed_kb)
+      << "tiny page " << tiny_run.max_rss_kb << " KB, big page " << big_run.max_rss_kb << " KB";
+}
+
 }  // namespace
 }  // namespace vok::testing

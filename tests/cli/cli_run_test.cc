@@ -257,7 +257,9 @@ TEST_F(CliRunTest, AServiceNotFoundWithoutAServicesFileGetsAHint) {
   EXPECT_EQ(cli.exit_code(), 4);  // "Too many errors"
   EXPECT_EQ(cli.err(),
             "vok-cli: no host of Alta Vista could be found: without a services file Vok asks the "
-            "services' built-in hosts, which are long gone (see SERVICES FILE in man vok-cli)\n");
+            "services' built-in hosts, which are long gone. Start vok-simulator and point Vok at "
+            "it with --resolve or a services.ini, or describe a search service of your own there "
+            "(see SERVICES FILE in man vok-cli)\n");
 }
 
 TEST_F(CliRunTest, StartUpChecksEndWithStatusOne) {

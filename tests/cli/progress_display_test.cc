@@ -60,6 +60,45 @@ TEST(StdoutLog, WritesEveryMessageAsExactlyOneLine) {
   EXPECT_FALSE(log.gone());
 }
 
+// On a terminal, the C1 controls (raw or in UTF-8), the bidirectional
+// overrides and bytes that are not UTF-8 are escapes as well; a pipe or a
+// file gets them as they are.
+TEST(StdoutLog, EscapesWhatWouldDriveATerminalOnlyOnATerminal) {
+  const struct {
+    std::string text;
+    std::string on_terminal;
+    std::string in_a_file;
+  } cases[] = {
+      {"caf\xc3\xa9 \xe6\xa4\x9c", "caf\xc3\xa9 \xe6\xa4\x9c", "caf\xc3\xa9 \xe6\xa4\x9c"},
+      {"csi \x9b"
+       "31m",
+       "csi \\x9B31m",
+       "csi \x9b"
+       "31m"},
+      {"csi \xc2\x9b"
+       "31m \xc2\x85",
+       "csi \\xC2\\x9B31m \\xC2\\x85",
+       "csi \xc2\x9b"
+       "31m \xc2\x85"},
+      {"exe.\xe2\x80\xaetxt \xe2\x81\xa6x\xe2\x81\xa9",
+       "exe.\\xE2\\x80\\xAEtxt \\xE2\\x81\\xA6x\\xE2\\x81\\xA9",
+       "exe.\xe2\x80\xaetxt \xe2\x81\xa6x\xe2\x81\xa9"},
+      {"bad \xe9\xff\xc0\xaf", "bad \\xE9\\xFF\\xC0\\xAF", "bad \xe9\xff\xc0\xaf"},
+      {"c0 \x1b[2J", "c0 \\x1B[2J", "c0 \\x1B[2J"},
+  };
+  for (const bool terminal : {true, false}) {
+    MemoryStream out;
+    StdoutLog log(out.file());
+    log.set_terminal(terminal);
+    std::string expected;
+    for (const auto& c : cases) {
+      log.LogMessage(c.text);
+      expected += (terminal ? c.on_terminal : c.in_a_file) + "\n";
+    }
+    EXPECT_EQ(out.Text(), expected) << (terminal ? "terminal" : "file");
+  }
+}
+
 // A reader that has gone (a closed pipe) is seen at the first message that
 // cannot be written, and at every one after it.
 TEST(StdoutLog, TellsWhenItsReaderHasGone) {
@@ -129,6 +168,44 @@ TEST(ProgressDisplay, FitsItsLineToTheTerminalsWidth) {
   ASSERT_TRUE(testing::LoopbackServer::WaitUntil(
       [&] { return terminal.Text().size() > expected.size(); }, 2000));
   EXPECT_EQ(terminal.Text(), expected + kErase + "Alta Vista: 3 of 10 links");
+}
+
+// A service's name in a script of wide characters is cut by the columns it
+// takes, never inside a character; bytes that would drive the terminal are
+// escapes, four plain characters each, cut like any others.
+TEST(ProgressDisplay, CutsByColumnsNeverInsideACharacter) {
+  const struct {
+    const char* status;
+    int columns;
+    const char* shown;
+  } cases[] = {
+      // Ten wide characters of two columns each, and 19 columns to fill.
+      {"\xe6\xa4\x9c\xe7\xb4\xa2\xe3\x82\xa8\xe3\x83\xb3\xe3\x82\xb8\xe3\x83\xb3\xe3\x81\xae\xe3"
+       "\x83"
+       "\x86\xe3\x82\xb9\xe3\x83\x88: 0 of 10 links",
+       20,
+       "\xe6\xa4\x9c\xe7\xb4\xa2\xe3\x82\xa8\xe3\x83\xb3\xe3\x82\xb8\xe3\x83\xb3\xe3\x81\xae\xe3"
+       "\x83"
+       "\x86\xe3\x82\xb9"},
+      {"caf\xc3\xa9 e\xcc\x81t\xc3\xa9: 1", 10, "caf\xc3\xa9 e\xcc\x81t\xc3\xa9:"},
+      {"a\xe2\x80\xae"
+       "b\x9b"
+       "c",
+       40, "a\\xE2\\x80\\xAEb\\x9Bc"},
+      {"\xc2\x9b"
+       "31m",
+       6, "\\xC2\\"},
+  };
+  for (const auto& c : cases) {
+    MemoryStream terminal;
+    StdoutLog log(terminal.file());
+    ProgressDisplay progress(
+        log, terminal.file(), true, [&] { return std::string(c.status); },
+        [&] { return c.columns; });
+    progress.Changed();
+    EXPECT_EQ(terminal.Text(), std::string(kErase) + c.shown) << c.status;
+    progress.Finish();
+  }
 }
 
 TEST(ProgressDisplay, LeavesALogOnAnotherStreamUntouched) {

@@ -127,11 +127,12 @@ TEST_F(OwnServiceTest, VokCliNamesTheServicesItKnowsAndTheFilesFaults) {
   CliProcess broken({"--services", services_, "apple"}, home_.path());
   ASSERT_TRUE(broken.WaitForExit());
   EXPECT_EQ(broken.exit_code(), 2);
-  EXPECT_EQ(FirstLine(broken.err()), "vok-cli: The services settings file \"" + services_ +
-                                         "\" has a bad value for service:Broken/query: "
-                                         "http://search.vok.test/search (an address that begins "
-                                         "with http:// or https:// and holds {terms} after its "
-                                         "host)");
+  EXPECT_EQ(FirstLine(broken.err()),
+            "vok-cli: The services settings file \"" + services_ +
+                "\" has a bad value for service:Broken/query: "
+                "http://search.vok.test/search (an address that begins "
+                "with http:// or https:// and holds {terms} or {searchTerms} after its "
+                "host)");
   EXPECT_TRUE(sim_.request_lines().empty());
 }
 

@@ -45,18 +45,24 @@ frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_s
   return network;
 }
 
-SmallWeb::SmallWeb()
-    : service_([this](const std::string& request) {
-        const auto found = routes_.find(LoopbackServer::PathOf(request));
-        return found != routes_.end() ? found->second
-                                      : Reply::Answer(HttpAnswer("none", "404 Not Found"));
-      }) {
-  if (service_.Listening())
-    simulator_ =
-        std::make_unique<simulator::testing::RunningSimulator>(WebPages(), WebOptions(port()));
+SmallWeb::SmallWeb() {
+  constexpr int kTries = 20;
+  for (int tries = 0; tries < kTries && !ok(); ++tries) {
+    simulator_.reset();
+    service_ = std::make_unique<LoopbackServer>([this](const std::string& request) {
+      const auto found = routes_.find(LoopbackServer::PathOf(request));
+      return found != routes_.end() ? found->second
+                                    : Reply::Answer(HttpAnswer("none", "404 Not Found"));
+    });
+    if (service_->Listening())
+      simulator_ =
+          std::make_unique<simulator::testing::RunningSimulator>(WebPages(), WebOptions(port()));
+  }
 }
 
-bool SmallWeb::ok() const { return service_.Listening() && simulator_ && simulator_->ok(); }
+bool SmallWeb::ok() const {
+  return service_ && service_->Listening() && simulator_ && simulator_->ok();
+}
 
 void SmallWeb::ServeResults(const Lines& links) {
   Route(kFirstQueryPath, Reply::Answer(HttpAnswer(ResultPageBody("Alta Vista", links))));

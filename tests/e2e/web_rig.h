@@ -46,14 +46,14 @@ class SmallWeb {
  public:
   SmallWeb();
   bool ok() const;
-  int port() const { return service_.port(); }
+  int port() const { return service_->port(); }
 
   // Serves the first Alta Vista result page for "vok" with these links.
   void ServeResults(const Lines& links);
   // Answers path on the service with reply.
   void Route(const std::string& path, const Reply& reply) { routes_[path] = reply; }
 
-  LoopbackServer& service() { return service_; }
+  LoopbackServer& service() { return *service_; }
   simulator::testing::RunningSimulator& simulator() { return *simulator_; }
 
   // Host name -> address for every name of the web; the service host leads
@@ -62,7 +62,10 @@ class SmallWeb {
 
  private:
   std::map<std::string, Reply> routes_;
-  LoopbackServer service_;
+  // The service on 127.0.0.1 and the simulator on 127.0.0.3 share one port
+  // number, which another program may hold on the second address only: the
+  // pair is set up again on another port until both listen.
+  std::unique_ptr<LoopbackServer> service_;
   std::unique_ptr<simulator::testing::RunningSimulator> simulator_;
 };
 

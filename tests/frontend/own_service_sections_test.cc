@@ -113,9 +113,11 @@ TEST(ReadOwnServices, RefusesWhatCannotBeRunAndChangesNothing) {
       {"[service:A]\nquery http://a.test/\n", "a line without \"=\" in [service:A]: query http"},
       {"[service:A]\nquery=ftp://a.test/?q={terms}\n", "service:A/query: ftp://"},
       {"[service:A]\nquery=a.test/?q={terms}\n", "service:A/query"},
-      {"[service:A]\nquery=http://a.test/?q=x\n", "holds {terms} after its host"},
-      {"[service:A]\nquery=http://{terms}.test/\n", "holds {terms} after its host"},
-      {"[service:A]\nquery=http://a.test/#{terms}\n", "holds {terms} after its host"},
+      {"[service:A]\nquery=http://a.test/?q=x\n", "holds {terms} or {searchTerms} after its host"},
+      {"[service:A]\nquery=http://{terms}.test/\n",
+       "holds {terms} or {searchTerms} after its host"},
+      {"[service:A]\nquery=http://a.test/#{terms}\n",
+       "holds {terms} or {searchTerms} after its host"},
       {"[service:A]\nquery=http://a.test/?q={terms} now\n", "no blanks or control bytes"},
       {"[service:A]\nquery=http://a.test:0/?q={terms}\n", "not a number from 1 to 65535"},
       {"[service:A]\nquery=http://a.test:25/?q={terms}\n", "kept for smtp"},
@@ -127,7 +129,7 @@ TEST(ReadOwnServices, RefusesWhatCannotBeRunAndChangesNothing) {
       {"[service:A]\nquery=http://a.test/?q={terms}\n[service:a]\nquery=http://b.test/?{terms}\n",
        "a second service a"},
       {"[service:A]\nquery=http://a.test/?q={terms}\nresults_per_page=10\n",
-       "results_per_page: 10 (it goes with offset_parameter)"},
+       "results_per_page: 10 (it goes with offset_parameter, {startIndex} or {count})"},
       {"[service:A]\nquery=http://a.test/?q={terms}\nfirst_offset=1\n", "first_offset"},
       {"[service:A]\nquery=http://a.test/?q={terms}\noffset_parameter=start\n", "results_per_page"},
       {"[service:A]\nquery=http://a.test/?q={terms}\noffset_parameter=start\nresults_per_page=0\n",
@@ -178,7 +180,8 @@ TEST(LoadServiceSettings, AddsTheServicesOfTheUsersOwn) {
   EXPECT_FALSE(LoadServiceSettings(path, &unchanged, &error));
   EXPECT_EQ(error, "The services settings file \"" + path +
                        "\" has a bad value for service:Mine/query: http://mine.test/ (an address "
-                       "that begins with http:// or https:// and holds {terms} after its host)");
+                       "that begins with http:// or https:// and holds {terms} or {searchTerms} "
+                       "after its host)");
   EXPECT_EQ(unchanged.services.lycos_host, "ly.test");
   EXPECT_EQ(unchanged.services.own_services.size(), 1u);
 }

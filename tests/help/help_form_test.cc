@@ -62,6 +62,9 @@ TEST(HelpForm, OpensCentredWithItsTextReadOnlyAndTheFocusInTheBox) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("VOK Help"));
   EXPECT_EQ(form.size(), QSize(platform::TwipsToPixels(7215), platform::TwipsToPixels(4995)));
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  // A dialog frame: closed, never maximized.
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(form.x(), screen.width() / 2 - form.width() / 2);
   EXPECT_EQ(form.y(), screen.height() / 2 - form.height() / 2);

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/qt/posix_dde_client.h"
 #include "platform/qt/qt_program_starter.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -34,12 +33,15 @@ class ProgramStartTest : public ::testing::Test {
   const std::string record_ = dir_.File("args.txt");
 };
 
-TEST_F(ProgramStartTest, StartsTheProgramWithoutArguments) {
+TEST_F(ProgramStartTest, StartsTheProgramWithItsArgumentsEachWhole) {
   QtProgramStarter starter;
   std::string error_text = "untouched";
-  ASSERT_TRUE(starter.Start(VOK_ARG_RECORDER, &error_text));
+  ASSERT_TRUE(starter.Start(VOK_ARG_RECORDER, {}, &error_text));
   EXPECT_EQ(error_text, "untouched");
   EXPECT_EQ(Recorded(), "0\n");
+  std::filesystem::remove(record_);
+  ASSERT_TRUE(starter.Start(VOK_ARG_RECORDER, {"file:///srv/a,b c/x%20y.htm"}, &error_text));
+  EXPECT_EQ(Recorded(), "1\nfile:///srv/a,b c/x%20y.htm\n");
 }
 
 TEST_F(ProgramStartTest, FailureGivesThePlatformText) {
@@ -48,45 +50,28 @@ TEST_F(ProgramStartTest, FailureGivesThePlatformText) {
   for (const std::string& path : {dir_.File("missing"), dir_.File("not a program")}) {
     QtProgramStarter starter;
     std::string error_text;
-    EXPECT_FALSE(starter.Start(path, &error_text)) << path;
+    EXPECT_FALSE(starter.Start(path, {"file:///x"}, &error_text)) << path;
     EXPECT_FALSE(error_text.empty()) << path;
   }
 }
 
-TEST_F(ProgramStartTest, OpenUrlRequestStartsTheServerProgramWithTheAddress) {
-  PosixDdeClient dde;
-  dde.Request("Netscape", "WWW_OpenURL", "file:///srv/a,b c/fetched.htm,,0xFFFFFFFF,0",
-              VOK_ARG_RECORDER);
-  EXPECT_EQ(Recorded(), "1\nfile:///srv/a,b c/fetched.htm\n");
-}
+TEST_F(ProgramStartTest, TheDesktopsOpenerIsTheXdgOpenOnThePath) {
+  // A recorder named xdg-open stands first on the PATH.
+  const std::string bin = dir_.File("bin");
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(VOK_ARG_RECORDER, bin + "/xdg-open");
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  QtProgramStarter starter;
+  std::string error_text;
+  EXPECT_TRUE(starter.OpenWithDesktop("file:///srv/a%20b/fetched.htm", &error_text));
+  EXPECT_EQ(Recorded(), "1\nfile:///srv/a%20b/fetched.htm\n");
 
-TEST_F(ProgramStartTest, OtherTopicsAndFailedRequestsStartNothing) {
-  // Another topic, no server program, a server program that is not there:
-  // each returns having started nothing. A recorder started by mistake
-  // would write the file its request names.
-  const std::string ignored = dir_.File("ignored.txt");
-  qputenv("VOK_ARG_RECORD", QByteArray::fromStdString(ignored));
-  PosixDdeClient dde;
-  dde.Request("Netscape", "WWW_Activate", "file:///other,,0xFFFFFFFF,0", VOK_ARG_RECORDER);
-  dde.Request("Netscape", "WWW_OpenURL", "file:///none,,0xFFFFFFFF,0", "");
-  dde.Request("Netscape", "WWW_OpenURL", "file:///missing,,0xFFFFFFFF,0", dir_.File("missing"));
-  // The client still works after the failure; by the time the program of
-  // this request has run, one started earlier would have too.
-  qputenv("VOK_ARG_RECORD", QByteArray::fromStdString(record_));
-  dde.Request("Netscape", "WWW_OpenURL", "file:///after,,0xFFFFFFFF,0", VOK_ARG_RECORDER);
-  EXPECT_EQ(Recorded(), "1\nfile:///after\n");
-  EXPECT_FALSE(FileExists(ignored));
-}
-
-TEST(AddressOfOpenUrlItem, DropsTheLastThreeFields) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"file:///srv/out/fetched.htm,,0xFFFFFFFF,0", "file:///srv/out/fetched.htm"},
-      {"file:///a,b/x.htm,,0xFFFFFFFF,0", "file:///a,b/x.htm"},
-      {",,0xFFFFFFFF,0", ""},
-      {"file:///plain", "file:///plain"},
-      {"a,b", "a,b"},
-  };
-  for (const auto& [item, address] : cases) EXPECT_EQ(AddressOfOpenUrlItem(item), address) << item;
+  // Nowhere on the PATH: said so.
+  qputenv("PATH", QByteArray::fromStdString(dir_.File("empty")));
+  EXPECT_FALSE(starter.OpenWithDesktop("file:///x", &error_text));
+  EXPECT_EQ(error_text, "xdg-open was not found on the PATH");
+  qputenv("PATH", path);
 }
 
 }  // namespace

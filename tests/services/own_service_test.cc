@@ -104,6 +104,53 @@ TEST(GetOwnServiceLinks, MarkersNarrowThePartOfThePageSearched) {
   }
 }
 
+// Packed into the page it reads, the extractor decodes each address where
+// the list writes it and filters repeats in the page's free end: the links
+// are those of an extraction into memory of the list's own, and they stay
+// in the page, so a page of links costs no memory beyond its own. Only an
+// address that grows past the bytes it was read from moves them out.
+TEST(GetOwnServiceLinks, PackedIntoThePageKeepsTheLinksThere) {
+  const struct {
+    const char* what;
+    std::string page;
+    LinkList links;
+    bool stays_in_page;
+  } cases[] = {
+      {"decoded, own dropped, repeats dropped",
+       "HTTP/1.0 200 OK\r\n\r\n <a href=\" HTTPS://A.test/x?a=1&amp;b=2\"> <a "
+       "href='http://search.test/own'> <a href=\"https://A.test/x?a=1&#38;b=2\"> <a "
+       "href=\"http://b.test/&quot;q&quot;\"> <a href=\"https://A.test/x?a=1&b=2\">",
+       {"https://A.test/x?a=1&b=2", "http://b.test/%22q%22"},
+       true},
+      {"a raw double quote in single quotes, written %22 in place",
+       "HTTP/1.0 200 OK\r\n\r\n <a href='http://c.test/a\"b'>",
+       {"http://c.test/a%22b"},
+       true},
+      {"a long address, and every other link the same",
+       " <a href='http://l.test/" + std::string(100000, 'x') + "&amp;'>" +
+           std::string(" <a href=\"http://same.test/\">") + " <a href=\"http://same.test/\">" +
+           " <a href=\"http://same.test/\">",
+       {"http://l.test/" + std::string(100000, 'x') + "&", "http://same.test/"},
+       true},
+      {"quotes that outgrow the bytes they came from",
+       " href='http://q.test/\"\"\"\"\"\"'",
+       {"http://q.test/%22%22%22%22%22%22"},
+       false},
+  };
+  for (const auto& c : cases) {
+    LinkList own;
+    EXPECT_TRUE(GetOwnServiceLinks(c.page, {"search.test"}, "", "", &own)) << c.what;
+    EXPECT_EQ(own, c.links) << c.what;
+
+    std::string page = c.page;
+    LinkList packed;
+    packed.PackInto(page.data(), page.size());
+    EXPECT_TRUE(GetOwnServiceLinks(page, {"search.test"}, "", "", &packed)) << c.what;
+    EXPECT_EQ(packed, c.links) << c.what;
+    EXPECT_EQ(packed.page_bytes_used() > 0, c.stays_in_page) << c.what;
+  }
+}
+
 TEST(GetHrefAfterMarker, TakesTheFirstHrefAfterTheMarker) {
   const std::string page =
       "<a href=\"/find?q=x&amp;p=1\">1</a> <a class=\"next\" rel=\"next\" "

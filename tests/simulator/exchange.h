@@ -46,13 +46,17 @@ void RunEvents(int ms);
 // never reads, that a server must not keep for ever. Closes when destroyed.
 class HeldClient {
  public:
-  // receive_buffer, when not 0, is the size of the system's receive buffer.
-  HeldClient(int port, const std::string& request, int receive_buffer = 0);
+  // receive_buffer, when not 0, is the size of the system's receive buffer;
+  // from, when not empty, the loopback address it connects from.
+  HeldClient(int port, const std::string& request, int receive_buffer = 0,
+             const std::string& from = "");
   ~HeldClient() { Close(); }
   HeldClient(const HeldClient&) = delete;
   HeldClient& operator=(const HeldClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  // Sends more of the request; false when it cannot.
+  bool Send(const std::string& bytes);
   // What has arrived so far, without waiting.
   const std::string& ReadNow();
   // Reads, and keeps, what arrives until the server closes or resets the

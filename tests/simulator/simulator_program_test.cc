@@ -1,6 +1,8 @@
 // The vok-simulator program as scripts use it: the port on its first line,
 // the request lines in its log, and its own time bound.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -91,6 +93,70 @@ TEST(SimulatorProgram, PrintsItsPortServesAndLogsRequestLines) {
   EXPECT_EQ(vok::testing::ReadFile(dir.File("requests.log")), logged);
   process.kill();
   EXPECT_TRUE(Finished(process, 5000));
+}
+
+// An option's value follows it as the next word or after "=", and the bound
+// on one client's connections reaches the server: a third connection from
+// this address takes the place of the longest-idle of its two.
+TEST(SimulatorProgram, TakesOptionValuesEitherWayAndBoundsOneClientsConnections) {
+  vok::testing::TempDir dir;
+  vok::testing::WriteFile(dir.File("page.htm"), "<title>T</title>offline reading");
+  QProcess process;
+  process.start(kProgram, Args({"--port=0", "--corpus=" + dir.path(),
+                                "--max-connections-per-client", "2", "--max-seconds=30"}));
+  std::string first_line;
+  ASSERT_TRUE(ReadFirstLine(process, &first_line));
+  ASSERT_TRUE(first_line.starts_with("listening on 127.0.0.1:")) << first_line;
+  const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
+
+  HeldClient oldest(port, "GET /page.htm HTT");
+  HeldClient second(port, "GET /page.htm HTT");
+  ASSERT_TRUE(oldest.connected() && second.connected());
+  const Exchanged third = Get(port, "/page.htm");
+  EXPECT_EQ(BodyOf(third.bytes), "<title>T</title>offline reading");
+  EXPECT_TRUE(oldest.EndedWithin(5000));
+  EXPECT_EQ(oldest.ReadNow(), "");
+  process.kill();
+  EXPECT_TRUE(Finished(process, 5000));
+}
+
+// A request log on a terminal gets the C1 controls and the bidirectional
+// overrides of a request line as escapes too; a file gets them as they
+// came (the test above).
+TEST(SimulatorProgram, EscapesWhatWouldDriveATerminalInItsLog) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  vok::testing::TempDir dir;
+  vok::testing::WriteFile(dir.File("page.htm"), "<title>T</title>");
+  QProcess process;
+  process.start(kProgram, Args({"--corpus", dir.path(), "--log", terminal, "--max-seconds", "30"}));
+  std::string first_line;
+  ASSERT_TRUE(ReadFirstLine(process, &first_line));
+  const int port = std::stoi(first_line.substr(first_line.rfind(':') + 1));
+
+  Get(port,
+      "/\xc2\x9b"
+      "2J\xe2\x80\xae"
+      "a\x9b"
+      "b");
+  std::string shown;
+  const std::string expected = "GET /\\xC2\\x9B2J\\xE2\\x80\\xAEa\\x9Bb HTTP/1.0";
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        return shown.find(expected) != std::string::npos;
+      },
+      5000))
+      << shown;
+  process.kill();
+  EXPECT_TRUE(Finished(process, 5000));
+  ::close(master);
 }
 
 // With a certificate the same service answers over TLS too, on a port of
@@ -204,6 +270,9 @@ TEST(SimulatorProgram, RefusesBadOptionsAndNonLoopbackAddresses) {
       {{"--corpus", dir.path(), "--page-size", "lycos=0"}, 2},
       {{"--corpus", dir.path(), "--accept-fault", "slow"}, 2},
       {{"--no-such-option", "x"}, 2},
+      {{"--corpus", dir.path(), "--max-connections-per-client", "x"}, 2},
+      {{"--corpus", dir.path(), "stray", "--max-seconds", "5"}, 2},
+      {{"--corpus", dir.path(), "--port"}, 2},
       {{"--corpus", dir.File("missing"), "--max-seconds", "5"}, 1},
   };
   for (const auto& [args, status] : cases) {

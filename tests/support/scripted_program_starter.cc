@@ -2,8 +2,17 @@
 
 namespace vok::testing {
 
-bool ScriptedProgramStarter::Start(const std::string& path, std::string* error_text) {
-  started_.push_back(path);
+bool ScriptedProgramStarter::Start(const std::string& path,
+                                   const std::vector<std::string>& arguments,
+                                   std::string* error_text) {
+  started_.push_back({path, arguments});
+  if (!fail_) return true;
+  *error_text = error_text_;
+  return false;
+}
+
+bool ScriptedProgramStarter::OpenWithDesktop(const std::string& address, std::string* error_text) {
+  opened_.push_back(address);
   if (!fail_) return true;
   *error_text = error_text_;
   return false;

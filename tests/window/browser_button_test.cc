@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "support/recording_dde_client.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_program_starter.h"
 #include "support/temp_dir.h"
@@ -29,8 +28,10 @@ class BrowserLaunchTest : public ::testing::Test {
   void Click(const std::string& browser_path, const std::string& page_dir = "/srv/out",
              const std::string& index_name = "fetched.htm") {
     OpenIndexInBrowser({browser_path, page_dir, index_name}, PathStyle::kPosix, context_, starter_,
-                       dde_, dialogs_);
+                       dialogs_);
   }
+
+  using Started = testing::ScriptedProgramStarter::Started;
 
   // The one message box shown, which must carry the program's title, OK and
   // the exclamation icon.
@@ -47,15 +48,36 @@ class BrowserLaunchTest : public ::testing::Test {
   testing::TempDir dir_;
   const PathContext context_{"/home/ann/work", "/home/ann"};
   testing::ScriptedProgramStarter starter_;
-  testing::RecordingDdeClient dde_;
   testing::ScriptedDialogs dialogs_;
 };
 
-TEST_F(BrowserLaunchTest, NoBrowserConfigured) {
-  Click("");
-  EXPECT_EQ(OnlyMessage(), "No browser has been configured.\r\nSee \"File->Browser\" menu.");
+TEST_F(BrowserLaunchTest, NoBrowserConfiguredOffersTheDesktopsDefault) {
+  for (const auto answer : {platform::MessageAnswer::kNo, platform::MessageAnswer::kYes}) {
+    dialogs_.QueueAnswer(answer);
+    Click("", "/srv/my dir#1", "");
+  }
+  ASSERT_EQ(dialogs_.message_calls().size(), 2u);
+  for (const auto& call : dialogs_.message_calls()) {
+    EXPECT_EQ(call.text,
+              "No browser has been configured.\r\nSee \"File->Browser\" menu.\r\n\r\nOpen the "
+              "index with the desktop's default browser?");
+    EXPECT_EQ(call.title, "Vok");
+    EXPECT_EQ(call.buttons, platform::MessageButtons::kYesNo);
+    EXPECT_EQ(call.icon, platform::MessageIcon::kQuestion);
+  }
+  // No: nothing; Yes: the desktop opens the index.
+  EXPECT_EQ(starter_.opened_with_desktop(),
+            std::vector<std::string>{"file:///srv/my%20dir%231/fetched.htm"});
   EXPECT_TRUE(starter_.started().empty());
-  EXPECT_TRUE(dde_.calls().empty());
+
+  // The desktop's opener cannot be started: said so.
+  starter_.FailWith("xdg-open was not found on the PATH");
+  dialogs_.QueueAnswer(platform::MessageAnswer::kYes);
+  Click("");
+  ASSERT_EQ(dialogs_.message_calls().size(), 4u);
+  EXPECT_EQ(dialogs_.message_calls()[3].text,
+            "The desktop's default browser could not be started: xdg-open was not found on the "
+            "PATH");
 }
 
 TEST_F(BrowserLaunchTest, MissingProgram) {
@@ -63,7 +85,6 @@ TEST_F(BrowserLaunchTest, MissingProgram) {
   Click(path);
   EXPECT_EQ(OnlyMessage(), "Could not find browser: \"" + path + "\"");
   EXPECT_TRUE(starter_.started().empty());
-  EXPECT_TRUE(dde_.calls().empty());
 }
 
 TEST_F(BrowserLaunchTest, DirectoryIsNoProgram) {
@@ -84,8 +105,7 @@ TEST_F(BrowserLaunchTest, ProgramThatCannotBeStartedShowsThePlatformTextAndWhy) 
             "execv: Permission denied\r\nThe file is not marked as a program that may be run. "
             "Choose the browser program itself with File > Select Browser, or make this file "
             "executable.");
-  EXPECT_EQ(starter_.started(), std::vector<std::string>{path});
-  EXPECT_TRUE(dde_.calls().empty());
+  EXPECT_EQ(starter_.started(), (std::vector<Started>{{path, {"file:///srv/out/fetched.htm"}}}));
 
   // Marked, and still not one the system runs.
   std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
@@ -98,40 +118,18 @@ TEST_F(BrowserLaunchTest, ProgramThatCannotBeStartedShowsThePlatformTextAndWhy) 
             "Select Browser.");
 }
 
-TEST_F(BrowserLaunchTest, NetscapeInAnyLetterCaseGetsOneRequestForTheIndex) {
-  const std::string path = Program("NETSCAPE/NETSCAPE.EXE");
-  Click(path, "/srv/out", "found.htm");
-  EXPECT_TRUE(dialogs_.message_calls().empty());
-  EXPECT_EQ(starter_.started(), std::vector<std::string>{path});
-  ASSERT_EQ(dde_.calls().size(), 1u);
-  const auto& call = dde_.calls()[0];
-  EXPECT_EQ(call.service, "Netscape");
-  EXPECT_EQ(call.topic, "WWW_OpenURL");
-  EXPECT_EQ(call.item, "file:///srv/out/found.htm,,0xFFFFFFFF,0");
-  EXPECT_EQ(call.server_program, path);
-}
-
-TEST_F(BrowserLaunchTest, TheWholePathIsLookedAt) {
-  // Another browser in a folder named after the one that is asked.
-  const std::string other_in_folder = Program("Netscape Apps/firefox");
-  Click(other_in_folder);
-  EXPECT_EQ(dde_.calls().size(), 1u);
-  // A browser whose names do not contain it is only started.
+TEST_F(BrowserLaunchTest, EveryBrowserIsStartedWithTheIndexAddressReadFromTheFieldsAnew) {
+  const std::string netscape = Program("NETSCAPE/NETSCAPE.EXE");
   const std::string other = Program("bin/navigator");
-  Click(other);
-  EXPECT_EQ(dde_.calls().size(), 1u);
-  EXPECT_EQ(starter_.started(), (std::vector<std::string>{other_in_folder, other}));
+  Click(netscape, "/srv/out", "found.htm");
+  Click(other, "/srv/a", "");
+  Click(other, "/srv/b/", "b.htm");
   EXPECT_TRUE(dialogs_.message_calls().empty());
-}
-
-TEST_F(BrowserLaunchTest, EveryClickStartsTheProgramAgainAndReadsTheFieldsAnew) {
-  const std::string path = Program("netscape");
-  Click(path, "/srv/a", "");
-  Click(path, "/srv/b/", "b.htm");
-  EXPECT_EQ(starter_.started().size(), 2u);
-  ASSERT_EQ(dde_.calls().size(), 2u);
-  EXPECT_EQ(dde_.calls()[0].item, "file:///srv/a/fetched.htm,,0xFFFFFFFF,0");
-  EXPECT_EQ(dde_.calls()[1].item, "file:///srv/b//b.htm,,0xFFFFFFFF,0");
+  EXPECT_EQ(starter_.started(), (std::vector<Started>{
+                                    {netscape, {"file:///srv/out/found.htm"}},
+                                    {other, {"file:///srv/a/fetched.htm"}},
+                                    {other, {"file:///srv/b//b.htm"}},
+                                }));
 }
 
 TEST(IndexAddressOf, PosixAndWindowsForms) {
@@ -149,7 +147,10 @@ TEST(IndexAddressOf, PosixAndWindowsForms) {
       {PathStyle::kPosix, "/srv/out/", "x.htm", "file:///srv/out//x.htm"},
       {PathStyle::kPosix, "out", "x.htm", "file:///home/ann/work/out/x.htm"},
       {PathStyle::kPosix, "", "", "file:///home/ann/work/fetched.htm"},
-      {PathStyle::kPosix, "~/vokout", "a b%.htm", "file:///home/ann/vokout/a b%.htm"},
+      {PathStyle::kPosix, "~/vokout", "a b%.htm", "file:///home/ann/vokout/a%20b%25.htm"},
+      {PathStyle::kPosix, "/srv/my dir#1", "", "file:///srv/my%20dir%231/fetched.htm"},
+      {PathStyle::kPosix, "/srv/q?x=1&y", "", "file:///srv/q%3Fx%3D1%26y/fetched.htm"},
+      {PathStyle::kPosix, "/srv/caf\xc3\xa9", "", "file:///srv/caf%C3%A9/fetched.htm"},
       {PathStyle::kWindows, "c:\\vokout", "", "file:///c:\\vokout\\fetched.htm"},
       {PathStyle::kWindows, "c:\\vokout\\", "f.htm", "file:///c:\\vokout\\\\f.htm"},
       {PathStyle::kWindows, "out", "", "file:///d:\\work\\out\\fetched.htm"},

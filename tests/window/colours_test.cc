@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "platform/contrast.h"
 #include "support/contrast.h"
 #include "window/state_light.h"
 #include "window_rig.h"
@@ -203,6 +204,68 @@ TEST(Colours, CaptionsOfDisabledFramesStayLegible) {
   // The texts in the disabled fields stay readable on white.
   rig.window->SetFieldText("PageDirBox", "/srv/pages");
   EXPECT_GT(DarkestContrast(rig.Find("PageDirBox"), platform::kWhite), kLegible);
+}
+
+TEST(Colours, CaptionsStayReadableOnADarkColour) {
+  constexpr platform::Colour kNavy = platform::MakeColour(0, 0, 128);
+  constexpr platform::Colour kYellow = platform::MakeColour(255, 255, 0);
+  struct Case {
+    const char* menu;
+    platform::Colour picked;
+    std::vector<const char*> captions;  // controls whose text sits on the colour
+  };
+  const Case cases[] = {
+      {"BackgroundMenu", kNavy, {"FileFrame"}},
+      {"BackgroundMenu", kYellow, {"FileFrame"}},
+      {"BackgroundMenu", platform::kTeal, {"FileFrame"}},
+      {"FramesMenu", kNavy, {"SearchFrame", "Labels0", "MaxLinksOption0", "TimeoutsFrame"}},
+      {"FramesMenu", kYellow, {"SearchFrame", "Labels0", "MaxLinksOption0"}},
+  };
+  for (const Case& c : cases) {
+    WindowRig rig;
+    rig.dialogs.QueueColour(c.picked);
+    rig.window->findChild<QAction*>(QLatin1String(c.menu))->trigger();
+    for (const char* name : c.captions) {
+      const QWidget* control = rig.Find(name);
+      const platform::Colour text =
+          FromQColor(control->palette().color(QPalette::Active, QPalette::WindowText));
+      EXPECT_GE(platform::ContrastRatio(text, c.picked), 4.3) << c.menu << " " << name;
+    }
+  }
+  // The push buttons and the list keep their dark text on their light faces.
+  for (const char* name : {"BrowserButton", "StartButton", "DBComboBox"}) {
+    for (const char* menu : {"BackgroundMenu", "FramesMenu"}) {
+      WindowRig dark;
+      dark.dialogs.QueueColour(kNavy);
+      dark.window->findChild<QAction*>(QLatin1String(menu))->trigger();
+      const QPalette& palette = dark.Find(name)->palette();
+      EXPECT_GE(platform::ContrastRatio(FromQColor(palette.color(QPalette::ButtonText)),
+                                        FromQColor(palette.color(QPalette::Button))),
+                4.5)
+          << menu << " " << name;
+    }
+  }
+  // The log's text and a field's read on their colours.
+  struct Field {
+    const char* menu;
+    const char* name;
+  };
+  for (const Field& f : {Field{"FramesMenu", "MessagesTextBox"}, Field{"TextBoxesMenu", "FromBox"},
+                         Field{"TextBoxesMenu", "DBComboBox"}}) {
+    WindowRig dark;
+    dark.dialogs.QueueColour(kNavy);
+    dark.window->findChild<QAction*>(QLatin1String(f.menu))->trigger();
+    const QPalette& palette = dark.Find(f.name)->palette();
+    EXPECT_GE(platform::ContrastRatio(FromQColor(palette.color(QPalette::Text)), kNavy), 4.5)
+        << f.name;
+  }
+  // Disabled captions keep the container's dimmed colour.
+  WindowRig rig;
+  rig.dialogs.QueueColour(kNavy);
+  rig.window->findChild<QAction*>(QStringLiteral("FramesMenu"))->trigger();
+  const QWidget* client = rig.Find("ClientArea");
+  EXPECT_EQ(rig.Find("SearchFrame")->palette().color(QPalette::Disabled, QPalette::WindowText),
+            client->palette().color(QPalette::Disabled, QPalette::WindowText));
 }
 
 }  // namespace

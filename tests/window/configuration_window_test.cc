@@ -16,7 +16,6 @@
 #include "config/configuration_file.h"
 #include "support/changed_configuration.h"
 #include "support/file_size_limit.h"
-#include "support/recording_dde_client.h"
 #include "support/scoped_env.h"
 #include "support/scripted_program_starter.h"
 #include "support/temp_dir.h"
@@ -246,26 +245,27 @@ TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
 
 TEST_F(ConfigurationWindowTest, BrowserButtonOpensTheIndexTheFieldsNameNow) {
   testing::ScriptedProgramStarter starter;
-  testing::RecordingDdeClient dde;
   WindowRig rig;
-  ConnectBrowserButton(*rig.window, starter, dde, rig.dialogs);
+  ConnectBrowserButton(*rig.window, starter, rig.dialogs);
   QPushButton* button = rig.Find<QPushButton>("BrowserButton");
+  rig.window->SetFieldText("PageDirBox", dir_.path() + "/my dir#1/");
+  rig.window->SetFieldText("FetchedHtmText", "");
+  const std::string address = "file://" + dir_.path() + "/my%20dir%231//fetched.htm";
 
+  // None chosen: the desktop's default is offered, and taken.
+  rig.dialogs.QueueAnswer(platform::MessageAnswer::kYes);
   button->click();
   ASSERT_EQ(rig.dialogs.message_calls().size(), 1u);
-  EXPECT_EQ(rig.dialogs.message_calls()[0].text,
-            "No browser has been configured.\r\nSee \"File->Browser\" menu.");
+  EXPECT_EQ(rig.dialogs.message_calls()[0].buttons, platform::MessageButtons::kYesNo);
+  EXPECT_EQ(starter.opened_with_desktop(), std::vector<std::string>{address});
 
-  const std::string program = dir_.File("Netscape");
+  const std::string program = dir_.File("browser");
   testing::WriteFile(program, "program");
   rig.window->set_browser_path(program);
-  rig.window->SetFieldText("PageDirBox", dir_.path() + "/");
-  rig.window->SetFieldText("FetchedHtmText", "");
   button->click();
   EXPECT_EQ(rig.dialogs.message_calls().size(), 1u);
-  EXPECT_EQ(starter.started(), std::vector<std::string>{program});
-  ASSERT_EQ(dde.calls().size(), 1u);
-  EXPECT_EQ(dde.calls()[0].item, "file://" + dir_.path() + "//fetched.htm,,0xFFFFFFFF,0");
+  EXPECT_EQ(starter.started(),
+            (std::vector<testing::ScriptedProgramStarter::Started>{{program, {address}}}));
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST(LengthLimits, HoldForTypingAndPastingButNotForTextTheProgramSets) {
   box->clear();
   QTest::keyClicks(box, QStringLiteral("12"));
   box->home(false);
-  box->insert(QStringLiteral("abcdef"));
-  EXPECT_EQ(rig.window->FieldText("FromBox"), "abc12");
+  box->insert(QStringLiteral("345678"));
+  EXPECT_EQ(rig.window->FieldText("FromBox"), "34512");
   EXPECT_EQ(box->cursorPosition(), 3);
   // Selected text makes room for what replaces it.
   box->selectAll();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <limits>
@@ -20,10 +21,11 @@
 #include "platform/twips.h"
 #include "window/colours.h"
 #include "window/control_table.h"
-#include "window/length_limit.h"
 #include "window/message_view.h"
 #include "window/push_button.h"
+#include "window/start_failure.h"
 #include "window/state_light.h"
+#include "window/text_entry.h"
 #include "window_rig.h"
 
 namespace vok::window {
@@ -90,22 +92,37 @@ TEST(MainWindow, PlacesItselfCentredAcrossTheScreenJustBelowItsTop) {
   EXPECT_LE(std::abs(frame.left() - (screen.width() - frame.width()) / 2), 1)
       << frame.left() << " " << frame.width() << " " << rig.window->width() << " "
       << screen.width();
-  // Fixed in size.
+  // Fixed in size, every control in view without a scroll bar, and no
+  // Maximize button.
   EXPECT_EQ(rig.window->minimumSize(), rig.window->maximumSize());
+  EXPECT_FALSE(rig.window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(rig.window->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(rig.window->windowFlags() & Qt::WindowCloseButtonHint);
+  auto* scroller = rig.Find<QScrollArea>("ClientScroller");
+  EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+  EXPECT_EQ(scroller->viewport()->size(), rig.Find("ClientArea")->size());
 }
 
-TEST(MainWindow, RestoresAnOuterRectangleInTwipsAsItWasEvenBelowWhatTheControlsNeed) {
+TEST(MainWindow, RestoresAnOuterRectangleInTwipsNeverSmallerThanTheControlsNeed) {
   WindowRig rig;
   MainWindow& w = *rig.window;
   const TwipsBox natural = w.RectTwips();
+  const QSize inside = w.size();
   const TwipsBox larger{1500, 300, natural.width + 1500, natural.height + 750};
   w.SetRectTwips(larger);
   EXPECT_EQ(w.RectTwips(), larger);
-  // Smaller than the controls need: restored as saved all the same.
-  const TwipsBox smaller{0, 150, natural.width - 1500, natural.height - 1200};
-  w.SetRectTwips(smaller);
-  EXPECT_EQ(w.RectTwips(), smaller);
-  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+  // Smaller than the controls need, down to nothing (a hand-edited "0 0"):
+  // as large as they need, every control whole.
+  for (const TwipsBox& smaller : {TwipsBox{0, 150, natural.width - 1500, natural.height - 1200},
+                                  TwipsBox{0, 150, 0, 0}, TwipsBox{0, 150, 5000, 4000}}) {
+    w.SetRectTwips(smaller);
+    EXPECT_EQ(w.RectTwips(), (TwipsBox{0, 150, natural.width, natural.height})) << smaller;
+    EXPECT_EQ(w.size(), inside) << smaller;
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    const QWidget* log = rig.Find("MessagesTextBox");
+    EXPECT_TRUE(w.rect().contains(QRect(log->mapTo(&w, QPoint(0, 0)), log->size()))) << smaller;
+  }
 }
 
 TEST(MainWindow, ExtremeRectanglesAreBroughtOntoTheScreens) {
@@ -129,41 +146,107 @@ TEST(MainWindow, ExtremeRectanglesAreBroughtOntoTheScreens) {
   }
 }
 
-TEST(MainWindow, PlacesControlsWhereTheirTwipsSay) {
-  WindowRig rig;
-  struct Case {
-    const char* name;
-    const char* parent;
-    QRect twips;
-  };
-  const Case cases[] = {
-      {"DatabaseFrame", "ClientArea", {120, 0, 7695, 4935}},
-      {"SearchFrame", "DatabaseFrame", {240, 240, 6015, 1335}},
-      {"DBComboBox", "SearchFrame", {720, 360, 2175, 315}},
-      {"SearchTextBox", "SearchFrame", {720, 840, 5055, 285}},
-      {"MaxLinksOption6", "MaxLinksFrame", {120, 1680, 855, 195}},
-      {"ToBox", "SkipLinksFrame", {720, 600, 735, 300}},
-      {"PageDirBox", "WhereFrame", {1080, 240, 2775, 300}},
-      {"StateLight", "DatabaseFrame", {6360, 2280, 1095, 975}},
-      {"PlacementOption1", "Frame3", {360, 480, 1575, 255}},
-      {"FetchedHtmText", "Frame1", {480, 360, 2055, 285}},
-      {"BrowserButton", "DatabaseFrame", {6360, 3360, 1095, 375}},
-      {"Labels6", "StatisticsFrame", {120, 720, 1335, 255}},
-      {"PageTimeoutBox", "TimeoutsFrame", {1080, 720, 495, 285}},
-      {"MaxDownText", "Frame2", {120, 480, 1215, 285}},
-      {"StartButton", "DatabaseFrame", {6360, 3840, 1095, 975}},
-      {"StopButton", "DatabaseFrame", {6360, 3840, 1095, 975}},
-      {"FileFrame", "ClientArea", {120, 4920, 7695, 1095}},
-      {"MessagesTextBox", "FileFrame", {240, 240, 7215, 735}},
-  };
-  for (const Case& c : cases) {
-    QWidget* control = rig.Find(c.name);
-    ASSERT_NE(control, nullptr) << c.name;
-    EXPECT_EQ(control->parentWidget()->objectName(), QLatin1String(c.parent)) << c.name;
-    EXPECT_EQ(control->geometry(),
-              TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()))
-        << c.name;
+// The controls of the table the window shows now.
+std::vector<QWidget*> ShownControls(const WindowRig& rig) {
+  std::vector<QWidget*> shown;
+  for (const ControlRow& row : MainWindowControls()) {
+    QWidget* control = rig.Find(row.name);
+    if (control != nullptr && control->isVisibleTo(rig.window.get())) shown.push_back(control);
   }
+  return shown;
+}
+
+TEST(MainWindow, EveryControlLiesInsideItsContainerAndOnNoOther) {
+  WindowRig rig;
+  for (const bool running : {false, true}) {
+    rig.window->SetRunning(running);
+    const std::vector<QWidget*> shown = ShownControls(rig);
+    for (QWidget* control : shown) {
+      const std::string name = control->objectName().toStdString();
+      EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()))
+          << name << " sticks out of " << control->parentWidget()->objectName().toStdString();
+      for (QWidget* other : shown) {
+        if (other == control || other->parentWidget() != control->parentWidget()) continue;
+        EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+            << name << " lies on " << other->objectName().toStdString() << " (running " << running
+            << ")";
+      }
+    }
+  }
+}
+
+// Where a person reading the window meets control: the place of each of its
+// containers within the next, from the outermost down, and then its own,
+// each as (top, left), so that containers are read one after the other,
+// each from top to bottom and along a row from left to right.
+std::vector<std::pair<int, int>> ReadingPlace(QWidget* control, QWidget* client) {
+  std::vector<std::pair<int, int>> place;
+  for (QWidget* w = control; w != client && w != nullptr; w = w->parentWidget())
+    place.insert(place.begin(), {w->y(), w->x()});
+  return place;
+}
+
+// The controls Tab should reach, in reading order: those shown and enabled
+// that take the focus by Tab, an option group once, at its selected option.
+std::vector<std::string> ExpectedStops(const WindowRig& rig) {
+  QWidget* client = rig.Find("ClientArea");
+  std::vector<QWidget*> stops;
+  for (QWidget* control : ShownControls(rig)) {
+    if (!control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus)) continue;
+    if (auto* option = qobject_cast<QRadioButton*>(control);
+        option != nullptr && !option->isChecked())
+      continue;
+    stops.push_back(control);
+  }
+  std::stable_sort(stops.begin(), stops.end(), [client](QWidget* a, QWidget* b) {
+    return ReadingPlace(a, client) < ReadingPlace(b, client);
+  });
+  std::vector<std::string> names;
+  for (QWidget* stop : stops) names.push_back(stop->objectName().toStdString());
+  return names;
+}
+
+// The controls key reaches from first on, pressed until the focus is back
+// at first (at most limit presses).
+std::vector<std::string> Walk(QWidget* first, Qt::Key key, int limit = 60) {
+  std::vector<std::string> names;
+  first->setFocus(Qt::OtherFocusReason);
+  QWidget* at = first;
+  do {
+    names.push_back(at->objectName().toStdString());
+    QTest::keyClick(at, key);
+    at = QApplication::focusWidget();
+  } while (at != nullptr && at != first && --limit > 0);
+  return names;
+}
+
+TEST(MainWindow, TabReachesEveryControlOnceInTheOrderTheWindowIsRead) {
+  WindowRig rig;
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  // Options other than the first selected: the group is entered there.
+  rig.window->SetMaxLinksIndex(3);
+  rig.window->SetLinkPlacement(0);
+  for (const bool running : {false, true}) {
+    SCOPED_TRACE(running ? "running" : "idle");
+    rig.window->SetRunning(running);
+    const std::vector<std::string> expected = ExpectedStops(rig);
+    ASSERT_GT(expected.size(), 3u);
+    QWidget* first = rig.Find(expected.front().c_str());
+    EXPECT_EQ(Walk(first, Qt::Key_Tab), expected);
+    // Shift+Tab goes the same way back.
+    std::vector<std::string> back = Walk(first, Qt::Key_Backtab);
+    std::reverse(back.begin() + 1, back.end());
+    EXPECT_EQ(back, expected);
+  }
+  // Idle, every field one types into is among them.
+  rig.window->SetRunning(false);
+  const std::vector<std::string> idle = ExpectedStops(rig);
+  for (const char* field :
+       {"SearchTextBox", "FromBox", "ToBox", "PageDirBox", "PagePrefixBox", "FetchedHtmText",
+        "DatabaseTimeoutBox", "PageTimeoutBox", "MaxDownText", "DBComboBox", "MaxLinksOption3",
+        "PlacementOption0", "StartButton", "BrowserButton", "MessagesTextBox"})
+    EXPECT_NE(std::find(idle.begin(), idle.end(), field), idle.end()) << field;
 }
 
 // The control a row's kind builds, and the caption or text it shows.
@@ -301,29 +384,6 @@ TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
     }
   }
   EXPECT_TRUE(menus[2]->menu()->actions()[1]->isSeparator());
-}
-
-TEST(MainWindow, TabGoesThroughTheFieldsInTheDesignedOrder) {
-  WindowRig rig;
-  const char* order[] = {
-      "SearchTextBox",    "FromBox",          "ToBox",           "PageDirBox",
-      "PagePrefixBox",    "LinksFollowedBox", "PagesFetchedBox", "DatabaseTimeoutBox",
-      "PageTimeoutBox",   "MaxLinksOption0",  "MaxLinksOption1", "MaxLinksOption2",
-      "MaxLinksOption3",  "MaxLinksOption4",  "MaxLinksOption5", "MaxLinksOption6",
-      "StopButton",       "MessagesTextBox",  "DBComboBox",      "StateLight",
-      "StartButton",      "BrowserButton",    "FetchedHtmText",  "MaxDownText",
-      "PlacementOption0", "PlacementOption1"};
-  // The focus chain holds the named controls in this order.
-  std::vector<std::string> chain;
-  QWidget* first = rig.Find("SearchTextBox");
-  QWidget* w = first;
-  do {
-    const std::string name = w->objectName().toStdString();
-    for (const char* wanted : order)
-      if (name == wanted) chain.push_back(name);
-    w = w->nextInFocusChain();
-  } while (w != first);
-  EXPECT_EQ(chain, std::vector<std::string>(std::begin(order), std::end(order)));
 }
 
 TEST(MainWindow, RunningStateSwapsStartAndStopAndDisablesExactlyTheInputFrames) {
@@ -470,6 +530,17 @@ TEST(MainWindow, AboutShowsTheNoticeInAnOkBoxWithoutIcon) {
   // Three lines separated by CR LF.
   EXPECT_EQ(std::count(call.text.begin(), call.text.end(), '\n'), 2);
   EXPECT_NE(call.text.find("\r\n"), std::string::npos);
+}
+
+TEST(StartFailure, IsShownInAMessageBoxAsWellAsOnStandardError) {
+  testing::ScriptedDialogs dialogs;
+  ShowStartFailure("the services file \"x.ini\" names no host", dialogs);
+  ASSERT_EQ(dialogs.message_calls().size(), 1u);
+  const auto& call = dialogs.message_calls()[0];
+  EXPECT_EQ(call.text, "the services file \"x.ini\" names no host");
+  EXPECT_EQ(call.title, "Vok");
+  EXPECT_EQ(call.buttons, platform::MessageButtons::kOk);
+  EXPECT_EQ(call.icon, platform::MessageIcon::kExclamation);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -103,6 +104,41 @@ TEST(MessageView, SelectsWithTheMouseAndCopiesWithoutBecomingEditable) {
   EXPECT_EQ(log->SelectedText(), QStringLiteral("Connecting with host\ncaf\u00e9 found"));
   QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(log->SelectedText(), QStringLiteral("Connecting with host\ncaf\u00e9 found"));
+}
+
+TEST(MessageView, ShowsWholeLinesOnlyAtTheEndAndWhenScrolledBack) {
+  MessageView view;
+  view.resize(481, 49);  // the window's box
+  view.show();
+  for (int i = 0; i < 10; ++i) view.LogMessage("line " + std::to_string(i));
+  for (const int bottom : {9, 5, 2}) {
+    view.verticalScrollBar()->setValue(bottom);
+    const std::vector<long long> shown = view.LinesShown();
+    ASSERT_FALSE(shown.empty()) << bottom;
+    EXPECT_EQ(shown, view.WholeLinesShown()) << bottom;
+    // Near the top the log is shown from its first line, as a text box is.
+    EXPECT_GE(shown.back(), bottom);
+  }
+}
+
+TEST(MessageView, MarksThatItHasTheFocus) {
+  testing::WindowRig rig;
+  rig.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+  MessageView* log = rig.window->message_view();
+  rig.window->LogMessage("line");
+  rig.Box("SearchTextBox")->setFocus(Qt::OtherFocusReason);
+  const QImage plain = log->viewport()->grab().toImage();
+  log->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(log->hasFocus());
+  const QImage marked = log->viewport()->grab().toImage();
+  // A mark of the text's colour along the edges, which the log without the
+  // focus lacks.
+  const QRgb mark = log->palette().color(QPalette::Text).rgb();
+  int marks = 0;
+  for (int x = 0; x < marked.width(); ++x)
+    marks += marked.pixel(x, 0) == mark && plain.pixel(x, 0) != mark;
+  EXPECT_GT(marks, marked.width() / 4);
 }
 
 }  // namespace

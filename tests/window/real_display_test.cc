@@ -76,11 +76,19 @@ class Vok {
     // Under the sanitizers: the X keyboard library that Qt's X platform
     // loads hands strndup a name that is not NUL-terminated within its
     // length, which the strict string check reports. It is not Vok's code;
-    // every other check stays on.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+    // every other check stays on. Likewise the D-Bus library that a
+    // message box reaches through Qt keeps a buffer it never frees, which a
+    // vok that ends by itself would report as a leak (and list the
+    // suppression on standard error, which the checks read).
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
       environment.insert(QStringLiteral("ASAN_OPTIONS"),
                          environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                             QStringLiteral(":strict_string_checks=0"));
+                             QStringLiteral(":strict_string_checks=0:print_suppressions=0"));
+      WriteFile(dir.File("leaks.supp"), "leak:libdbus-1.so\n");
+      environment.insert(
+          QStringLiteral("LSAN_OPTIONS"),
+          QStringLiteral("suppressions=") + QString::fromStdString(dir.File("leaks.supp")));
+    }
     QStringList arguments{QStringLiteral("--services"),
                           QString::fromStdString(dir.File("services.ini"))};
     arguments += extra_arguments;
@@ -88,16 +96,23 @@ class Vok {
                                               arguments, environment);
   }
 
-  // Waits until the window is on the screen; false when it never comes.
-  bool WaitForWindow() {
+  // Waits until the window titled title is on the screen; false when it
+  // never comes.
+  bool WaitForWindow(const QString& title = kTitle) {
     LoopbackServer::WaitUntil(
         [&] {
           if (!process_->Running()) return true;
-          window_ = session->FindWindow(process_->pid(), kTitle);
+          window_ = session->FindWindow(process_->pid(), title);
           return !window_.isEmpty();
         },
         kWaitMs);
     return !window_.isEmpty();
+  }
+  // Waits until the program has ended; its exit status, or -1 when it did
+  // not end.
+  int WaitForExit() {
+    LoopbackServer::WaitUntil([&] { return !process_->Running(); }, kWaitMs);
+    return process_->Running() ? -1 : process_->process().exitCode();
   }
 
   // Waits until the window manager has framed the window and the frame
@@ -138,6 +153,17 @@ class Vok {
                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
     if (!text.isEmpty()) arguments += {QStringLiteral("type"), text};
     return session->Run(QStringLiteral("xdotool"), arguments);
+  }
+  // A click of the middle button at point, in the client area's
+  // coordinates: a paste of X's primary selection.
+  bool MiddleClick(const QPoint& point) const {
+    const std::optional<WindowPlace> place = session->PlaceOf(window_);
+    if (!place) return false;
+    const QPoint at =
+        QPoint(place->client.left(), place->client.bottom() + 1 - kClientAreaHeight) + point;
+    return session->Run(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("2")});
   }
   // File > Save configuration, from the keyboard.
   bool Save() const { return Keys({QStringLiteral("alt+f")}) && Keys({QStringLiteral("s")}); }
@@ -195,6 +221,24 @@ TEST(RealDisplay, FirstStartPutsTheFrameCentredJustBelowTheTopOfTheScreen) {
   EXPECT_TRUE(centred(place.frame)) << place.frame.left() << " " << place.frame.width();
   EXPECT_GT(place.client.top(), place.frame.top());
   EXPECT_TRUE(screen.contains(place.frame));
+
+  // The window asks the window manager for no Maximize: its Motif hints
+  // name their functions (flag 1 of the first number) and the functions
+  // (the second number) leave maximize (16) out; with "all" (1) among them
+  // the bits named are those left out.
+  QByteArray hints;
+  ASSERT_TRUE(session->Run(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), vok.window(), QStringLiteral("_MOTIF_WM_HINTS")},
+                           &hints));
+  const QList<QByteArray> fields = hints.mid(hints.indexOf('=') + 1).trimmed().split(',');
+  ASSERT_GE(fields.size(), 2) << hints.toStdString();
+  bool ok = false;
+  const unsigned flags = fields[0].trimmed().toUInt(&ok, 0);
+  ASSERT_TRUE(ok) << hints.toStdString();
+  const unsigned functions = fields[1].trimmed().toUInt(&ok, 0);
+  ASSERT_TRUE(ok) << hints.toStdString();
+  const bool maximize = (flags & 1u) == 0 || ((functions & 1u) != 0) != ((functions & 16u) != 0);
+  EXPECT_FALSE(maximize) << hints.toStdString();
 }
 
 TEST(RealDisplay, AClickOnFiftyIsSavedAsOptionOneAndTheFocusGoesBackToTheSearchField) {
@@ -312,6 +356,47 @@ TEST(RealDisplay, CaptionsOfTheDisabledFramesStayLegibleDuringARun) {
   for (const Caption& c : captions) {
     EXPECT_GT(Contrast(Darkest(*picture, c.area), kGrey), 3.0) << c.name;
   }
+}
+
+TEST(RealDisplay, AServicesFileThatCannotBeRunIsShownInAMessageBox) {
+  REQUIRE_SESSION();
+  TempDir dir;
+  WriteFile(dir.File("bad.ini"), "[network]\nport=0\n");
+  // The later --services is the one read.
+  Vok vok(dir, {QStringLiteral("--services"), QString::fromStdString(dir.File("bad.ini"))});
+  ASSERT_TRUE(vok.WaitForWindow(QStringLiteral("Vok"))) << vok.Errors();
+  const std::optional<Picture> box = session->Grab(vok.window());
+  ASSERT_TRUE(box.has_value());
+  EXPECT_GT(box->width, 200);
+  ASSERT_TRUE(vok.Activate());
+  ASSERT_TRUE(vok.Keys({QStringLiteral("Return")}));
+  EXPECT_EQ(vok.WaitForExit(), 2);
+  EXPECT_EQ(vok.Errors(), "vok: The services settings file \"" + dir.File("bad.ini") +
+                              "\" has a bad value for network/port: 0\n");
+}
+
+TEST(RealDisplay, AMiddleClickPastesTheSelectionThroughTheFieldsRules) {
+  REQUIRE_SESSION();
+  TempDir dir;
+  Vok vok(dir);
+  ASSERT_TRUE(vok.WaitForWindow()) << vok.Errors();
+  vok.WaitForFrame([](const WindowPlace&) { return true; });
+  ASSERT_TRUE(vok.Activate());
+  // The log's two lines, that the configuration file could not be opened
+  // and why, selected whole: the window offers them as the primary
+  // selection.
+  ASSERT_TRUE(vok.Click(QPoint(100, 360)));
+  ASSERT_TRUE(vok.Keys({QStringLiteral("ctrl+a")}));
+  // The digit field From refuses it; the search field takes it, its line
+  // break turned into a blank.
+  ASSERT_TRUE(vok.MiddleClick(QPoint(96, 138)));
+  ASSERT_TRUE(vok.MiddleClick(QPoint(100, 81)));
+  ASSERT_TRUE(vok.Save());
+  const std::vector<std::string> lines = WaitForSavedLines(dir);
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[5], "Could not open configuration file \"" + dir.File("vok.ini") +
+                          "\" No such file or directory");
+  EXPECT_EQ(lines[6], "");
 }
 
 }  // namespace

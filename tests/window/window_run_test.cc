@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/lookup_hint.h"
 #include "support/loopback_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -239,6 +240,44 @@ TEST(WindowRunDeathTest, ExitDuringARunEndsTheProgramWithoutTheClosingLines) {
   EXPECT_TRUE(SomeFileHolds(out, "arriving"));
   unsetenv("VOK_EXIT_TEST_DIR");
   delete parent_dir;
+}
+
+// A first start without a services file, whose service is not found, ends
+// its log with the hint vok-cli gives. The host is sent to a name the
+// resolver turns down at once, so that no query leaves the machine; the
+// window is wired as the vok program wires it.
+TEST(WindowRun, AServiceNotFoundWithoutAServicesFileEndsTheLogWithTheHint) {
+  frontend::NetworkSettings network;
+  network.resolve["altavista.digital.com"] = "not a host name";
+  frontend::LookupRecord lookups;
+  frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+    lookups[host] = lookups[host] || found;
+  });
+  testing::ScriptedDialogs dialogs;
+  WindowEnvironment environment{core.transport, core.table, core.clock, core.events, dialogs};
+  environment.end_program = [] {};
+  environment.run_finished = [&](MainWindow& window) {
+    if (const auto hint = frontend::HintAfterRun(core.table, window.ReadFields().database_name,
+                                                 network.file, &lookups))
+      window.LogMessage(*hint);
+  };
+  MainWindow window(std::move(environment));
+  window.StartUp();
+  testing::TempDir dir;
+  window.SetFieldText("SearchTextBox", "cats");
+  window.SetFieldText("PageDirBox", dir.path() + "/out");
+  window.SetFieldText("DatabaseTimeoutBox", "1");
+  for (int run = 0; run < 2; ++run) {
+    QTest::keyClick(window.findChild<QLineEdit*>(QStringLiteral("SearchTextBox")), Qt::Key_Return);
+    const MessageView& log = *window.message_view();
+    ASSERT_GT(log.line_count(), 1);
+    EXPECT_EQ(log.Line(log.line_count() - 1),
+              "no host of Alta Vista could be found: without a services file Vok asks the "
+              "services' built-in hosts, which are long gone. Start vok-simulator and point Vok "
+              "at it with --resolve or a services.ini, or describe a search service of your own "
+              "there (see SERVICES FILE in man vok-cli)")
+        << run;
+  }
 }
 
 }  // namespace

@@ -22,8 +22,6 @@ namespace {
 // about, a certificate not trusted, a broken encrypted stream.
 constexpr int kTlsFailedNumber = EPROTO;
 
-std::string Bytes(const QString& text) { return text.toUtf8().toStdString(); }
-
 int Remaining(int timeout_ms, const QElapsedTimer& clock) {
   if (timeout_ms <= 0) return 0;
   return std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
@@ -151,7 +149,7 @@ bool TlsSocket::ConnectSecure(const std::string& host, int port, int timeout_ms,
                    });
   if (!tls_->setSocketDescriptor(descriptor)) {
     ::close(descriptor);
-    error->Set(std::string("TLS handshake failed: ") + Bytes(tls_->errorString()),
+    error->Set(std::string("TLS handshake failed: ") + ToBytes(tls_->errorString()),
                kTlsFailedNumber);
     Close();
     return false;
@@ -174,14 +172,14 @@ void TlsSocket::HandshakeError(ErrorRecord* error) const {
   if (!ssl_errors_.isEmpty()) {
     std::string reasons;
     for (const QSslError& found : ssl_errors_) {
-      const std::string reason = Bytes(found.errorString());
+      const std::string reason = ToBytes(found.errorString());
       if (reasons.find(reason) != std::string::npos) continue;
       reasons += (reasons.empty() ? "" : "; ") + reason;
     }
     error->Set("certificate not trusted: " + reasons, kTlsFailedNumber);
     return;
   }
-  error->Set("TLS handshake failed: " + Bytes(tls_->errorString()), kTlsFailedNumber);
+  error->Set("TLS handshake failed: " + ToBytes(tls_->errorString()), kTlsFailedNumber);
 }
 
 void TlsSocket::StreamError(ErrorRecord* error) const {
@@ -189,7 +187,7 @@ void TlsSocket::StreamError(ErrorRecord* error) const {
     error->Set(std::strerror(ECONNRESET), ECONNRESET);
     return;
   }
-  error->Set(Bytes(tls_->errorString()), kTlsFailedNumber);
+  error->Set(ToBytes(tls_->errorString()), kTlsFailedNumber);
 }
 
 bool TlsSocket::Send(const std::string& bytes, int timeout_ms, ErrorRecord* error) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/html_href.h"
+#include "services/link_list.h"
+
+namespace vok::services {
+
+// Gathers the result links of one page of a service of the user's own,
+// whatever the page's format, by one rule: an address counts when it is an
+// absolute http:// or https:// address whose host is none of the own
+// domains nor a host under one of them (in any letter case). It is added
+// with its scheme in lower case and a double quote written %22 (as a
+// browser sends it; a double quote ends an entry of the list), and only the
+// first time it is met on the page: the repeats are dropped when the
+// collector goes (LinkList::DropRepeats), by offsets into the list, so that
+// a page of distinct links costs no more than its links.
+class OwnLinkCollector {
+ public:
+  // links is emptied; it must outlive the collector.
+  OwnLinkCollector(const std::vector<std::string>& own_domains, LinkList* links);
+  ~OwnLinkCollector();
+
+  OwnLinkCollector(const OwnLinkCollector&) = delete;
+  OwnLinkCollector& operator=(const OwnLinkCollector&) = delete;
+
+  // Adds address when it counts; says whether it did (a repeat counts too,
+  // and goes when the collector does).
+  bool Add(std::string address);
+
+ private:
+  OwnDomainFilter filter_;
+  LinkList* links_;
+};
+
+// Tab, CR and LF removed and blanks cut off at both ends, as browsers treat
+// an address written in a document.
+std::string TrimAddress(std::string_view text);
+
+// The body of a whole answer (status line and header included): what
+// follows the first CR LF CR LF, else the first LF LF. None when the
+// header never ends.
+bool AnswerBody(std::string_view answer, std::string_view* body);
+
+}  // namespace vok::services

@@ -1,0 +1,14 @@
+#include "window/start_failure.h"
+
+#include <cstdio>
+
+namespace vok::window {
+
+void ShowStartFailure(const std::string& sentence, platform::Dialogs& dialogs) {
+  std::fprintf(stderr, "vok: %s\n", sentence.c_str());
+  std::fflush(stderr);
+  dialogs.ShowMessage(sentence, "Vok", platform::MessageButtons::kOk,
+                      platform::MessageIcon::kExclamation);
+}
+
+}  // namespace vok::window

@@ -17,6 +17,7 @@
 #include "frontend/program_core.h"
 #include "platform/byte_text.h"
 #include "platform/file_system.h"
+#include "platform/program_title.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
 #include "platform/quoted.h"
@@ -92,7 +93,7 @@ bool HasSomewhereToShowTheWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   vok::platform::IgnoreFileSizeSignal();
-  QCoreApplication::setApplicationName(QStringLiteral("Vok"));
+  QCoreApplication::setApplicationName(QString::fromLatin1(vok::platform::kProgramTitle));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
   AnswerHelpAndVersion(argc, argv);
   if (!HasSomewhereToShowTheWindow(argc, argv)) return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/field_text.h"
 
 namespace vok::net {
@@ -49,7 +50,7 @@ bool ChunkedDecoder::Go(State next) {
 }
 
 bool ChunkedDecoder::BetweenParts(char c, const char* fault, platform::ErrorRecord* error) {
-  if (platform::IsFieldBlank(c)) return true;
+  if (platform::IsLineBlank(c)) return true;
   if (c == ';') return Go(State::kExtensionName);
   if (c == '\r') return Go(State::kSizeLineCr);
   if (c != '\n') return Fail(fault, error);
@@ -78,7 +79,7 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
     case State::kAfterExtValue:
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionName:
-      if (platform::IsFieldBlank(c)) return true;
+      if (platform::IsLineBlank(c)) return true;
       return platform::IsTokenByte(c) ? Go(State::kInExtensionName) : Fail(kBadExtension, error);
     case State::kInExtensionName:
       if (platform::IsTokenByte(c)) return true;
@@ -88,7 +89,7 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
       if (c == '=') return Go(State::kExtensionValue);
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionValue:
-      if (platform::IsFieldBlank(c)) return true;
+      if (platform::IsLineBlank(c)) return true;
       if (c == '"') return Go(State::kInQuoted);
       return platform::IsTokenByte(c) ? Go(State::kInExtensionToken) : Fail(kBadExtension, error);
     case State::kInExtensionToken:

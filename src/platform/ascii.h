@@ -17,6 +17,11 @@ constexpr char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// 'a' to 'z' as 'A' to 'Z'.
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // text with every ASCII letter in lower case.
 std::string AsciiLower(std::string_view text);
 
@@ -66,6 +71,9 @@ constexpr bool IsControlByte(char c) {
 // byte or a space. One would end the address in a request line or a list of
 // links, or make a request of another shape.
 constexpr bool IsControlOrSpace(char c) { return c == ' ' || IsControlByte(c); }
+
+// White space as HTML and CSS define it: space, tab, LF, form feed and CR.
+constexpr bool IsHtmlSpace(char c) { return IsWhiteSpace(c) || c == '\f'; }
 
 // text without the line blanks at its ends.
 std::string_view TrimLineBlanks(std::string_view text);

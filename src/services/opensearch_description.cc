@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "net/web_address.h"
@@ -136,8 +135,7 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   std::string paging_reason;
   const bool steppable = ExpandQueryTemplate(path, QueryPaging{}, &expanded, &paging_reason);
   if (!steppable) {
-    paging_reason[0] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(paging_reason[0])));
+    paging_reason[0] = platform::AsciiUpper(paging_reason[0]);
     notes.push_back(paging_reason + ": only its first page is asked for");
   }
 

@@ -21,6 +21,7 @@
 #include "help/about_box.h"
 #include "help/help_form.h"
 #include "platform/byte_text.h"
+#include "platform/program_title.h"
 #include "platform/twips.h"
 #include "window/browser_selection.h"
 #include "window/colours.h"
@@ -118,7 +119,8 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Vok database client  (version " VOK_VERSION ")"));
+  setWindowTitle(QString::fromLatin1(platform::kProgramLongTitle) +
+                 QStringLiteral("  (version " VOK_VERSION ")"));
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
 

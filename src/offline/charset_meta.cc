@@ -10,8 +10,8 @@ namespace {
 using platform::AsciiLower;
 
 bool IsLabelByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == ':' || c == '+';
+  return platform::IsAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == ':' ||
+         c == '+';
 }
 
 // Where browsers look for a declaration before they parse.

@@ -6,23 +6,16 @@
 namespace vok::offline {
 namespace {
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
+using platform::AsciiLower;
+using platform::HexDigitValue;
+using platform::IsDigit;
+using platform::IsHexDigit;
 bool IsNewline(char c) { return c == '\n' || c == '\r' || c == '\f'; }
 using platform::IsHtmlSpace;
 bool IsNameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return platform::IsAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-'; }
-using platform::AsciiLower;
-using platform::IsDigit;
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
 
 void AppendUtf8(std::string* out, unsigned long code) {
   if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
@@ -82,13 +75,13 @@ class Tokenizer {
       AppendUtf8(out, 0xFFFD);
       return;
     }
-    if (!IsHex(css_[at_])) {
+    if (!IsHexDigit(css_[at_])) {
       AppendRaw(out, css_[at_++]);
       return;
     }
     unsigned long code = 0;
-    for (int digits = 0; digits < 6 && at_ < css_.size() && IsHex(css_[at_]); ++digits)
-      code = code * 16 + HexValue(css_[at_++]);
+    for (int digits = 0; digits < 6 && at_ < css_.size() && IsHexDigit(css_[at_]); ++digits)
+      code = code * 16 + HexDigitValue(css_[at_++]);
     if (at_ < css_.size() && IsHtmlSpace(css_[at_])) {
       // CR LF counts as one blank after an escape.
       if (css_[at_] == '\r' && at_ + 1 < css_.size() && css_[at_ + 1] == '\n') ++at_;

@@ -10,7 +10,7 @@ namespace {
 
 using platform::AsciiLower;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using platform::IsAsciiLetter;
 
 // Elements that never hold others, and those that the next of their kind
 // (or their parent's end) closes without an end tag, as pages write them.
@@ -50,10 +50,10 @@ std::size_t EstimatedNesting(std::string_view page) {
     }
     const bool closing = at < page.size() && page[at] == '/';
     if (closing) ++at;
-    if (at >= page.size() || !IsLetter(page[at])) continue;
+    if (at >= page.size() || !IsAsciiLetter(page[at])) continue;
     char name_bytes[kLongestName];
     std::size_t length = 0;
-    while (at < page.size() && (IsLetter(page[at]) || (page[at] >= '0' && page[at] <= '9'))) {
+    while (at < page.size() && platform::IsAsciiLetterOrDigit(page[at])) {
       if (length < kLongestName) name_bytes[length] = AsciiLower(page[at]);
       ++length;
       ++at;

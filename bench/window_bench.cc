@@ -31,7 +31,7 @@ using vok::window::MainWindow;
 struct Program {
   explicit Program(const vok::frontend::NetworkSettings& network)
       : core(network),
-        window(vok::window::WindowEnvironment{core.transport, core.table, core.clock, core.events,
+        window(vok::window::WindowEnvironment{core.transport, core.table, core.ControllerMaker(),
                                               dialogs}) {
     dialogs.set_parent(&window);
     window.StartUp();

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   });
   vok::platform::QtProgramStarter starter;
 
-  vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
+  vok::window::WindowEnvironment environment{core.transport, core.table, core.ControllerMaker(),
                                              dialogs};
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());

@@ -36,4 +36,9 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
   transport.SetDeadline(settings.deadline_ms, clock);
 }
 
+run::RunEnvironment ProgramCore::RunOver(run::RunView& view, platform::MessageLog& log,
+                                         output::PageCounter& page_counter) {
+  return run::RunEnvironment{transport, log, view, table, page_counter, clock, events};
+}
+
 }  // namespace vok::frontend

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "frontend/service_settings_file.h"
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
 #include "platform/qt/tls_socket.h"
+#include "run/run_controller.h"
 #include "run/transport.h"
 #include "services/database_table.h"
 
@@ -36,6 +39,23 @@ struct ProgramCore {
   const services::DatabaseTable table;
   platform::QtClock clock;
   platform::QtEventPump events;
+
+  // What a run over these parts talks to, for a front end that is the run's
+  // view and its log and keeps its page counter; all three must outlive the
+  // run controller made of it.
+  run::RunEnvironment RunOver(run::RunView& view, platform::MessageLog& log,
+                              output::PageCounter& page_counter);
+
+  // Makes run controllers over these parts, for a front end built before its
+  // controller (the window, which is the view and the log the controller
+  // needs): a callable of (view, log, page counter) that gives a
+  // std::unique_ptr<run::RunController>.
+  auto ControllerMaker() {
+    return
+        [this](run::RunView& view, platform::MessageLog& log, output::PageCounter& page_counter) {
+          return std::make_unique<run::RunController>(RunOver(view, log, page_counter));
+        };
+  }
 };
 
 }  // namespace vok::frontend

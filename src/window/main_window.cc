@@ -124,9 +124,7 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
 
-  controller_ = std::make_unique<run::RunController>(
-      run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
-                          env_.events, env_.path_style, env_.path_context});
+  controller_ = env_.make_controller(*this, *this, page_counter_);
 
   // The controls in their default state, the first Max Links option and the
   // first service selected, Start shown, the window placed: everything the

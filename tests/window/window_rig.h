@@ -23,11 +23,9 @@ struct WindowRig {
     window = std::make_unique<window::MainWindow>(
         window::WindowEnvironment{core.transport,
                                   core.table,
-                                  core.clock,
-                                  core.events,
+                                  core.ControllerMaker(),
                                   dialogs,
                                   platform::NativePathStyle(),
-                                  {},
                                   {},
                                   real_end ? std::function<void()>() : [this] { ++ended; }});
     window->StartUp();

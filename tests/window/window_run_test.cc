@@ -254,7 +254,7 @@ TEST(WindowRun, AServiceNotFoundWithoutAServicesFileEndsTheLogWithTheHint) {
     lookups[host] = lookups[host] || found;
   });
   testing::ScriptedDialogs dialogs;
-  WindowEnvironment environment{core.transport, core.table, core.clock, core.events, dialogs};
+  WindowEnvironment environment{core.transport, core.table, core.ControllerMaker(), dialogs};
   environment.end_program = [] {};
   environment.run_finished = [&](MainWindow& window) {
     if (const auto hint = frontend::HintAfterRun(core.table, window.ReadFields().database_name,

@@ -38,6 +38,10 @@ struct NetworkSettings {
   // services too (the services of the user's own and every https:// link
   // have them anyway).
   bool modern_requests = false;
+  // Whether links and their redirects may lead to loopback, private and
+  // link-local addresses (run::LocalTargets): by default refused for rows
+  // of modern requests, those of the user's own services among them.
+  run::LocalTargets local_targets = run::LocalTargets::kByRequests;
   // The services settings file these came from; empty for the built-in
   // hosts.
   std::string file;

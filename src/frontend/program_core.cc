@@ -34,6 +34,7 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
       table(TableOf(settings)) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
   transport.SetDeadline(settings.deadline_ms, clock);
+  transport.set_local_targets(settings.local_targets);
 }
 
 run::RunEnvironment ProgramCore::RunOver(run::RunView& view, platform::MessageLog& log,

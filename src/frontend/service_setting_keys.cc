@@ -74,6 +74,14 @@ bool ModernRequests(std::string_view value, const std::string&, NetworkSettings*
   return true;
 }
 
+bool LocalTargets(std::string_view value, const std::string&, NetworkSettings* settings,
+                  std::string*) {
+  const std::optional<run::LocalTargets> setting = run::ParseLocalTargets(value);
+  if (!setting) return false;
+  settings->local_targets = *setting;
+  return true;
+}
+
 // section, key, parser and target, what a refused value is told it should be
 constexpr ServiceSettingKey kKeys[] = {
     {"network", "port", Number<&NetworkSettings::port, net::ReadPortNumber>, ""},
@@ -84,6 +92,7 @@ constexpr ServiceSettingKey kKeys[] = {
     {"network", "no_proxy", NoProxy, ""},
     {"network", "ca_file", CaFile, ""},
     {"network", "modern_requests", ModernRequests, " (true or false)"},
+    {"network", "local_targets", LocalTargets, " (refuse or allow)"},
     {"altavista", "host", Text<&ServiceSettings::altavista_host>, ""},
     {"altavista", "own_domain", Text<&ServiceSettings::altavista_own_domain>, ""},
     {"dejanews", "host_suffix", Text<&ServiceSettings::dejanews_host_suffix>, ""},

@@ -96,7 +96,7 @@ class LineSorter {
   }
 
   bool Take(const config::IniLine& line) {
-    const std::string in = "[" + Text(line.section) + "]";
+    const std::string in = std::string("[").append(Text(line.section)).append("]");
     if (section_ == Section::kNone)
       return Fail("has a line outside any section: " + Text(line.text), line);
     if (line.kind == config::IniLine::Kind::kNoEquals)

@@ -13,7 +13,7 @@ namespace vok::frontend {
 //
 //   [network]     port=N  max_answer_bytes=N  deadline_seconds=N
 //                 proxy=HOST:PORT  no_proxy=LIST  ca_file=FILE
-//                 modern_requests=true|false
+//                 modern_requests=true|false  local_targets=refuse|allow
 //   [altavista]   host=...  own_domain=...
 //   [dejanews]    host_suffix=...
 //   [lycos]       host=...
@@ -40,12 +40,12 @@ namespace vok::frontend {
 // section line that does not end in "]"), naming it and its line; when it
 // holds a port, byte bound or deadline that is not a whole number in range,
 // a proxy that ParseProxyServer refuses, a CA file that cannot be read or
-// holds no certificate, or a modern_requests that is neither true nor
-// false; or when it describes a service of the user's own that cannot be
-// run (ReadOwnServices). *settings is then unchanged. A proxy key, even an
-// empty one, sets both proxies (empty: none), whatever the environment
-// said; a no_proxy key replaces the environment's list; a ca_file adds its
-// authorities (a relative name is taken from the file's folder).
+// holds no certificate, a modern_requests that is neither true nor
+// false, or a local_targets that is neither refuse nor allow; or when it describes a service of the
+// user's own that cannot be run (ReadOwnServices). *settings is then unchanged. A proxy key, even
+// an empty one, sets both proxies (empty: none), whatever the environment said; a no_proxy key
+// replaces the environment's list; a ca_file adds its authorities (a relative name is taken from
+// the file's folder).
 bool LoadServiceSettings(const std::string& path, NetworkSettings* settings, std::string* error);
 
 // Reads the text of a services settings file as LoadServiceSettings reads

@@ -59,9 +59,10 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
   const std::string_view first = head.substr(0, line_end);
   read.status_line = std::string(first.substr(0, first.find('\r')));
   read.status = Status(TrimWhiteSpace(first));
-  // Which of location, content-type, transfer-encoding, connection and
-  // content-length a line has given yet: the first of each counts.
-  bool seen[5] = {};
+  // Which of location, content-type, transfer-encoding, connection,
+  // retry-after and content-length a line has given yet: the first of each
+  // counts.
+  bool seen[6] = {};
   while (line_end != std::string_view::npos) {
     head.remove_prefix(line_end + 1);
     line_end = head.find('\n');
@@ -81,6 +82,7 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
         {"content-type", &read.content_type},
         {"transfer-encoding", &read.transfer_encoding},
         {"connection", &read.connection},
+        {"retry-after", &read.retry_after},
         {"content-length", nullptr},
     };
     for (std::size_t i = 0; i < std::size(kept); ++i) {

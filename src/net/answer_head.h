@@ -36,6 +36,8 @@ struct AnswerHead {
   std::string content_type;
   std::string transfer_encoding;
   std::string connection;
+  // Retry-After, for a reader that waits before it asks again (429, 503).
+  std::string retry_after;
   // The first Content-Length, when it is a decimal number that fits; none
   // when the head has none or it is not such a number.
   std::optional<std::uint64_t> content_length;

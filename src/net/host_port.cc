@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "net/ip_address.h"
 #include "platform/ascii.h"
 #include "platform/quoted.h"
 #include "platform/whole_number.h"
@@ -90,6 +91,13 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
   return true;
 }
 
+bool IsHostName(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return ReadIpAddress(host).has_value();
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+    return platform::IsAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.';
+  });
+}
+
 std::optional<int> ReadPortNumber(std::string_view text) {
   const std::optional<int> port = platform::ParseDigits<int>(text);
   if (!port || *port < 1 || *port > 65535) return std::nullopt;
@@ -103,6 +111,8 @@ bool SplitHostPort(std::string_view host_part, HostPort* out, platform::ErrorRec
     return Fail(error,
                 "The host " + platform::Quoted(host_part) + " in the link is not well formed");
   if (host.empty()) return Fail(error, "The link names no host");
+  if (host.find(':') != std::string_view::npos && host.find('%') != std::string_view::npos)
+    return Fail(error, "An IPv6 zone in a link is not supported: " + platform::Quoted(host_part));
 
   int port = 0;
   if (!port_text.empty()) {

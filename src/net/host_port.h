@@ -21,6 +21,13 @@ namespace vok::net {
 // digits, ":" and ".", then an optional "%zone").
 bool ReadHostPort(std::string_view host_part, std::string_view* host, std::string_view* port_text);
 
+// Whether host (without brackets) can name a machine: an IPv6 address
+// without a zone, or a name of letters, digits, "-", "_" and "." (an IPv4
+// address among them). For the hosts of settings, which the program cannot
+// ask the user about later: "a b" or "fe80::1%eth0" would make every
+// connection fail.
+bool IsHostName(std::string_view host);
+
 // A port number as an address writes it: decimal digits alone, 1 to 65535.
 std::optional<int> ReadPortNumber(std::string_view text);
 
@@ -31,7 +38,9 @@ struct HostPort {
 };
 
 // Splits a link's host part into host and port. Fails, before anything is
-// sent anywhere, for a host part without a host, for a port that is not a
+// sent anywhere, for a host part without a host, for an IPv6 address with a
+// zone ("[fe80::1%25eth0]": it names an interface of one machine, which a
+// page cannot know), for a port that is not a
 // number from 1 to 65535, and for a port that browsers refuse to fetch from
 // because another protocol listens there (BadPortService); the reason, in
 // words, goes into *error.

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "net/host_port.h"
+#include "net/ip_address.h"
 #include "platform/ascii.h"
 #include "platform/quoted.h"
 
@@ -56,6 +57,10 @@ bool ParseProxyServer(std::string_view text, ProxyServer* proxy, std::string* er
     *error = "The proxy " + Quoted(given) + " names no host";
     return false;
   }
+  if (!IsHostName(host)) {
+    *error = "The proxy " + Quoted(given) + " names no host that can be reached: " + Quoted(host);
+    return false;
+  }
   proxy->host = std::string(host);
   proxy->port = port;
   return true;
@@ -70,23 +75,45 @@ std::vector<std::string> ParseNoProxy(std::string_view text) {
     at = end == std::string_view::npos ? text.size() : end + 1;
     if (entry.empty()) continue;
     if (entry.starts_with("*.")) entry.remove_prefix(1);
+    if (ReadAddressRange(entry)) {
+      entries.push_back(AsciiLower(entry));
+      continue;
+    }
     std::string_view host = entry;
     std::string_view port;
     // An entry that is no host part is kept as written: it matches nothing
     // a link could name, and drops no other entry.
     ReadHostPort(entry, &host, &port);
-    if (!host.empty()) entries.push_back(AsciiLower(host));
+    if (host.empty()) continue;
+    std::string kept = AsciiLower(host);
+    if (!port.empty())
+      kept =
+          (kept.find(':') != std::string::npos ? "[" + kept + "]" : kept) + ":" + std::string(port);
+    entries.push_back(std::move(kept));
   }
   return entries;
 }
 
-bool BypassesProxy(const std::vector<std::string>& no_proxy, std::string_view host_text) {
+bool BypassesProxy(const std::vector<std::string>& no_proxy, std::string_view host_text, int port) {
   std::string host = AsciiLower(host_text);
   if (!host.empty() && host.back() == '.') host.pop_back();
+  const std::optional<IpAddress> literal = ReadIpAddress(host);
   for (const std::string& entry : no_proxy) {
     if (entry == "*") return true;
-    const std::string_view domain =
-        entry.starts_with('.') ? std::string_view(entry).substr(1) : std::string_view(entry);
+    if (const std::optional<AddressRange> range = ReadAddressRange(entry)) {
+      if (literal && InRange(*range, *literal)) return true;
+      continue;
+    }
+    std::string_view name = entry;
+    std::string_view port_text;
+    if (!ReadHostPort(entry, &name, &port_text)) continue;
+    if (!port_text.empty() && ReadPortNumber(port_text) != port) continue;
+    if (literal) {
+      const std::optional<IpAddress> same = ReadIpAddress(name);
+      if (same && same->bytes == literal->bytes) return true;
+      continue;
+    }
+    const std::string_view domain = name.starts_with('.') ? name.substr(1) : name;
     if (domain.empty()) continue;
     if (host == domain) return true;
     if (host.size() > domain.size() && host.ends_with(domain) &&

@@ -45,7 +45,7 @@ std::string GetUri(const std::string& link, platform::MessageLog& log) {
   const std::size_t end = HostEnd(link);
   if (end == link.size()) return "/";
   if (link[end] == '/') return link.substr(end);
-  return "/" + link.substr(end);
+  return std::string("/").append(link, end);
 }
 
 std::string EncodeQuery(const std::string& term) {

@@ -90,7 +90,7 @@ std::string RemoveDotSegments(std::string_view input) {
 
 // RFC 3986, section 5.2.3.
 std::string Merge(const UriParts& base, std::string_view path) {
-  if (base.has_authority && base.path.empty()) return "/" + std::string(path);
+  if (base.has_authority && base.path.empty()) return std::string("/").append(path);
   const std::size_t slash = base.path.rfind('/');
   if (slash == std::string::npos) return std::string(path);
   return base.path.substr(0, slash + 1) + std::string(path);
@@ -156,14 +156,14 @@ bool ParseWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecor
   std::string_view rest = url.substr(end);
   if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos)
     rest = rest.substr(0, hash);
-  address.target = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+  address.target = rest.starts_with('/') ? std::string(rest) : std::string("/").append(rest);
   *out = std::move(address);
   return true;
 }
 
 std::string HostAndPort(const std::string& host, int port, bool tls) {
   std::string text = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  if (port != 0 && port != DefaultPort(tls)) text += ":" + std::to_string(port);
+  if (port != 0 && port != DefaultPort(tls)) text.append(":").append(std::to_string(port));
   return text;
 }
 

@@ -24,6 +24,10 @@ inline constexpr const char* kSocketNoTlsText = "TLS is not available";
 // (the one every connection takes that names none).
 inline constexpr int kConfiguredPort = 0;
 
+// The error number of a connect whose every address the socket's
+// AddressCheck refused.
+inline constexpr int kAddressRefusedNumber = EACCES;
+
 // Plain and encrypted connections. The plain socket, FdSocket
 // (platform/qt/fd_socket.h), owns everything about reaching a host: the
 // name lookup with the resolve table, the connect, the time-outs, Cancel,
@@ -117,6 +121,17 @@ class Socket {
   // everything whenever the program waits.
   virtual void SetBeforeWait(std::function<void()> hook) { before_wait_ = std::move(hook); }
 
+  // Judges every address a connection to a host is about to be made to,
+  // once the host's name has been resolved, so that what is judged is the
+  // address connected to, whatever the name said before: true lets the
+  // connect go ahead; false, with a one-line reason in *reason, refuses
+  // that address (the host's next one is tried, and a connect that tried
+  // none else fails with the reason and kAddressRefusedNumber). The
+  // connection to a proxy is not judged; neither is the host a proxy is
+  // asked for, whose address only the proxy knows. None when empty.
+  using AddressCheck = std::function<bool(const std::string& address, std::string* reason)>;
+  virtual void SetAddressCheck(AddressCheck check) { address_check_ = std::move(check); }
+
  protected:
   void BeforeWait() const {
     if (before_wait_) before_wait_();
@@ -124,6 +139,9 @@ class Socket {
 
  private:
   std::function<void()> before_wait_;
+
+ protected:
+  AddressCheck address_check_;
 };
 
 }  // namespace vok::platform

@@ -6,6 +6,7 @@
 
 #include "net/host_port.h"
 #include "net/url_parts.h"
+#include "net/user_info.h"
 #include "net/web_address.h"
 #include "platform/quoted.h"
 
@@ -14,6 +15,13 @@ namespace {
 
 // A redirect past the last one a modern request follows.
 constexpr int kTooManyRedirectsNumber = ELOOP;
+
+// A user name and password are never sent, and a link that names them is
+// not asked for without them either: the page behind it is most likely one
+// the user may not see, and asking for it leaves the secret's owner in
+// some log.
+constexpr const char* kUserInfoText = "A user name and password in a link are not sent";
+constexpr int kUserInfoNumber = EACCES;
 
 }  // namespace
 
@@ -25,6 +33,12 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
   target_ = target;
   address_ = std::move(address);
   head_ = net::AnswerHead();
+  // The check holds for this fetch's connections alone.
+  struct CheckInPlace {
+    Transport& transport;
+    ~CheckInPlace() { transport.SetAddressCheck(nullptr); }
+  } check_in_place{transport_};
+  transport_.SetAddressCheck(rules.address_check);
   for (int redirects = 0;; ++redirects) {
     // The settings should not give an empty host (a link without one fails
     // before it gets here); it reaches no socket.
@@ -50,35 +64,48 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     head_ = head.value_or(net::AnswerHead());
     const std::optional<std::string> location = net::RedirectLocation(head_);
     if (!location) return Outcome::kDone;
-    if (!FollowRedirect(*location, redirects)) return Outcome::kRequestFailed;
-    if (rules.on_redirect) rules.on_redirect(address_);
+    const Outcome followed = FollowRedirect(*location, redirects, rules);
+    if (followed != Outcome::kDone) return followed;
   }
 }
 
-bool PageFetch::FollowRedirect(const std::string& location, int redirects) {
+PageFetch::Outcome PageFetch::FollowRedirect(const std::string& location, int redirects,
+                                             const Rules& rules) {
   platform::ErrorRecord& error = transport_.LastError();
   transport_.CloseConnection();
   if (redirects >= net::kMaxRedirects) {
     error.Set("More than " + std::to_string(net::kMaxRedirects) + " redirects",
               kTooManyRedirectsNumber);
-    return false;
+    return Outcome::kRequestFailed;
   }
   const std::optional<std::string> next = net::ResolveReference(address_, location);
   if (!next) {
     error.Set(
         "A redirect to " + platform::Quoted(location) + ", which is no http:// or https:// address",
         EINVAL);
-    return false;
+    return Outcome::kRequestFailed;
   }
-  if (!net::TargetOfAddress(*next, &target_, &error)) return false;
+  // The redirect is told as the log may show it, then fails like a link
+  // with a user-info: no connection is made.
+  if (net::HasUserInfo(*next)) {
+    if (rules.on_redirect) rules.on_redirect(net::RedactUserInfo(*next));
+    error.Set(kUserInfoText, kUserInfoNumber);
+    return Outcome::kConnectFailed;
+  }
+  if (!net::TargetOfAddress(*next, &target_, &error)) return Outcome::kRequestFailed;
   address_ = *next;
   // One page in all, under one deadline.
   transport_.KeepExchange();
-  return true;
+  if (rules.on_redirect) rules.on_redirect(address_);
+  return Outcome::kDone;
 }
 
 bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
                 net::RequestTarget* target, platform::ErrorRecord* error) {
+  if (net::HasUserInfo(link)) {
+    error->Set(kUserInfoText, kUserInfoNumber);
+    return false;
+  }
   if (modern) return net::TargetOfAddress(link, target, error);
   net::HostPort where;
   if (!net::SplitHostPort(net::GetMachine(link, log), &where, error)) return false;

@@ -48,9 +48,13 @@ class PageFetch {
     int timeout_ms = 0;   // of every step
     Read read = Read::kWhole;
     // Called once the first connection stands, and with the absolute
-    // address of every redirect before it is asked for; none when empty.
+    // address of every redirect before it is asked for (without a user
+    // name and password, which end the fetch); none when empty.
     std::function<void()> on_connected;
     std::function<void(const std::string& address)> on_redirect;
+    // Judges every address the fetch connects to, its redirects' too
+    // (platform::Socket::AddressCheck); none when empty.
+    platform::Socket::AddressCheck address_check;
   };
 
   // transport and log must outlive the fetcher.
@@ -77,10 +81,13 @@ class PageFetch {
 
  private:
   // Makes target_ and address_ those of the redirect to location, the
-  // redirects-th so far; closes the connection. False, with the reason in
-  // the transport's LastError(), past kMaxRedirects redirects and for a
-  // place no request can go.
-  bool FollowRedirect(const std::string& location, int redirects);
+  // redirects-th so far, and tells rules.on_redirect; closes the
+  // connection. kDone on success; otherwise the failure, with the reason in
+  // the transport's LastError(): kRequestFailed past kMaxRedirects
+  // redirects and for a place no request can go, kConnectFailed for an
+  // address with a user name and password (told to on_redirect without
+  // them), which is never asked for.
+  Outcome FollowRedirect(const std::string& location, int redirects, const Rules& rules);
 
   Transport& transport_;
   platform::MessageLog& log_;
@@ -92,7 +99,9 @@ class PageFetch {
 // The target of a link of a result page: for a modern request that of its
 // absolute address (net::TargetOfAddress), for a classic one its host part
 // (net::GetMachine) split by net::SplitHostPort and its path (net::GetUri).
-// False, with the reason in *error, for a link no request can go to.
+// False, with the reason in *error, for a link no request can go to and for
+// one with a user name and password (net::HasUserInfo), which are
+// never sent: such a link is not asked for at all.
 bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
                 net::RequestTarget* target, platform::ErrorRecord* error);
 

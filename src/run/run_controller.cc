@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "net/url_parts.h"
+#include "net/user_info.h"
 #include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "output/line_file.h"
@@ -85,6 +86,8 @@ struct RunController::Run {
   // the end of the run; each logs the first line it cannot take.
   std::optional<output::LineFile> index;
   std::optional<output::LineFile> bad_links;
+  // Where the service's connections went, and the check of the links'.
+  LocalTargetGuard local_targets;
 };
 
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
@@ -230,6 +233,7 @@ void RunController::ResultPageLoop(Run& run) {
     rules.timeout_ms = run.settings.database_timeout_ms;
     rules.read = PageFetch::Read::kWhole;
     rules.on_connected = [this] { Log("Connected"); };
+    rules.address_check = run.local_targets.ServiceCheck();
     rules.on_redirect = [this](const std::string& address) { Log("Redirected to " + address); };
     const PageFetch::Outcome outcome = fetch.Fetch(
         run.page, net::TargetAddress(run.page, env_.transport.ConfiguredPort()), rules, &answer);
@@ -314,7 +318,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
     run.bad_links->Append(output::SkippedLine(link), env_.log);
-    Log(kIndent + std::string("Skipping ") + link);
+    Log(kIndent + std::string("Skipping ") + net::RedactUserInfo(link));
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
   }
@@ -337,18 +341,22 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
 RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
-  Log(kIndent + std::string("Connecting with ") + link);
+  Log(kIndent + std::string("Connecting with ") + net::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
-  // A link without a host, or with a port that is no port or one kept for
-  // another protocol, fails as a connection that could not be made, with
-  // its reason, before anything goes out. An https:// link, and every link
-  // of a row of modern requests, is asked for with a modern request, which
-  // follows redirects before the page is stored.
+  // A link without a host, with a user name and password, or with a port
+  // that is no port or one kept for another protocol, fails as a connection
+  // that could not be made, with its reason, before anything goes out; so
+  // does one whose address is this machine's or its networks' when the run
+  // refuses local targets (LocalTargetGuard). An https:// link, and every
+  // link of a row of modern requests, is asked for with a modern request,
+  // which follows redirects before the page is stored.
   PageFetch::Rules rules;
   rules.modern = run.entry->modern_requests || net::IsHttpsAddress(link);
   rules.timeout_ms = settings.page_timeout_ms;
   rules.read = PageFetch::Read::kHead;
+  if (RefusesLocalTargets(transport.local_targets(), run.entry->modern_requests))
+    rules.address_check = run.local_targets.LinkCheck();
   rules.on_redirect = [this](const std::string& address) {
     Log(kIndent + std::string("Redirected to ") + address);
   };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "net/answer_head.h"
+#include "net/deadline_text.h"
 
 namespace vok::run {
 namespace {
@@ -26,10 +27,7 @@ bool Transport::FailIfArmed(platform::ErrorRecord* error) {
 void Transport::SetDeadline(int deadline_ms, platform::Clock& clock) {
   deadline_ms_ = std::max(deadline_ms, 0);
   clock_ = &clock;
-  const bool whole_seconds = deadline_ms_ % 1000 == 0;
-  const int amount = whole_seconds ? deadline_ms_ / 1000 : deadline_ms_;
-  deadline_text_ = "Deadline of " + std::to_string(amount) +
-                   (whole_seconds ? (amount == 1 ? " second" : " seconds") : " ms") + " passed";
+  deadline_text_ = net::DeadlineText(deadline_ms_);
 }
 
 bool Transport::StepTimeout(int timeout_ms, int* step_ms, bool* cut, platform::ErrorRecord* error) {

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/error_record.h"
 #include "platform/socket.h"
+#include "run/local_targets.h"
 
 namespace vok::run {
 
@@ -70,6 +71,16 @@ class Transport : public platform::BlockReceiver {
     socket_.SetBeforeWait(std::move(hook));
   }
 
+  // The AddressCheck of the socket's connections from now on
+  // (platform::Socket::SetAddressCheck); none when empty.
+  void SetAddressCheck(platform::Socket::AddressCheck check) {
+    socket_.SetAddressCheck(std::move(check));
+  }
+  // Whether the runs over this transport let links lead to local addresses
+  // (LocalTargets); kByRequests unless set.
+  void set_local_targets(LocalTargets setting) { local_targets_ = setting; }
+  LocalTargets local_targets() const { return local_targets_; }
+
   // Makes the operation in progress fail at once; nothing when none is.
   void CancelOperation();
   // While armed, every operation fails at once as if cancelled (a Stop that
@@ -125,6 +136,7 @@ class Transport : public platform::BlockReceiver {
   std::int64_t exchange_start_ms_ = 0;
   std::string deadline_text_;
   bool keep_exchange_ = false;
+  LocalTargets local_targets_ = LocalTargets::kByRequests;
   // What ReceiveHead read and ReceiveBlock has not handed out again yet:
   // replay_ from replayed_ on. Emptied with the connection.
   std::string replay_;

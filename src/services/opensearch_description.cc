@@ -55,7 +55,7 @@ bool Named(const QXmlStreamReader& reader, const char* name) {
   return reader.name() == QLatin1StringView(name);
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quote(std::string_view text) { return std::string("\"").append(text).append("\""); }
 
 // The template with its fields as a section takes them; false, with the
 // reason, when it names a field that has no value.
@@ -73,7 +73,7 @@ bool RewriteFields(std::string_view text, std::string* query, std::vector<std::s
     if (optional) name.remove_suffix(1);
     at = close + 1;
     if (std::find(kSectionFields.begin(), kSectionFields.end(), name) != kSectionFields.end()) {
-      *query += "{" + std::string(name) + "}";
+      query->append("{").append(name).append("}");
       continue;
     }
     const auto known = std::find_if(kDefaults.begin(), kDefaults.end(),

@@ -4,9 +4,12 @@
 // bad-links file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "support/cli_process.h"
 #include "support/result_pages.h"
+#include "support/temp_dir.h"
 #include "web_rig.h"
 
 namespace vok::testing {
@@ -54,6 +57,68 @@ TEST(RequestSafety, LineBreaksInLinksNeverSplitARequestAndMarkupNeverReachesTheF
       rig.Header() +
           "Failed to connect with: http://refused.vok.test/&lt;script&gt;x&lt;/script&gt;<br>\r\n" +
           "Skipped: http://pages.test/&lt;script&gt;skip&lt;/script&gt;<br>\r\n");
+}
+
+// A user name and password in a link are never sent, and never written
+// anywhere: a link that names them, and a redirect to one, fail before
+// anything goes out; the log, standard output and every file of the run
+// show the address without them.
+TEST(RequestSafety, AUserNameAndPasswordInALinkAreNeitherSentNorWritten) {
+  SmallWeb web;
+  ASSERT_TRUE(web.ok());
+  const std::string port = std::to_string(web.port());
+  const std::string with_secret = "http://me:secret@pages.vok.test/ok.htm";
+  // The scripted service under a name that is not its own domain's.
+  const std::string moved = "http://moved.vok.test/moved";
+  const std::string skipped = "http://skip:secret@pages.vok.test/skipped.htm";
+  web.ServeResults({with_secret, moved, skipped, SimLink("ok.htm")});
+  web.Route("/moved", Reply::Answer("HTTP/1.1 302 Found\r\nLocation: "
+                                    "HTTPS://you:secret@pages.vok.test:" +
+                                    port + "/x.htm\r\nContent-Length: 0\r\n\r\n"));
+  TempDir home;
+  std::string services = "[altavista]\nhost=" + std::string(kServiceHost) +
+                         "\nown_domain=" + TestServiceSettings().altavista_own_domain +
+                         "\n[resolve]\n";
+  for (const auto& [name, address] : web.Names()) services += name + "=" + address + "\n";
+  services += "moved.vok.test=" + std::string(kServiceAddress) + "\n";
+  WriteFile(home.File("services.ini"), services);
+  const std::string out = home.File("out");
+  CliProcess cli({"--services", home.File("services.ini"), "--port", port, "--modern", "-o", out,
+                  "--skip-from", "3", "--skip-to", "3", "vok"},
+                 home.path());
+  ASSERT_TRUE(cli.WaitForExit(30000));
+  EXPECT_EQ(cli.exit_code(), 0) << cli.err();
+
+  const std::string refused =
+      "    Failed to connect: A user name and password in a link are not sent";
+  const Lines expected[] = {
+      {"    Connecting with http://pages.vok.test/ok.htm", refused},
+      {"    Connecting with " + moved,
+       "    Redirected to https://pages.vok.test:" + port + "/x.htm", refused},
+      {"    Skipping http://pages.vok.test/skipped.htm"},
+  };
+  const Lines lines = cli.Lines();
+  for (const Lines& part : expected)
+    EXPECT_NE(std::search(lines.begin(), lines.end(), part.begin(), part.end()), lines.end())
+        << part.front() << "\n"
+        << cli.out();
+  EXPECT_EQ(cli.out().find("secret"), std::string::npos) << cli.out();
+  EXPECT_EQ(cli.err().find("secret"), std::string::npos) << cli.err();
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    ++files;
+    const std::string text = ReadFile(entry.path().string());
+    EXPECT_EQ(text.find("secret"), std::string::npos) << entry.path() << "\n" << text;
+  }
+  EXPECT_EQ(files, 3);  // the page of the one good link, the index, the bad links
+  const std::string bad_links = ReadFile(out + "/badlinks.htm");
+  for (const std::string& line :
+       Lines{"Failed to connect with: http://pages.vok.test/ok.htm<br>\r\n",
+             "Failed to connect with: " + moved + "<br>\r\n",
+             "Skipped: http://pages.vok.test/skipped.htm<br>\r\n"})
+    EXPECT_NE(bad_links.find(line), std::string::npos) << line << bad_links;
+  // Only the good link reached the pages' server.
+  EXPECT_EQ(web.simulator().request_lines(), (Lines{"GET /ok.htm HTTP/1.0"}));
 }
 
 }  // namespace

@@ -176,13 +176,38 @@ TEST(RequestSettings, AuthoritiesAndModernRequestsComeFromTheFileAndTheCommandLi
       << bad_switch.error;
 }
 
+// Links to this machine's addresses: refused or allowed as the file says,
+// by the rows' requests when it says nothing (or names no value).
+TEST(RequestSettings, LocalTargetsComeFromTheFile) {
+  const std::pair<std::string, run::LocalTargets> cases[] = {
+      {"", run::LocalTargets::kByRequests},
+      {"[network]\nlocal_targets=\n", run::LocalTargets::kByRequests},
+      {"[network]\nlocal_targets=refuse\n", run::LocalTargets::kRefuse},
+      {"[network]\nlocal_targets=allow\n", run::LocalTargets::kAllow},
+  };
+  for (const auto& [file, setting] : cases) {
+    const Loaded loaded({}, file);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(loaded.settings.local_targets, setting) << file;
+  }
+  const Loaded bad({}, "[network]\nlocal_targets=Refuse\n");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("bad value for network/local_targets: Refuse (refuse or allow)"),
+            std::string::npos)
+      << bad.error;
+  NetworkSettings settings;
+  settings.local_targets = run::LocalTargets::kAllow;
+  EXPECT_EQ(ProgramCore(settings).transport.local_targets(), run::LocalTargets::kAllow);
+}
+
 // Every setting of a run as one text, the services file's name aside.
 std::string Described(const NetworkSettings& s) {
   std::string text = "port " + std::to_string(s.port) + "\nmax_answer_bytes " +
                      std::to_string(s.max_answer_bytes) + "\ndeadline_ms " +
                      std::to_string(s.deadline_ms) + "\nhttp_proxy " + Text(s.http_proxy) +
                      "\ntunnel_proxy " + Text(s.tunnel_proxy) + "\nmodern " +
-                     (s.modern_requests ? "true" : "false") + "\nhosts";
+                     (s.modern_requests ? "true" : "false") + "\nlocal_targets " +
+                     std::to_string(static_cast<int>(s.local_targets)) + "\nhosts";
   const services::ServiceSettings& h = s.services;
   for (const std::string* host :
        {&h.altavista_host, &h.altavista_own_domain, &h.dejanews_host_suffix, &h.lycos_host,

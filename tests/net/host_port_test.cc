@@ -24,7 +24,6 @@ TEST(SplitHostPort, TakesTheHostAndThePortALinkWrites) {
       {"site.test:443", "site.test", 443},
       // Without brackets an IPv6 address is read whole and names no port.
       {"fe80::1", "fe80::1", 0},
-      {"fe80::1%eth0", "fe80::1%eth0", 0},
       {"::ffff:127.0.0.1", "::ffff:127.0.0.1", 0},
   };
   for (const auto& [host_part, host, port] : cases) {
@@ -59,6 +58,9 @@ TEST(SplitHostPort, RefusesWhatCannotBeReachedWithItsReason) {
       {"site.test:110", "Port 110 is kept for pop3: browsers never fetch from it"},
       {"site.test:143", "Port 143 is kept for imap: browsers never fetch from it"},
       {"[::1]:6667", "Port 6667 is kept for ircu: browsers never fetch from it"},
+      {"[fe80::1%25lo]", "An IPv6 zone in a link is not supported: \"[fe80::1%25lo]\""},
+      {"[fe80::1%lo]:8080", "An IPv6 zone in a link is not supported: \"[fe80::1%lo]:8080\""},
+      {"fe80::1%eth0", "An IPv6 zone in a link is not supported: \"fe80::1%eth0\""},
   };
   for (const auto& [host_part, reason] : cases) {
     HostPort where;

@@ -45,6 +45,12 @@ TEST(ParseProxyServer, RefusesWhatItCannotUseWithTheReason) {
       {"proxy.test:0", "The proxy \"proxy.test:0\" has no port from 1 to 65535"},
       {"proxy.test:http", "The proxy \"proxy.test:http\" has no port from 1 to 65535"},
       {":3128", "The proxy \":3128\" names no host"},
+      {"a b:18128", "The proxy \"a b:18128\" names no host that can be reached: \"a b\""},
+      {"http://a\tb/", "The proxy \"http://a\tb/\" names no host that can be reached: \"a\tb\""},
+      {"fe80::1%eth0",
+       "The proxy \"fe80::1%eth0\" names no host that can be reached: "
+       "\"fe80::1%eth0\""},
+      {"garbage::::", "The proxy \"garbage::::\" is not HOST:PORT"},
       {"[::1:3128", "The proxy \"[::1:3128\" is not HOST:PORT"},
       {"socks5://proxy.test:1080",
        "The proxy \"socks5://proxy.test:1080\" is not an HTTP proxy; give it as HOST:PORT or "
@@ -63,20 +69,54 @@ TEST(ParseProxyServer, RefusesWhatItCannotUseWithTheReason) {
 
 TEST(BypassesProxy, MatchesHostsAndTheirDomainsAsCurlDoes) {
   const std::vector<std::string> no_proxy =
-      ParseNoProxy("localhost, .Internal.test,*.corp.test example.test:8080,127.0.0.1,[::1]");
+      ParseNoProxy("localhost, .Internal.test,*.corp.test example.test,127.0.0.1,[::1]");
   EXPECT_EQ(no_proxy, (std::vector<std::string>{"localhost", ".internal.test", ".corp.test",
                                                 "example.test", "127.0.0.1", "::1"}));
   const std::pair<std::string, bool> cases[] = {
-      {"localhost", true},         {"LOCALHOST.", true},       {"a.internal.test", true},
-      {"internal.test", true},     {"xinternal.test", false},  {"www.corp.test", true},
-      {"example.test", true},      {"sub.example.test", true}, {"badexample.test", false},
-      {"127.0.0.1", true},         {"127.0.0.2", false},       {"::1", true},
-      {"search.elsewhere", false},
+      {"localhost", true},     {"LOCALHOST.", true},        {"a.internal.test", true},
+      {"internal.test", true}, {"xinternal.test", false},   {"www.corp.test", true},
+      {"example.test", true},  {"sub.example.test", true},  {"badexample.test", false},
+      {"127.0.0.1", true},     {"127.0.0.2", false},        {"::1", true},
+      {"0:0::1", true},        {"search.elsewhere", false},
   };
   for (const auto& [host, bypasses] : cases)
-    EXPECT_EQ(BypassesProxy(no_proxy, host), bypasses) << host;
-  EXPECT_TRUE(BypassesProxy(ParseNoProxy("*"), "anything.test"));
-  EXPECT_FALSE(BypassesProxy(ParseNoProxy(""), "anything.test"));
+    EXPECT_EQ(BypassesProxy(no_proxy, host, 80), bypasses) << host;
+  EXPECT_TRUE(BypassesProxy(ParseNoProxy("*"), "anything.test", 80));
+  EXPECT_FALSE(BypassesProxy(ParseNoProxy(""), "anything.test", 80));
+}
+
+TEST(BypassesProxy, TakesAddressRangesAndHonoursAPortInAnEntry) {
+  const std::vector<std::string> no_proxy =
+      ParseNoProxy("127.0.0.0/8 localhost:8443, [::1]:8080,FD00::/8,10.1.0.0/16 bad/99 x:y");
+  EXPECT_EQ(no_proxy, (std::vector<std::string>{"127.0.0.0/8", "localhost:8443", "[::1]:8080",
+                                                "fd00::/8", "10.1.0.0/16", "bad/99", "x:y"}));
+  const struct {
+    std::string host;
+    int port;
+    bool bypasses;
+  } cases[] = {
+      {"127.0.0.1", 80, true},
+      {"127.255.1.2", 443, true},
+      {"128.0.0.1", 80, false},
+      {"::ffff:127.0.0.9", 80, true},
+      {"localhost", 8443, true},
+      {"localhost", 443, false},
+      {"LocalHost.", 8443, true},
+      {"::1", 8080, true},
+      {"::1", 80, false},
+      {"fd12::5", 80, true},
+      {"fe80::1", 80, false},
+      {"10.1.200.3", 80, true},
+      {"10.2.0.1", 80, false},
+      // A range holds addresses, not the names that may resolve to them.
+      {"ten.test", 80, false},
+      {"bad", 80, false},
+      {"x", 80, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BypassesProxy(no_proxy, c.host, c.port), c.bypasses) << c.host << ":" << c.port;
+  EXPECT_TRUE(BypassesProxy(ParseNoProxy("0.0.0.0/0"), "192.0.2.1", 80));
+  EXPECT_FALSE(BypassesProxy(ParseNoProxy("0.0.0.0/0"), "2001:db8::1", 80));
 }
 
 // Host names compare in ASCII letter case whatever the user's locale.
@@ -84,7 +124,7 @@ TEST(BypassesProxy, MatchesCapitalsUnderATurkishLocale) {
   const testing::ScopedTurkishCType turkish;
   if (!turkish.active()) GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9";
   EXPECT_EQ(ParseNoProxy("WIKI.TEST"), std::vector<std::string>{"wiki.test"});
-  EXPECT_TRUE(BypassesProxy(ParseNoProxy("wiki.test"), "WIKI.TEST"));
+  EXPECT_TRUE(BypassesProxy(ParseNoProxy("wiki.test"), "WIKI.TEST", 80));
 }
 
 TEST(TunnelGranted, TakesA2xxStatusOnly) {

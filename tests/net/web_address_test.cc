@@ -45,6 +45,7 @@ TEST(ParseWebAddress, RefusesWhatItCannotFetchWithTheReason) {
       {"http://site.test:25/", "Port 25 is kept for smtp: browsers never fetch from it"},
       {"http://a b.test\x0b/x", "The host \"a b.test\x0b\" in the link is not well formed"},
       {"http://site.test:80:81/", "The host \"site.test:80:81\" in the link is not well formed"},
+      {"http://[fe80::1%25lo]/", "An IPv6 zone in a link is not supported: \"[fe80::1%25lo]\""},
   };
   for (const auto& [url, reason] : cases) {
     WebAddress address;

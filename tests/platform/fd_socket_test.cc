@@ -219,6 +219,43 @@ TEST(FdSocket, ResolvedNameIsConnectedToItsAddress) {
   EXPECT_EQ(all, "found");
 }
 
+// The address check judges the addresses a name resolved to, each before
+// it is connected to: a name that resolves to a refused address (whatever
+// it resolved to before) reaches nothing, and a name with a second, allowed
+// address reaches that one.
+TEST(FdSocket, TheAddressCheckJudgesEveryResolvedAddressBeforeItIsConnectedTo) {
+  LoopbackServer server(Reply::Answer("found"));
+  SocketOptions options;
+  options.port = server.port();
+  options.resolver = [](const std::string& name, std::vector<std::string>* addresses,
+                        std::string*) {
+    if (name == "two.example.invalid") addresses->push_back("127.0.0.9");
+    addresses->push_back("127.0.0.1");
+    return true;
+  };
+  FdSocket socket(options);
+  std::vector<std::string> judged;
+  socket.SetAddressCheck([&](const std::string& address, std::string* reason) {
+    judged.push_back(address);
+    if (address != "127.0.0.9") *reason = "no " + address;
+    return address == "127.0.0.9";
+  });
+  ErrorRecord error;
+  EXPECT_FALSE(socket.Connect("one.example.invalid", kConfiguredPort, kLongMs, &error));
+  EXPECT_EQ(error.text, "no 127.0.0.1");
+  EXPECT_EQ(error.number, kAddressRefusedNumber);
+  EXPECT_FALSE(socket.Connected());
+  EXPECT_EQ(server.connections(), 0);
+  // 127.0.0.9 is allowed but nothing listens there; 127.0.0.1 after it is
+  // judged again, and refused again.
+  EXPECT_FALSE(socket.Connect("two.example.invalid", kConfiguredPort, kLongMs, &error));
+  EXPECT_EQ(judged, (std::vector<std::string>{"127.0.0.1", "127.0.0.9", "127.0.0.1"}));
+  EXPECT_EQ(server.connections(), 0);
+  socket.SetAddressCheck(nullptr);
+  ASSERT_TRUE(socket.Connect("one.example.invalid", kConfiguredPort, kLongMs, &error))
+      << error.text;
+}
+
 // The observer hears of every lookup the resolver was asked for, and of no
 // name that the resolve table or a literal address settles.
 TEST(FdSocket, TellsTheLookupObserverHowEachLookupEnded) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/certificate_weakness.h"
+#include "support/lenient_tls_server.h"
 #include "support/loopback_server.h"
 #include "support/socket_reads.h"
 #include "support/test_certificates.h"
@@ -15,6 +17,7 @@ namespace vok::platform {
 namespace {
 
 using testing::AllByteValues;
+using testing::LenientTlsServer;
 using testing::LoopbackServer;
 using testing::ReceiveToEnd;
 using testing::Reply;
@@ -107,6 +110,44 @@ TEST_F(TlsSocketTest, ACertificateThatCannotBeTrustedFailsTheConnectWithItsReaso
     ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return server.failed_handshakes() == 1; }));
     EXPECT_TRUE(server.requests().empty());
   }
+}
+
+// Certificates the authority signed that are too weak to be trusted fail
+// with the reason named, not with an unknown error.
+TEST_F(TlsSocketTest, AWeakCertificateFailsWithItsWeakness) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"weak-key", "certificate not trusted: key too weak (a 1024-bit RSA key)"},
+      {"sha1", "certificate not trusted: signature digest too weak (SHA-1)"},
+  };
+  for (const auto& [stem, reason] : cases) {
+    LenientTlsServer server(certs.File(stem + ".crt"), certs.File(stem + ".key"));
+    ASSERT_TRUE(server.ok()) << server.error();
+    Sockets sockets;
+    ErrorRecord error;
+    EXPECT_FALSE(sockets.tls.ConnectSecure(kSecureHost, server.port(), kLongMs, &error)) << stem;
+    EXPECT_EQ(error.text, reason);
+    EXPECT_FALSE(sockets.tls.Connected());
+  }
+}
+
+// The weakness is read from the certificate itself; a root's signature
+// over itself is not judged.
+TEST_F(TlsSocketTest, TheWeaknessOfACertificateIsReadFromItsKeyAndItsSignature) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"server.crt", ""},
+      {"untrusted.crt", ""},
+      {"ca.crt", ""},
+      {"weak-key.crt", "key too weak (a 1024-bit RSA key)"},
+      {"sha1.crt", "signature digest too weak (SHA-1)"},
+  };
+  for (const auto& [file, weakness] : cases) {
+    const QList<QSslCertificate> found =
+        QSslCertificate::fromPath(QString::fromStdString(certs.File(file)));
+    ASSERT_EQ(found.size(), 1) << file;
+    EXPECT_EQ(CertificateWeakness(found.front()), weakness) << file;
+  }
+  EXPECT_EQ(CertificateWeakness(QSslCertificate()), "");
+  EXPECT_EQ(CertificateWeakness(QSslCertificate(QByteArray("\x30\x82\xff"), QSsl::Der)), "");
 }
 
 TEST_F(TlsSocketTest, AServerThatSpeaksNoTlsFailsTheHandshake) {

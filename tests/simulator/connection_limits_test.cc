@@ -92,6 +92,8 @@ TEST(SimulatorLimits, ANewClientTakesThePlaceOfTheLongestIdleConnection) {
 // own connections: a client from another address keeps its connection,
 // however long it has been idle, and new clients from either are served
 // at once.
+constexpr char kFloodAddress[] = "127.0.0.61";
+
 TEST(SimulatorLimits, AFloodOfIdleConnectionsShutsNoClientOut) {
   RunningSimulator sim(FruitPages(), Limits(0, 256));
   ASSERT_TRUE(sim.ok());
@@ -101,18 +103,21 @@ TEST(SimulatorLimits, AFloodOfIdleConnectionsShutsNoClientOut) {
   ASSERT_TRUE(other.connected());
   vok::testing::LoopbackServer::WaitUntil([&] { return sim.server().accepted() == 1; }, 5000);
 
-  const auto flood = IdleClients(sim, 2000, "127.0.0.3");
+  // The flood comes from an address that no test server listens on: its two
+  // thousand ports, taken on an address of the tests' small web, could be
+  // the port that web's servers of a test running beside this one take.
+  const auto flood = IdleClients(sim, 2000, kFloodAddress);
   ASSERT_EQ(flood.size(), 2000u);
   EXPECT_EQ(sim.server().accepted(), 2001);
   EXPECT_LE(sim.server().open_connections(), 1 + 64);
   EXPECT_EQ(notices, std::vector<std::string>{"connection limit of 64 per client reached by "
-                                              "127.0.0.3: its new connections take the place "
+                                              "127.0.0.61: its new connections take the place "
                                               "of its idle ones"});
 
   const Exchanged fresh = Get(sim.port(), "/apple1.htm", 5000);
   EXPECT_TRUE(fresh.closed);
   EXPECT_EQ(BodyOf(fresh.bytes), FruitPages()[0].second);
-  HeldClient from_flood(sim.port(), kApple, 0, "127.0.0.3");
+  HeldClient from_flood(sim.port(), kApple, 0, kFloodAddress);
   ASSERT_TRUE(from_flood.EndedWithin(5000));
   EXPECT_EQ(BodyOf(from_flood.ReadNow()), FruitPages()[0].second);
 

@@ -58,8 +58,9 @@ bool ScriptedSocket::ConnectSecure(const std::string& host, int port, int timeou
 
 bool ScriptedSocket::Open(const std::string& call, const std::string& host, int port,
                           int timeout_ms, platform::ErrorRecord* error) {
-  const std::string port_text =
-      port == platform::kConfiguredPort ? std::string() : ":" + std::to_string(port);
+  const std::string port_text = port == platform::kConfiguredPort
+                                    ? std::string()
+                                    : std::string(":").append(std::to_string(port));
   calls_.push_back(call + " " + host + port_text + " " + std::to_string(timeout_ms));
   hosts_.push_back(host);
   Close();

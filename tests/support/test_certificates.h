@@ -2,7 +2,8 @@
 
 // A certificate authority of the tests' own, made when a test program first
 // asks for it (script/make-test-certs, in a folder removed at the program's
-// end), with a server certificate it signed and a self-signed one, both for
+// end), with a server certificate it signed and a self-signed one (and
+// signed ones too weak to trust, File), all for
 // localhost, 127.0.0.1 and every name under vok.test. Nothing leaves the
 // machine: the servers that use them listen on loopback.
 //
@@ -35,10 +36,11 @@ class TestCertificates {
 
   // A server's TLS configuration with that certificate and key.
   QSslConfiguration Server(bool trusted = true) const;
+  // A file script/make-test-certs made ("weak-key.crt", "sha1.key").
+  std::string File(const std::string& name) const;
 
  private:
   TestCertificates();
-  std::string File(const std::string& name) const;
 
   QTemporaryDir dir_;
   bool ok_ = false;

@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,9 +14,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "net/answer_head.h"
 #include "net/tunnel.h"
+#include "platform/byte_text.h"
 #include "platform/qt/stream_descriptor.h"
+#include "platform/qt/tunnel_answer.h"
 
 namespace vok::platform {
 namespace {
@@ -190,7 +190,7 @@ bool FdSocket::Connect(const std::string& host, int port, int timeout_ms, ErrorR
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.http_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   if (!ConnectProxy(options_.http_proxy, timeout_ms, error)) return false;
   proxied_ = true;
@@ -202,7 +202,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
   if (!CheckIdle(error)) return false;
   Close();
   if (port == kConfiguredPort) port = options_.port;
-  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host))
+  if (options_.tunnel_proxy.empty() || net::BypassesProxy(options_.no_proxy, host, port))
     return ConnectDirect(host, port, timeout_ms, error);
   QElapsedTimer clock;
   clock.start();
@@ -215,7 +215,7 @@ bool FdSocket::ConnectTunnel(const std::string& host, int port, int timeout_ms,
 }
 
 bool FdSocket::ConnectProxy(const net::ProxyServer& proxy, int timeout_ms, ErrorRecord* error) {
-  if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error)) return true;
+  if (ConnectDirect(proxy.host, proxy.port, timeout_ms, error, false)) return true;
   // "Connection refused" alone would blame the host the run asked for.
   if (error->number != kCancelledNumber)
     error->text = "Proxy " + proxy.host + ":" + std::to_string(proxy.port) + ": " + error->text;
@@ -226,79 +226,35 @@ bool FdSocket::OpenTunnel(const std::string& host, int port, int timeout_ms, Err
   QElapsedTimer clock;
   clock.start();
   if (!Send(net::TunnelRequest(host, port), timeout_ms, error)) return false;
-  // The answer is read up to its blank line (net::HeadEnd: lines ended by
-  // CR LF or by LF alone) and not a byte further: what follows belongs to
-  // the encrypted stream, which the layer above reads from another
-  // descriptor. A look at what has arrived tells how much to take.
   std::string head;
   int failure = 0;
-  bool closed = false;
+  TunnelRead read = TunnelRead::kMore;
   const int left =
       timeout_ms <= 0 ? 0 : std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
   const Outcome outcome = Wait(&readable_, left, [&] {
-    char peek[4096];
-    for (;;) {
-      const ssize_t n = ::recv(fd_, peek, sizeof peek, MSG_PEEK);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
-      if (n < 0) {
-        failure = errno;
-        return true;
-      }
-      if (n == 0) {
-        closed = true;
-        return true;
-      }
-      const std::string_view seen(peek, static_cast<std::size_t>(n));
-      // The blank line may straddle what was taken before and this look.
-      const std::size_t kept = std::min<std::size_t>(head.size(), 3);
-      const std::string joined = head.substr(head.size() - kept) + std::string(seen);
-      const std::size_t end = net::HeadEnd(joined);
-      const std::size_t take = end == std::string::npos ? seen.size() : end - kept;
-      const ssize_t got = ::recv(fd_, peek, take, 0);
-      if (got < 0) {
-        failure = errno;
-        return true;
-      }
-      head.append(peek, static_cast<std::size_t>(got));
-      if (end != std::string::npos) return true;
-      if (head.size() > net::kMaxTunnelAnswerBytes) return true;
-    }
+    read = ReadTunnelAnswer(fd_, &head, &failure);
+    return read != TunnelRead::kMore;
   });
   if (outcome != Outcome::kDone) {
     SetWaitError(outcome, error);
     return false;
   }
-  const std::string proxy = "The proxy";
-  if (failure != 0) {
-    SetSystemError(failure, error);
-    error->text = proxy + ": " + error->text;
-    return false;
-  }
-  if (closed) {
-    error->Set(proxy + " closed the connection instead of opening a tunnel to " + host + ":" +
-                   std::to_string(port),
-               ECONNABORTED);
-    return false;
-  }
-  std::string status_line;
-  if (head.size() > net::kMaxTunnelAnswerBytes || !net::TunnelGranted(head, &status_line)) {
-    error->Set(proxy + " refused a tunnel to " + host + ":" + std::to_string(port) + ": " +
-                   status_line.substr(0, 200),
-               ECONNREFUSED);
-    return false;
-  }
-  return true;
+  return TunnelOpened(read, head, failure, host, port, error);
 }
 
-bool FdSocket::ConnectDirect(const std::string& host, int port, int timeout_ms,
-                             ErrorRecord* error) {
+bool FdSocket::ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error,
+                             bool judged) {
   return ConnectInTurn(
       timeout_ms, error,
       [this, &host](int budget_ms, std::vector<QHostAddress>* addresses, ErrorRecord* failure) {
         return Resolve(host, budget_ms, addresses, failure);
       },
-      [this, port](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+      [this, port, judged](const QHostAddress& address, int budget_ms, ErrorRecord* failure) {
+        std::string reason;
+        if (judged && address_check_ && !address_check_(ToBytes(address.toString()), &reason)) {
+          failure->Set(reason, kAddressRefusedNumber);
+          return false;
+        }
         return ConnectTo(address, port, budget_ms, failure);
       },
       [](const ErrorRecord& failure) {
@@ -395,19 +351,7 @@ bool FdSocket::ReceiveInto(char* destination, std::size_t max_bytes, std::size_t
   return true;
 }
 
-bool FdSocket::ResetByPeer() const {
-#if defined(TCP_INFO)
-  if (fd_ < 0) return false;
-  tcp_info info{};
-  socklen_t size = sizeof info;
-  // A close by the far end leaves the connection waiting for this end's
-  // close (CLOSE_WAIT); a reset ends it at once.
-  return ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-         info.tcpi_state == TCP_CLOSE;
-#else
-  return false;
-#endif
-}
+bool FdSocket::ResetByPeer() const { return fd_ >= 0 && StreamResetByPeer(fd_); }
 
 void FdSocket::Release() {
   proxied_ = false;

@@ -105,7 +105,10 @@ class FdSocket : public Socket {
   bool Resolve(const std::string& host, int timeout_ms, std::vector<QHostAddress>* addresses,
                ErrorRecord* error);
   // Connect without a proxy.
-  bool ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error);
+  // judged: each address goes past the AddressCheck first (not for a
+  // proxy's).
+  bool ConnectDirect(const std::string& host, int port, int timeout_ms, ErrorRecord* error,
+                     bool judged = true);
   // Connects to proxy; a failure's text names the proxy.
   bool ConnectProxy(const net::ProxyServer& proxy, int timeout_ms, ErrorRecord* error);
   // Asks the proxy on the open connection for a tunnel to host:port and

@@ -23,7 +23,7 @@ struct SocketOptions {
   // (Socket::Proxied), and the proxy that opens the tunnels of TLS
   // connections; none when empty. The resolve table applies to a proxy's
   // own name; the host it is asked for goes to it as a name. A host that
-  // net::BypassesProxy(no_proxy, host) is reached directly.
+  // net::BypassesProxy(no_proxy, host, port) is reached directly.
   net::ProxyServer http_proxy = {};
   net::ProxyServer tunnel_proxy = {};
   std::vector<std::string> no_proxy = {};

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,19 @@ bool ToSockAddr(const QHostAddress& address, int port, sockaddr_storage* storage
     return true;
   }
   return false;
+}
+
+bool StreamResetByPeer(int fd) {
+#if defined(TCP_INFO)
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  // A close by the far end leaves the connection waiting for this end's
+  // close (CLOSE_WAIT); a reset ends it at once.
+  return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_state == TCP_CLOSE;
+#else
+  (void)fd;
+  return false;
+#endif
 }
 
 }  // namespace vok::platform

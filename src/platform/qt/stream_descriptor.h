@@ -15,4 +15,9 @@ int OpenStream(int family);
 bool ToSockAddr(const QHostAddress& address, int port, sockaddr_storage* storage,
                 socklen_t* length);
 
+// True when the connection of fd has been reset by the far end, as against
+// closed by it in order. The system's TCP state tells, also after a read of
+// another descriptor of the connection has taken the error away.
+bool StreamResetByPeer(int fd);
+
 }  // namespace vok::platform

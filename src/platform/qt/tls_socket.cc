@@ -6,7 +6,6 @@
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QSslSocket>
 #include <algorithm>
 #include <cerrno>
@@ -18,31 +17,12 @@
 namespace vok::platform {
 namespace {
 
-// The number of a failure of TLS itself: a handshake that did not come
-// about, a certificate not trusted, a broken encrypted stream.
-constexpr int kTlsFailedNumber = EPROTO;
-
 int Remaining(int timeout_ms, const QElapsedTimer& clock) {
   if (timeout_ms <= 0) return 0;
   return std::max(1, timeout_ms - static_cast<int>(clock.elapsed()));
 }
 
 }  // namespace
-
-bool LoadCaFile(const std::string& path, QList<QSslCertificate>* certificates, std::string* error) {
-  const QString name = FromBytes(path);
-  const QFileInfo info(name);
-  if (!info.isFile() || !info.isReadable()) {
-    *error = "Cannot read the CA file " + Quoted(path);
-    return false;
-  }
-  *certificates = QSslCertificate::fromPath(name, QSsl::Pem);
-  if (certificates->isEmpty()) {
-    *error = "The CA file " + Quoted(path) + " holds no PEM certificate";
-    return false;
-  }
-  return true;
-}
 
 TlsSocket::TlsSocket(FdSocket& plain, TlsOptions options)
     : plain_(plain), options_(std::move(options)) {
@@ -86,23 +66,8 @@ bool TlsSocket::CheckIdle(ErrorRecord* error) const {
 
 bool TlsSocket::Configuration(ErrorRecord* error) {
   if (configuration_) return true;
-  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (!options_.ca_files.empty()) {
-    // Setting authorities of one's own replaces the system's store, which
-    // then has to be named too.
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-    for (const std::string& file : options_.ca_files) {
-      QList<QSslCertificate> more;
-      std::string reason;
-      if (!LoadCaFile(file, &more, &reason)) {
-        error->Set(reason, ENOENT);
-        return false;
-      }
-      authorities += more;
-    }
-    configuration.setCaCertificates(authorities);
-  }
+  QSslConfiguration configuration;
+  if (!MakeTlsConfiguration(options_, &configuration, error)) return false;
   configuration_ = configuration;
   return true;
 }
@@ -169,17 +134,7 @@ bool TlsSocket::ConnectSecure(const std::string& host, int port, int timeout_ms,
 }
 
 void TlsSocket::HandshakeError(ErrorRecord* error) const {
-  if (!ssl_errors_.isEmpty()) {
-    std::string reasons;
-    for (const QSslError& found : ssl_errors_) {
-      const std::string reason = ToBytes(found.errorString());
-      if (reasons.find(reason) != std::string::npos) continue;
-      reasons += (reasons.empty() ? "" : "; ") + reason;
-    }
-    error->Set("certificate not trusted: " + reasons, kTlsFailedNumber);
-    return;
-  }
-  error->Set("TLS handshake failed: " + ToBytes(tls_->errorString()), kTlsFailedNumber);
+  SetHandshakeError(ssl_errors_, *tls_, error);
 }
 
 void TlsSocket::StreamError(ErrorRecord* error) const {

@@ -12,23 +12,13 @@
 #include <vector>
 
 #include "platform/qt/fd_socket.h"
+#include "platform/qt/tls_setup.h"
 #include "platform/qt/wait_rounds.h"
 #include "platform/socket.h"
 
 class QSslSocket;
 
 namespace vok::platform {
-
-// Settings of every TLS connection of a socket.
-struct TlsOptions {
-  // Files of PEM certificates of authorities trusted besides the system's
-  // store (a private service's own, the tests' one).
-  std::vector<std::string> ca_files;
-};
-
-// The certificates of a PEM file of authorities. False with a one-line
-// reason in *error when the file cannot be read or holds none.
-bool LoadCaFile(const std::string& path, QList<QSslCertificate>* certificates, std::string* error);
 
 // The socket of the programs: plain connections are the plain socket's,
 // and ConnectSecure lays TLS over it. The plain socket makes the connection
@@ -81,6 +71,8 @@ class TlsSocket : public Socket {
   bool Proxied() const override;
   int ConfiguredPort() const override { return plain_.ConfiguredPort(); }
   void SetBeforeWait(std::function<void()> hook) override;
+  // The plain socket makes every connection, and judges its addresses.
+  void SetAddressCheck(AddressCheck check) override { plain_.SetAddressCheck(std::move(check)); }
 
   // True while the open connection is a TLS one.
   bool Secure() const { return tls_ != nullptr; }

@@ -15,6 +15,7 @@
 #include "frontend/lookup_hint.h"
 #include "frontend/network_options.h"
 #include "frontend/program_core.h"
+#include "frontend/service_settings_store.h"
 #include "platform/byte_text.h"
 #include "platform/file_system.h"
 #include "platform/program_title.h"
@@ -123,8 +124,11 @@ int main(int argc, char** argv) {
   });
   vok::platform::QtProgramStarter starter;
 
+  vok::frontend::ServiceSettingsStore settings(network.file,
+                                               vok::frontend::ServiceSettingsPathToCreate());
   vok::window::WindowEnvironment environment{core.transport, core.table, core.ControllerMaker(),
                                              dialogs};
+  environment.settings = &settings;
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
   };

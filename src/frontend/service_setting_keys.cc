@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "config/settings_store.h"
 #include "frontend/service_settings_file.h"
 #include "net/host_port.h"
 #include "platform/byte_text.h"
@@ -82,6 +83,13 @@ bool LocalTargets(std::string_view value, const std::string&, NetworkSettings* s
   return true;
 }
 
+// The name of the service the window had selected: any name will do, for a
+// service that is gone by the next start is the window's to report. The
+// window reads it from the file itself (config::SettingsStore).
+bool WindowService(std::string_view, const std::string&, NetworkSettings*, std::string*) {
+  return true;
+}
+
 // section, key, parser and target, what a refused value is told it should be
 constexpr ServiceSettingKey kKeys[] = {
     {"network", "port", Number<&NetworkSettings::port, net::ReadPortNumber>, ""},
@@ -99,6 +107,7 @@ constexpr ServiceSettingKey kKeys[] = {
     {"lycos", "host", Text<&ServiceSettings::lycos_host>, ""},
     {"webcrawler", "host", Text<&ServiceSettings::webcrawler_host>, ""},
     {"infoseek", "host", Text<&ServiceSettings::infoseek_host>, ""},
+    {config::kWindowSection, config::kSavedServiceKey, WindowService, ""},
 };
 
 }  // namespace
@@ -110,6 +119,16 @@ const ServiceSettingKey* FindServiceSettingKey(std::string_view section, std::st
       std::begin(kKeys), std::end(kKeys),
       [&](const ServiceSettingKey& row) { return row.section == section && row.key == key; });
   return found == std::end(kKeys) ? nullptr : &*found;
+}
+
+bool ReadServiceSettingValue(const ServiceSettingKey& row, std::string_view value,
+                             const std::string& file, NetworkSettings* settings,
+                             std::string* reason) {
+  std::string why;
+  if (row.read(value, file, settings, &why)) return true;
+  *reason = "a bad value for " + std::string(row.section) + "/" + std::string(row.key) + ": " +
+            (why.empty() ? std::string(value) + std::string(row.wanted) : why);
+  return false;
 }
 
 bool IsServiceSettingSection(std::string_view section) {

@@ -33,6 +33,14 @@ std::span<const ServiceSettingKey> ServiceSettingKeys();
 // The row of the key in the section, or nullptr.
 const ServiceSettingKey* FindServiceSettingKey(std::string_view section, std::string_view key);
 
+// Stores value in *settings by row's rule, as the file's reader does (file
+// as for ServiceSettingKey::read). Returns false for a value the key does
+// not take, with the words "a bad value for SECTION/KEY: ..." in *reason,
+// and then the value, what the key wants, or the parser's own reason.
+bool ReadServiceSettingValue(const ServiceSettingKey& row, std::string_view value,
+                             const std::string& file, NetworkSettings* settings,
+                             std::string* reason);
+
 // Whether the section has rows.
 bool IsServiceSettingSection(std::string_view section);
 

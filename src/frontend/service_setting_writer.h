@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "config/settings_store.h"
 
 namespace vok::frontend {
 
@@ -20,5 +23,11 @@ namespace vok::frontend {
 // blank at either end), or when the file cannot be read or written.
 bool SetServiceSetting(const std::string& path, std::string_view section, std::string_view key,
                        std::string_view value, std::string* error);
+
+// Sets every key of values as SetServiceSetting sets one, in one write: the
+// file takes all of them or, with the reason of the first refused in
+// *error, none.
+bool SetServiceSettings(const std::string& path, std::span<const config::SettingValue> values,
+                        std::string* error);
 
 }  // namespace vok::frontend

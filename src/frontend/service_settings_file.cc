@@ -166,10 +166,8 @@ bool ReadServiceSettings(std::string_view text, const std::string& file, Network
   NetworkSettings loaded = *settings;
   for (const LineSorter::Given& given : lines.given) {
     std::string why;
-    if (!given.row->read(given.value, file, &loaded, &why)) {
-      *reason = "has a bad value for " + std::string(given.row->section) + "/" +
-                std::string(given.row->key) + ": " +
-                (why.empty() ? std::string(given.value) + std::string(given.row->wanted) : why);
+    if (!ReadServiceSettingValue(*given.row, given.value, file, &loaded, &why)) {
+      *reason = "has " + why;
       return false;
     }
   }

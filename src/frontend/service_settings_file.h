@@ -19,11 +19,12 @@ namespace vok::frontend {
 //   [lycos]       host=...
 //   [webcrawler]  host=...
 //   [infoseek]    host=...
+//   [window]      service=NAME   (the service the window had selected)
 //   [resolve]     some.host.name=127.0.0.2   (one line per host)
 //   [service:NAME]  query=...  (a service of the user's own; see
 //                   own_service_sections.h)
 //
-// (ServiceSettingKeys() has the keys of the first six sections.) A value is
+// (ServiceSettingKeys() has the keys of the first seven sections.) A value is
 // the rest of its line after the first "=", blanks and tabs cut off at both
 // ends, byte for byte: quotes, commas, semicolons and backslashes are part
 // of it and a byte that is not UTF-8 stays as it is. Lines that begin with

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "config/settings_store.h"
+#include "platform/quoted.h"
 #include "window/main_window.h"
 
 namespace vok::window {
@@ -23,7 +25,33 @@ int WholeTwips(double twips) {
   return static_cast<int>(std::nearbyint(twips));
 }
 
+// The selected service's name beside the window's other settings, so that
+// the next start finds it whatever place it has in the list then.
+void SaveServiceName(MainWindow& window) {
+  config::SettingsStore* store = window.settings_store();
+  if (store == nullptr) return;
+  const config::SettingValue service{std::string(config::kWindowSection),
+                                     std::string(config::kSavedServiceKey), window.database_name()};
+  std::string error;
+  if (store->Save({&service, 1}, &error))
+    window.LogMessage("Selected service saved in file " + platform::Quoted(store->Path()));
+  else
+    window.LogMessage("Could not save the selected service: " + error);
+}
+
 }  // namespace
+
+void RestoreSavedService(MainWindow& window) {
+  config::SettingsStore* store = window.settings_store();
+  if (store == nullptr) return;
+  const std::optional<std::string> name =
+      store->Value(config::kWindowSection, config::kSavedServiceKey);
+  if (!name || name->empty() || window.SelectDatabaseName(*name)) return;
+  window.SetDatabasePosition(config::DefaultConfigurationRecord().service_position);
+  window.LogMessage("The saved service " + platform::Quoted(*name) +
+                    " is no longer in the services file; " +
+                    platform::Quoted(window.database_name()) + " is selected");
+}
 
 ConfigurationRecord ReadConfigurationRecord(MainWindow& window) {
   ConfigurationRecord r;
@@ -101,11 +129,13 @@ void LoadWindowConfiguration(MainWindow& window, const config::ConfigurationFile
         ApplyConfigurationLine(window, line, loaded);
       },
       window.database_count());
+  RestoreSavedService(window);
 }
 
 void SaveWindowConfiguration(MainWindow& window, const config::ConfigurationFiles& files,
                              platform::Dialogs& dialogs) {
-  config::SaveConfiguration(ReadConfigurationRecord(window), window, files, dialogs);
+  if (config::SaveConfiguration(ReadConfigurationRecord(window), window, files, dialogs))
+    SaveServiceName(window);
 }
 
 void ConnectSaveConfiguration(MainWindow& window, platform::Dialogs& dialogs) {

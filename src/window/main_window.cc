@@ -29,6 +29,7 @@
 #include "window/key_filters.h"
 #include "window/message_view.h"
 #include "window/option_group_tab.h"
+#include "window/settings_dialog.h"
 #include "window/state_light.h"
 #include "window/text_entry.h"
 #include "window/window_icon.h"
@@ -85,6 +86,7 @@ constexpr Menu kMenus[] = {
      {{"TextBoxesMenu", "&TextBoxes", &MainWindow::PickTextBoxColor},
       {"FramesMenu", "&Frames", &MainWindow::PickFrameColor},
       {"BackgroundMenu", "&Background", &MainWindow::PickBackgroundColor}}},
+    {"OptionsMenu", "&Options", {{"SettingsMenu", "&Settings...", &MainWindow::ShowSettings}}},
     {"HelpMenu",
      "&Help",
      {{"ContentsMenu", "&Contents", &MainWindow::ShowHelp},
@@ -241,6 +243,7 @@ void MainWindow::BuildMenus() {
     QMenu* added = bar->addMenu(QLatin1String(menu.caption));
     added->setObjectName(QLatin1String(menu.name));
     for (const MenuItem& item : menu.items) {
+      if (item.name == nullptr) break;  // a menu of fewer items
       QAction* action = item.caption != nullptr ? added->addAction(QLatin1String(item.caption))
                                                 : added->addSeparator();
       action->setObjectName(QLatin1String(item.name));
@@ -312,7 +315,7 @@ run::RunFields MainWindow::ReadFields() {
   fields.skip_from_text = ToBytes(from_box_->text());
   fields.skip_to_text = ToBytes(to_box_->text());
   fields.page_dir_text = ToBytes(page_dir_box_->text());
-  fields.database_name = ToBytes(database_box_->currentText());
+  fields.database_name = database_name();
   fields.index_name_text = ToBytes(index_name_box_->text());
   fields.database_timeout_text = ToBytes(database_timeout_box_->text());
   fields.page_timeout_text = ToBytes(page_timeout_box_->text());
@@ -420,6 +423,15 @@ void MainWindow::SetDatabasePosition(int position) {
   if (position >= -1 && position < database_box_->count()) database_box_->setCurrentIndex(position);
 }
 
+std::string MainWindow::database_name() const { return ToBytes(database_box_->currentText()); }
+
+bool MainWindow::SelectDatabaseName(const std::string& name) {
+  const int position = database_box_->findText(FromBytes(name));
+  if (position < 0) return false;
+  database_box_->setCurrentIndex(position);
+  return true;
+}
+
 std::string MainWindow::FieldText(const char* name) const {
   const auto* box = qobject_cast<const QLineEdit*>(controls_.Find(name));
   // A counter's newest text may still wait for the next interval.
@@ -453,6 +465,15 @@ void MainWindow::PickFrameColor() { SetFrameColor(PickColor(env_.dialogs, frame_
 
 void MainWindow::PickBackgroundColor() {
   SetBackgroundColor(PickColor(env_.dialogs, background_color_));
+}
+
+void MainWindow::ShowSettings() {
+  if (env_.settings == nullptr) return;
+  if (settings_dialog_ == nullptr) settings_dialog_ = new SettingsDialog(*env_.settings, this);
+  settings_dialog_->Reload();
+  settings_dialog_->show();
+  settings_dialog_->raise();
+  settings_dialog_->activateWindow();
 }
 
 void MainWindow::ShowHelp() { help::ShowHelp(&help_form_, search_box_, this); }

@@ -13,6 +13,7 @@
 
 #include "config/configuration_record.h"
 #include "config/link_limits.h"
+#include "config/settings_store.h"
 #include "output/page_counter.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,7 @@ namespace vok::window {
 
 class MainWindow;
 class MessageView;
+class SettingsDialog;
 class StateLight;
 
 // Builds the run controller of a window, which is the run's view and its
@@ -73,6 +75,11 @@ struct WindowEnvironment {
   // Called after every run that Start or Enter began, once it has ended, to
   // add what the front end knows of it to the log. May be empty.
   std::function<void(MainWindow&)> run_finished{};
+  // The services settings file: the settings window shows and saves its
+  // network settings, and the configuration's load and save restore and
+  // keep the selected service by name there. May be null: the window then
+  // has no settings to show and keeps the service by its place alone.
+  config::SettingsStore* settings = nullptr;
 };
 
 // Flushes the C streams (the page file being received is one) and ends the
@@ -137,6 +144,12 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   // The number of services the selector lists.
   int database_count() const;
   void SetDatabasePosition(int position);
+  // The selected service's name, as bytes; empty for none.
+  std::string database_name() const;
+  // Selects the service named name, as the list spells it; false, the
+  // selection as it was, when the list has no such name.
+  bool SelectDatabaseName(const std::string& name);
+  config::SettingsStore* settings_store() const { return env_.settings; }
 
   // The text of the one-line field named name (SearchTextBox, FromBox, ...),
   // as bytes; empty for an unknown name. Bytes set with SetFieldText come
@@ -177,6 +190,9 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   void PickTextBoxColor();
   void PickFrameColor();
   void PickBackgroundColor();
+  // The settings window, over settings_store(); one at a time, and the
+  // window's menus and fields stay usable while it is open.
+  void ShowSettings();
   void ShowHelp();
   void ShowAbout();
   // Exit and closing the window: cancels the open connection and ends the
@@ -277,6 +293,7 @@ class MainWindow : public QMainWindow, public run::RunView, public platform::Mes
   std::vector<QWidget*> frame_coloured_;
   std::vector<QWidget*> background_coloured_;
   QPointer<help::HelpForm> help_form_;
+  QPointer<SettingsDialog> settings_dialog_;
   // Paces the repaints while a run is going on.
   PaintPacer paint_pacer_{this};
 };

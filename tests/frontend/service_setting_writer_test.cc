@@ -56,6 +56,32 @@ TEST(SetServiceSetting, ChangesOneValueAndKeepsEveryOtherByte) {
   EXPECT_EQ(s.services.own_services[0].begin_marker, "<ol class=\"r\xE9sults\">\\");
 }
 
+TEST(SetServiceSettings, WritesEveryValueOrNone) {
+  TempDir dir;
+  const std::string path = dir.File("services.ini");
+  WriteFile(path, kFile);
+  const config::SettingValue good[] = {{"network", "port", "8081"},
+                                       {"network", "deadline_seconds", "300"},
+                                       {"window", "service", "Mine"}};
+  std::string error;
+  ASSERT_TRUE(SetServiceSettings(path, good, &error)) << error;
+  std::string expected = kFile;
+  expected.replace(expected.find("8080"), 4, "8081");
+  expected.insert(expected.find("\r\n\r\n[service:") + 2, "deadline_seconds=300\r\n");
+  expected += "\r\n[window]\r\nservice=Mine\r\n";
+  EXPECT_EQ(ReadFile(path), expected);
+
+  const config::SettingValue one_bad[] = {{"network", "port", "8082"},
+                                          {"network", "deadline_seconds", "soon"}};
+  EXPECT_FALSE(SetServiceSettings(path, one_bad, &error));
+  EXPECT_EQ(error,
+            "Cannot set network/port, network/deadline_seconds in the services settings file \"" +
+                path +
+                "\": the file would then be refused, for it has a bad value for "
+                "network/deadline_seconds: soon");
+  EXPECT_EQ(ReadFile(path), expected);
+}
+
 TEST(SetServiceSetting, MakesTheFileWhenThereIsNone) {
   TempDir dir;
   const std::string path = dir.File("services.ini");

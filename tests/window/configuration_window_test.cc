@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "config/configuration_file.h"
+#include "frontend/service_settings_file.h"
+#include "frontend/service_settings_store.h"
 #include "support/changed_configuration.h"
 #include "support/file_size_limit.h"
 #include "support/scoped_env.h"
@@ -241,6 +245,85 @@ TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
   EXPECT_EQ(ReadConfigurationRecord(*rig.window), before);
   EXPECT_EQ(rig.LogText(), "Could not open configuration file \"" + dir_.File("missing.ini") +
                                "\"\r\n" + std::strerror(ENOENT) + "\r\n");
+}
+
+// A window over the services file at path, as the vok program builds it:
+// the services of the user's own in its list, the file as its settings
+// store.
+struct ServicesWindow {
+  explicit ServicesWindow(const std::string& path)
+      : store(path, frontend::ServiceSettingsPathToCreate()) {
+    std::string error;
+    if (QFileInfo::exists(QString::fromStdString(path))) {
+      EXPECT_TRUE(frontend::LoadServiceSettings(path, &network, &error)) << error;
+    }
+    rig = std::make_unique<WindowRig>(network, false, &store);
+    ConnectSaveConfiguration(*rig->window, rig->dialogs);
+  }
+  frontend::NetworkSettings network;
+  frontend::ServiceSettingsStore store;
+  std::unique_ptr<WindowRig> rig;
+};
+
+std::string OwnService(const std::string& name) {
+  return "[service:" + name + "]\r\nquery=http://own.test/?q={terms}\r\n";
+}
+
+// The position of a service of the user's own changes when another is added
+// before it or it is removed; its name does not.
+TEST_F(ConfigurationWindowTest, TheSavedServiceIsRestoredByItsName) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("conf/vok.ini"));
+  const std::string services = dir_.File("conf/services.ini");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir_.File("conf"))));
+  testing::WriteFile(services, "; mine\r\n" + OwnService("Zeta"));
+  {
+    ServicesWindow saving(services);
+    ASSERT_TRUE(saving.rig->window->SelectDatabaseName("Zeta"));
+    ChooseSave(*saving.rig);
+    EXPECT_EQ(saving.rig->LogText(),
+              "Configuration info saved in file \"" + dir_.File("conf/vok.ini") +
+                  "\"\r\nSelected service saved in file \"" + services + "\"\r\n");
+  }
+  const std::string saved = "; mine\r\n" + OwnService("Zeta") + "\r\n[window]\r\nservice=Zeta\r\n";
+  EXPECT_EQ(ReadFile(services), saved);
+
+  // Beta now stands where Zeta stood; Zeta is selected all the same.
+  testing::WriteFile(services, OwnService("Beta") + saved);
+  {
+    ServicesWindow loading(services);
+    LoadWindowConfiguration(*loading.rig->window, CurrentConfigurationFiles());
+    EXPECT_EQ(loading.rig->window->database_name(), "Zeta");
+  }
+
+  // Gone: the first service, and the log says so.
+  testing::WriteFile(services, OwnService("Beta") + "[window]\r\nservice=Zeta\r\n");
+  ServicesWindow gone(services);
+  LoadWindowConfiguration(*gone.rig->window, CurrentConfigurationFiles());
+  EXPECT_EQ(gone.rig->window->database_name(), "Alta Vista");
+  EXPECT_EQ(gone.rig->LogText(),
+            "Loaded configuration info from file \"" + dir_.File("conf/vok.ini") +
+                "\"\r\nThe saved service \"Zeta\" is no longer in the services file; \"Alta "
+                "Vista\" is selected\r\n");
+}
+
+// Without a services file the first save makes one beside the
+// configuration file, and without the key the file's line 5 decides.
+TEST_F(ConfigurationWindowTest, SavingTheServiceMakesTheServicesFileBesideTheConfiguration) {
+  const ScopedEnv named("VOKCONFIG", dir_.File("conf/vok.ini"));
+  const std::string services = dir_.File("conf/services.ini");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir_.File("conf"))));
+  {
+    ServicesWindow saving("");
+    saving.rig->window->SetDatabasePosition(3);
+    ChooseSave(*saving.rig);
+    EXPECT_EQ(saving.store.Path(), services);
+  }
+  EXPECT_EQ(ReadFile(services), "[window]\nservice=Lycos\n");
+
+  testing::WriteFile(services, "[network]\nport=80\n");
+  ServicesWindow loading(services);
+  LoadWindowConfiguration(*loading.rig->window, CurrentConfigurationFiles());
+  EXPECT_EQ(loading.rig->window->database_name(), "Lycos");
 }
 
 TEST_F(ConfigurationWindowTest, BrowserButtonOpensTheIndexTheFieldsNameNow) {

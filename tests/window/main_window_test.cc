@@ -352,7 +352,7 @@ TEST(MainWindow, CaptionsAndLengthLimitsAreThoseOfTheDesign) {
 TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
   WindowRig rig;
   const QList<QAction*> menus = rig.window->menuBar()->actions();
-  ASSERT_EQ(menus.size(), 3);
+  ASSERT_EQ(menus.size(), 4);
   struct Menu {
     const char* name;
     const char* caption;
@@ -369,9 +369,10 @@ TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
        {{"TextBoxesMenu", "&TextBoxes"},
         {"FramesMenu", "&Frames"},
         {"BackgroundMenu", "&Background"}}},
+      {"OptionsMenu", "&Options", {{"SettingsMenu", "&Settings..."}}},
       {"HelpMenu", "&Help", {{"ContentsMenu", "&Contents"}, {"Null", ""}, {"AboutMenu", "&About"}}},
   };
-  for (int m = 0; m < 3; ++m) {
+  for (int m = 0; m < 4; ++m) {
     QMenu* menu = menus[m]->menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->objectName(), QLatin1String(expected[m].name));
@@ -383,7 +384,7 @@ TEST(MainWindow, MenusCarryTheirItemsAccessKeysAndNames) {
       EXPECT_EQ(items[i]->text(), QLatin1String(expected[m].items[i].second));
     }
   }
-  EXPECT_TRUE(menus[2]->menu()->actions()[1]->isSeparator());
+  EXPECT_TRUE(menus[3]->menu()->actions()[1]->isSeparator());
 }
 
 TEST(MainWindow, RunningStateSwapsStartAndStopAndDisablesExactlyTheInputFrames) {

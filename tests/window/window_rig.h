@@ -18,7 +18,9 @@ namespace vok::testing {
 // happened.
 struct WindowRig {
   // real_end: Exit and closing end the process, as in the program.
-  explicit WindowRig(const frontend::NetworkSettings& network = {}, bool real_end = false)
+  // settings: the window's settings store, none when null.
+  explicit WindowRig(const frontend::NetworkSettings& network = {}, bool real_end = false,
+                     config::SettingsStore* settings = nullptr)
       : core(network) {
     window = std::make_unique<window::MainWindow>(
         window::WindowEnvironment{core.transport,
@@ -27,7 +29,9 @@ struct WindowRig {
                                   dialogs,
                                   platform::NativePathStyle(),
                                   {},
-                                  real_end ? std::function<void()>() : [this] { ++ended; }});
+                                  real_end ? std::function<void()>() : [this] { ++ended; },
+                                  {},
+                                  settings});
     window->StartUp();
   }
 

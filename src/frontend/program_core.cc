@@ -31,7 +31,8 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
     : socket(OptionsOf(settings, std::move(on_lookup))),
       tls(socket, platform::TlsOptions{settings.ca_files}),
       transport(tls),
-      table(TableOf(settings)) {
+      table(TableOf(settings)),
+      saving(settings.saving) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
   transport.SetDeadline(settings.deadline_ms, clock);
   transport.set_local_targets(settings.local_targets);
@@ -39,7 +40,9 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
 
 run::RunEnvironment ProgramCore::RunOver(run::RunView& view, platform::MessageLog& log,
                                          output::PageCounter& page_counter) {
-  return run::RunEnvironment{transport, log, view, table, page_counter, clock, events};
+  return run::RunEnvironment{transport,    log,   view,   table,
+                             page_counter, clock, events, platform::NativePathStyle(),
+                             {},           saving};
 }
 
 }  // namespace vok::frontend

@@ -39,6 +39,8 @@ struct ProgramCore {
   const services::DatabaseTable table;
   platform::QtClock clock;
   platform::QtEventPump events;
+  // How the runs save their HTML pages.
+  const run::PageSaving saving;
 
   // What a run over these parts talks to, for a front end that is the run's
   // view and its log and keeps its page counter; all three must outlive the

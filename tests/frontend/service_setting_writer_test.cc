@@ -119,7 +119,8 @@ TEST(SetServiceSetting, RefusesWhatTheReaderWouldRefuse) {
       {"network", "connections", "4",
        "the file would then be refused, for it has an unknown key in [network]: connections "
        "(line 5)"},
-      {"pages", "save", "all", "for it has an unknown section [pages] (line 12)"},
+      {"page", "save", "raw", "for it has an unknown section [page] (line 12)"},
+      {"pages", "save", "all", "for it has a bad value for pages/save: all"},
       {"network", "port", "0", "for it has a bad value for network/port: 0"},
       {"network", "port", "80\n[lycos]", "must each be one line"},
       {"network", "port", " 80", "must each be one line"},

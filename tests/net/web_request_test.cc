@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "net/browser_headers.h"
 #include "support/temp_dir.h"
 
 namespace vok::net {
@@ -12,7 +13,8 @@ namespace {
 using platform::kConfiguredPort;
 
 TEST(RequestText, FormsClassicModernAndProxiedRequests) {
-  const std::string ua = std::string("\r\nUser-Agent: Vok/") + VOK_VERSION;
+  const std::string ua =
+      std::string("\r\nUser-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(kBrowserHeaderLines);
   struct Case {
     RequestTarget target;
     bool modern;

@@ -164,7 +164,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
              "FILE");
   parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
                      page_timeout, bytes_per_page, placement, config});
-  const frontend::NetworkCommandLine network;
+  const program::NetworkCommandLine network;
   network.AddTo(parser);
   parser.addOptions({quiet, help, version, import_opensearch});
 

@@ -6,7 +6,7 @@
 
 #include "config/settings_store.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // Sets key of section to value in the services settings file at path,
 // keeping every other byte of the file as it was (comments, blank lines,
@@ -30,4 +30,4 @@ bool SetServiceSetting(const std::string& path, std::string_view section, std::s
 bool SetServiceSettings(const std::string& path, std::span<const config::SettingValue> values,
                         std::string* error);
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "frontend/service_settings_file.h"
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
@@ -10,8 +9,9 @@
 #include "run/run_controller.h"
 #include "run/transport.h"
 #include "services/database_table.h"
+#include "settings/service_settings_file.h"
 
-namespace vok::frontend {
+namespace vok::program {
 
 // What both front ends run a search over, built in one place from the
 // network settings: the socket, the transport over it (with the answer
@@ -25,7 +25,7 @@ namespace vok::frontend {
 struct ProgramCore {
   // on_lookup, when given, hears how the socket's every lookup of a host
   // name ended (platform::SocketOptions).
-  explicit ProgramCore(const NetworkSettings& settings,
+  explicit ProgramCore(const settings::NetworkSettings& settings,
                        platform::SocketOptions::LookupObserver on_lookup = nullptr);
 
   ProgramCore(const ProgramCore&) = delete;
@@ -60,4 +60,4 @@ struct ProgramCore {
   }
 };
 
-}  // namespace vok::frontend
+}  // namespace vok::program

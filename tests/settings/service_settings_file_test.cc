@@ -1,4 +1,4 @@
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 using testing::TempDir;
@@ -312,4 +312,4 @@ TEST(DefaultServiceSettingsPath, EnvironmentThenBesideEachConfigurationFile) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::settings

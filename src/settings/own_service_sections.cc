@@ -1,4 +1,4 @@
-#include "frontend/own_service_sections.h"
+#include "settings/own_service_sections.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "services/query_template.h"
 #include "services/service_format.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 constexpr std::array<std::string_view, 11> kKeys = {
@@ -218,4 +218,4 @@ bool ReadOwnServices(const std::vector<OwnServiceSection>& sections,
   return true;
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

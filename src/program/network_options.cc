@@ -1,4 +1,4 @@
-#include "frontend/network_options.h"
+#include "program/network_options.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -10,7 +10,7 @@
 #include "platform/quoted.h"
 #include "platform/web_ports.h"
 
-namespace vok::frontend {
+namespace vok::program {
 
 NetworkCommandLine::NetworkCommandLine()
     : services_(QStringLiteral("services"),
@@ -65,10 +65,10 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
   }
   if (parser.isSet(deadline_)) {
     const std::string text = to_bytes(parser.value(deadline_));
-    read.deadline_seconds = ParseDeadlineSeconds(text);
+    read.deadline_seconds = settings::ParseDeadlineSeconds(text);
     if (!read.deadline_seconds) {
       *error = "--deadline needs a number of seconds from 0 to " +
-               std::to_string(kMaxDeadlineSeconds) + ", not " + platform::Quoted(text);
+               std::to_string(settings::kMaxDeadlineSeconds) + ", not " + platform::Quoted(text);
       return false;
     }
   }
@@ -93,7 +93,7 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
   for (const QString& file : parser.values(ca_file_)) {
     read.ca_files.push_back(to_bytes(file));
     std::string reason;
-    if (!CheckCaFile(read.ca_files.back(), &reason)) {
+    if (!settings::CheckCaFile(read.ca_files.back(), &reason)) {
       *error = "--ca-file: " + reason;
       return false;
     }
@@ -125,7 +125,7 @@ const char* Variable(std::initializer_list<const char*> names, const char** whic
 }
 
 // The proxies of the environment, under settings.
-bool ReadProxyEnvironment(NetworkSettings* settings, std::string* error) {
+bool ReadProxyEnvironment(settings::NetworkSettings* settings, std::string* error) {
   const struct {
     std::initializer_list<const char*> names;
     net::ProxyServer* proxy;
@@ -153,13 +153,14 @@ bool ReadProxyEnvironment(NetworkSettings* settings, std::string* error) {
 
 }  // namespace
 
-bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
+bool LoadNetworkSettings(const NetworkOptions& options, settings::NetworkSettings* settings,
                          std::string* error, const std::string& config_file) {
-  NetworkSettings loaded = *settings;
+  settings::NetworkSettings loaded = *settings;
   if (!ReadProxyEnvironment(&loaded, error)) return false;
-  const std::string path =
-      options.services_path ? *options.services_path : DefaultServiceSettingsPath(config_file);
-  if (!path.empty() && !LoadServiceSettings(path, &loaded, error)) return false;
+  const std::string path = options.services_path
+                               ? *options.services_path
+                               : settings::DefaultServiceSettingsPath(config_file);
+  if (!path.empty() && !settings::LoadServiceSettings(path, &loaded, error)) return false;
   loaded.file = path;
   if (options.port) loaded.port = *options.port;
   if (options.deadline_seconds) loaded.deadline_ms = *options.deadline_seconds * 1000;
@@ -172,4 +173,4 @@ bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* setting
   return true;
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -6,7 +6,7 @@
 
 #include "services/database_table.h"
 
-namespace vok::frontend {
+namespace vok::program {
 
 // The host names a run's socket asked the resolver for, each with whether it
 // was found at least once.
@@ -31,4 +31,4 @@ std::optional<std::string> HintAfterRun(const services::DatabaseTable& table,
                                         const std::string& database_name,
                                         const std::string& services_file, LookupRecord* lookups);
 
-}  // namespace vok::frontend
+}  // namespace vok::program

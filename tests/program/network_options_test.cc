@@ -1,4 +1,4 @@
-#include "frontend/network_options.h"
+#include "program/network_options.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
-namespace vok::frontend {
+namespace vok::program {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -88,7 +88,7 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   options.port = 8080;
   options.deadline_seconds = 90;
   options.resolve = {{"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}};
-  NetworkSettings settings;
+  settings::NetworkSettings settings;
   std::string error;
   ASSERT_TRUE(LoadNetworkSettings(options, &settings, &error)) << error;
   EXPECT_EQ(settings.file, path);
@@ -97,14 +97,14 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.services.lycos_host, "ly.test");
   EXPECT_EQ(settings.services.infoseek_host, services::ServiceSettings{}.infoseek_host);
-  EXPECT_EQ(settings.max_answer_bytes, NetworkSettings{}.max_answer_bytes);
+  EXPECT_EQ(settings.max_answer_bytes, settings::NetworkSettings{}.max_answer_bytes);
   EXPECT_EQ(settings.resolve,
             (std::map<std::string, std::string>{
                 {"a.example", "127.0.0.4"}, {"b", "127.0.0.3"}, {"c", "127.0.0.9"}}));
 
   // Without a named file the default one is read: here $VOKSERVICES.
   const testing::ScopedEnv named("VOKSERVICES", path);
-  NetworkSettings from_default;
+  settings::NetworkSettings from_default;
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &from_default, &error)) << error;
   EXPECT_EQ(from_default.port, 81);
   EXPECT_EQ(from_default.file, path);
@@ -112,10 +112,10 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   // The save mode of the command line goes over the file's.
   NetworkOptions raw;
   raw.save = run::SaveMode::kRaw;
-  NetworkSettings from_options;
+  settings::NetworkSettings from_options;
   ASSERT_TRUE(LoadNetworkSettings(raw, &from_options, &error)) << error;
   EXPECT_EQ(from_options.saving.mode, run::SaveMode::kRaw);
-  EXPECT_EQ(NetworkSettings{}.saving.mode, run::SaveMode::kRaw);
+  EXPECT_EQ(settings::NetworkSettings{}.saving.mode, run::SaveMode::kRaw);
 }
 
 // The configuration file that a command line names has its services.ini
@@ -126,13 +126,13 @@ TEST(LoadNetworkSettings, ReadsTheServicesFileBesideTheNamedConfigurationFile) {
   const testing::ScopedEnv config("VOKCONFIG", std::nullopt);
   const testing::ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("xdg"));
   std::string error;
-  NetworkSettings built_in;
+  settings::NetworkSettings built_in;
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &built_in, &error, dir.File("bread.ini")));
   EXPECT_EQ(built_in.file, "");
   EXPECT_EQ(built_in.port, 80);
 
   testing::WriteFile(dir.File("services.ini"), "[network]\nport=81\n");
-  NetworkSettings beside;
+  settings::NetworkSettings beside;
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &beside, &error, dir.File("bread.ini")))
       << error;
   EXPECT_EQ(beside.file, dir.File("services.ini"));
@@ -144,7 +144,7 @@ TEST(LoadNetworkSettings, AFileThatCannotBeUsedChangesNothing) {
   NetworkOptions options;
   options.services_path = dir.File("missing.ini");
   options.port = 8080;
-  NetworkSettings settings;
+  settings::NetworkSettings settings;
   settings.port = 99;
   std::string error;
   EXPECT_FALSE(LoadNetworkSettings(options, &settings, &error));
@@ -153,4 +153,4 @@ TEST(LoadNetworkSettings, AFileThatCannotBeUsedChangesNothing) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/network_settings.h"
+#include "settings/network_settings.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // Reads the services settings file, an INI file:
 //
@@ -89,4 +89,4 @@ std::optional<std::size_t> ParseMaxAnswerBytes(std::string_view text);
 // The name of the settings file beside the default configuration file.
 inline constexpr const char* kServiceSettingsFileName = "services.ini";
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -1,4 +1,4 @@
-#include "frontend/lookup_hint.h"
+#include "program/lookup_hint.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "services/database_table.h"
 
-namespace vok::frontend {
+namespace vok::program {
 namespace {
 
 TEST(LookupHint, OnlyWhenNoServicesFileWasReadAndNoHostOfTheServiceWasFound) {
@@ -62,4 +62,4 @@ TEST(HintAfterRun, FindsTheServiceByNameAndStartsTheNextRunAfresh) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -3,11 +3,11 @@
 // without editing.
 #include <gtest/gtest.h>
 
-#include "frontend/service_settings_file.h"
 #include "services/opensearch_description.h"
+#include "settings/service_settings_file.h"
 #include "simulator/web_formats.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 TEST(ImportedSection, ReadsBackAsTheServiceItDescribes) {
@@ -43,4 +43,4 @@ TEST(ImportedSection, ReadsBackAsTheServiceItDescribes) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -1,16 +1,16 @@
-#include "frontend/service_setting_keys.h"
+#include "settings/service_setting_keys.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
 
 #include "config/settings_store.h"
-#include "frontend/service_settings_file.h"
 #include "net/host_port.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
+#include "settings/service_settings_file.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 using services::ServiceSettings;
@@ -158,4 +158,4 @@ bool IsServiceSettingSection(std::string_view section) {
                      [&](const ServiceSettingKey& row) { return row.section == section; });
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -1,17 +1,17 @@
-#include "frontend/service_settings_store.h"
+#include "settings/service_settings_store.h"
 
 #include <QFileInfo>
 #include <utility>
 
 #include "config/configuration_file.h"
 #include "config/ini_text.h"
-#include "frontend/service_setting_keys.h"
-#include "frontend/service_setting_writer.h"
-#include "frontend/service_settings_file.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
+#include "settings/service_setting_keys.h"
+#include "settings/service_setting_writer.h"
+#include "settings/service_settings_file.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 ServiceSettingsStore::ServiceSettingsStore(std::string path, std::string path_to_create)
     : path_(std::move(path)), path_to_create_(std::move(path_to_create)) {}
@@ -66,4 +66,4 @@ std::string ServiceSettingsPathToCreate() {
                                kServiceSettingsFileName, platform::NativePathStyle());
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

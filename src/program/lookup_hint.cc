@@ -1,8 +1,8 @@
-#include "frontend/lookup_hint.h"
+#include "program/lookup_hint.h"
 
 #include <vector>
 
-namespace vok::frontend {
+namespace vok::program {
 
 std::optional<std::string> LookupHint(const services::DatabaseEntry& service,
                                       const std::string& services_file,
@@ -32,4 +32,4 @@ std::optional<std::string> HintAfterRun(const services::DatabaseTable& table,
   return hint;
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/network_settings.h"
+#include "settings/network_settings.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // One key of the services settings file that names one setting. The file's
 // reader finds a key's row here, and the writer checks a key against it; a
@@ -47,4 +47,4 @@ bool IsServiceSettingSection(std::string_view section);
 // The section of host-to-address lines, whose keys are host names.
 inline constexpr std::string_view kResolveSection = "resolve";
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

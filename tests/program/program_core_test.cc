@@ -1,4 +1,4 @@
-#include "frontend/program_core.h"
+#include "program/program_core.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/loopback_server.h"
 
-namespace vok::frontend {
+namespace vok::program {
 namespace {
 
 using testing::LoopbackServer;
@@ -17,7 +17,7 @@ constexpr int kLongMs = 30000;
 TEST(ProgramCore, RunsOverTheSettingsPortOverridesBoundAndServices) {
   LoopbackServer server(Reply::Answer(std::string(100, 'a')));
   ASSERT_TRUE(server.Listening());
-  NetworkSettings settings;
+  settings::NetworkSettings settings;
   settings.port = server.port();
   settings.resolve = {{"service.test", "127.0.0.1"}};
   settings.services.lycos_host = "service.test";
@@ -37,4 +37,4 @@ TEST(ProgramCore, RunsOverTheSettingsPortOverridesBoundAndServices) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -11,7 +11,7 @@
 #include "run/transport.h"
 #include "services/service_settings.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // Everything about the network that is a setting rather than a field of the
 // window: the services' hosts, the remote port of every connection, the bound
@@ -53,4 +53,4 @@ struct NetworkSettings {
 // The longest deadline a setting may name, in seconds: a day.
 inline constexpr int kMaxDeadlineSeconds = 86400;
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -4,7 +4,7 @@
 
 #include "config/settings_store.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // The services settings file as the window's settings store: its keys are
 // the rows of ServiceSettingKeys(), a value is judged by its row's parser
@@ -36,4 +36,4 @@ class ServiceSettingsStore : public config::SettingsStore {
 // one, else the default one).
 std::string ServiceSettingsPathToCreate();
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

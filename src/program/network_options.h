@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 
 class QCommandLineParser;
 class QString;
 
-namespace vok::frontend {
+namespace vok::program {
 
 // What the command line of either front end says about the network. Every
 // member left empty was not given.
@@ -75,7 +75,7 @@ class NetworkCommandLine {
 // one), under the options. Returns false with a one-line reason in *error
 // when the file cannot be used or a variable names no proxy that can be
 // used; *settings is then unchanged.
-bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* settings,
+bool LoadNetworkSettings(const NetworkOptions& options, settings::NetworkSettings* settings,
                          std::string* error, const std::string& config_file = {});
 
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -1,14 +1,14 @@
-#include "frontend/service_setting_writer.h"
+#include "settings/service_setting_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <string>
 
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 #include "support/temp_dir.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 using testing::ReadFile;
@@ -144,4 +144,4 @@ TEST(SetServiceSetting, RefusesWhatTheReaderWouldRefuse) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -8,7 +8,7 @@
 
 #include "services/service_settings.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 // The name of a section that describes a service of the user's own, one
 // section per service:
@@ -50,4 +50,4 @@ struct OwnServiceSection {
 bool ReadOwnServices(const std::vector<OwnServiceSection>& sections,
                      std::vector<services::OwnService>* services, std::string* error);
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -1,4 +1,4 @@
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,15 +13,15 @@
 
 #include "config/configuration_file.h"
 #include "config/ini_text.h"
-#include "frontend/own_service_sections.h"
-#include "frontend/service_setting_keys.h"
 #include "platform/ascii.h"
 #include "platform/byte_text.h"
 #include "platform/path_rules.h"
 #include "platform/qt/tls_socket.h"
 #include "platform/whole_number.h"
+#include "settings/own_service_sections.h"
+#include "settings/service_setting_keys.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 using platform::ParseDigits;
@@ -222,4 +222,4 @@ std::string DefaultServiceSettingsPath(const std::string& config_file) {
   return {};
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -1,14 +1,14 @@
-#include "frontend/service_setting_writer.h"
+#include "settings/service_setting_writer.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
 #include <optional>
 
 #include "config/ini_text.h"
-#include "frontend/service_settings_file.h"
 #include "platform/byte_text.h"
+#include "settings/service_settings_file.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 
 bool SetServiceSetting(const std::string& path, std::string_view section, std::string_view key,
                        std::string_view value, std::string* error) {
@@ -55,4 +55,4 @@ bool SetServiceSettings(const std::string& path, std::span<const config::Setting
   return true;
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::settings

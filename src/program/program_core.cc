@@ -1,10 +1,10 @@
-#include "frontend/program_core.h"
+#include "program/program_core.h"
 
-namespace vok::frontend {
+namespace vok::program {
 
 namespace {
 
-platform::SocketOptions OptionsOf(const NetworkSettings& settings,
+platform::SocketOptions OptionsOf(const settings::NetworkSettings& settings,
                                   platform::SocketOptions::LookupObserver on_lookup) {
   platform::SocketOptions options;
   options.port = settings.port;
@@ -16,7 +16,7 @@ platform::SocketOptions OptionsOf(const NetworkSettings& settings,
   return options;
 }
 
-services::DatabaseTable TableOf(const NetworkSettings& settings) {
+services::DatabaseTable TableOf(const settings::NetworkSettings& settings) {
   services::DatabaseTable table = services::MakeDatabaseTable(settings.services);
   if (settings.modern_requests) {
     for (services::DatabaseEntry& entry : table) entry.modern_requests = true;
@@ -26,7 +26,7 @@ services::DatabaseTable TableOf(const NetworkSettings& settings) {
 
 }  // namespace
 
-ProgramCore::ProgramCore(const NetworkSettings& settings,
+ProgramCore::ProgramCore(const settings::NetworkSettings& settings,
                          platform::SocketOptions::LookupObserver on_lookup)
     : socket(OptionsOf(settings, std::move(on_lookup))),
       tls(socket, platform::TlsOptions{settings.ca_files}),
@@ -45,4 +45,4 @@ run::RunEnvironment ProgramCore::RunOver(run::RunView& view, platform::MessageLo
                              {},           saving};
 }
 
-}  // namespace vok::frontend
+}  // namespace vok::program

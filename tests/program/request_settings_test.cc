@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "frontend/network_options.h"
-#include "frontend/program_core.h"
 #include "platform/byte_text.h"
+#include "program/network_options.h"
+#include "program/program_core.h"
 #include "support/doc_examples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_certificates.h"
 
-namespace vok::frontend {
+namespace vok::program {
 namespace {
 
 using testing::ScopedEnv;
@@ -44,7 +44,7 @@ struct Loaded {
          LoadNetworkSettings(options, &settings, &error);
   }
   TempDir dir;
-  NetworkSettings settings;
+  settings::NetworkSettings settings;
   std::string error;
   bool ok = false;
 };
@@ -195,13 +195,13 @@ TEST(RequestSettings, LocalTargetsComeFromTheFile) {
   EXPECT_NE(bad.error.find("bad value for network/local_targets: Refuse (refuse or allow)"),
             std::string::npos)
       << bad.error;
-  NetworkSettings settings;
+  settings::NetworkSettings settings;
   settings.local_targets = run::LocalTargets::kAllow;
   EXPECT_EQ(ProgramCore(settings).transport.local_targets(), run::LocalTargets::kAllow);
 }
 
 // Every setting of a run as one text, the services file's name aside.
-std::string Described(const NetworkSettings& s) {
+std::string Described(const settings::NetworkSettings& s) {
   std::string text = "port " + std::to_string(s.port) + "\nmax_answer_bytes " +
                      std::to_string(s.max_answer_bytes) + "\ndeadline_ms " +
                      std::to_string(s.deadline_ms) + "\nhttp_proxy " + Text(s.http_proxy) +
@@ -250,7 +250,7 @@ TEST(RequestSettings, TheDocumentedExamplesChangeNoSetting) {
 // user's own have them anyway.
 TEST(RequestSettings, TheCoreGivesEveryRowModernRequestsWhenTheSettingsSaySo) {
   for (const bool modern : {false, true}) {
-    NetworkSettings settings;
+    settings::NetworkSettings settings;
     settings.modern_requests = modern;
     const ProgramCore core(settings);
     for (const services::DatabaseEntry& entry : core.table)
@@ -259,4 +259,4 @@ TEST(RequestSettings, TheCoreGivesEveryRowModernRequestsWhenTheSettingsSaySo) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::program

@@ -1,15 +1,15 @@
-#include "frontend/own_service_sections.h"
+#include "settings/own_service_sections.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 #include "support/doc_examples.h"
 #include "support/temp_dir.h"
 
-namespace vok::frontend {
+namespace vok::settings {
 namespace {
 
 using services::OwnService;
@@ -213,4 +213,4 @@ TEST(LoadServiceSettings, TheReadmesMetasearchExampleLoads) {
 }
 
 }  // namespace
-}  // namespace vok::frontend
+}  // namespace vok::settings

@@ -469,7 +469,8 @@ void MainWindow::PickBackgroundColor() {
 
 void MainWindow::ShowSettings() {
   if (env_.settings == nullptr) return;
-  if (settings_dialog_ == nullptr) settings_dialog_ = new SettingsDialog(*env_.settings, this);
+  if (settings_dialog_ == nullptr)
+    settings_dialog_ = new SettingsDialog(*env_.settings, env_.dialogs, this);
   settings_dialog_->Reload();
   settings_dialog_->show();
   settings_dialog_->raise();

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "config/link_limits.h"
-#include "frontend/program_core.h"
 #include "platform/qt/qt_dialogs.h"
+#include "program/program_core.h"
 #include "window/main_window.h"
 
 namespace {
@@ -29,24 +29,24 @@ using vok::window::MainWindow;
 
 // The window with what the program gives it, minus the configuration file.
 struct Program {
-  explicit Program(const vok::frontend::NetworkSettings& network)
+  explicit Program(const vok::settings::NetworkSettings& network)
       : core(network),
-        window(vok::window::WindowEnvironment{core.transport, core.table, core.clock, core.events,
+        window(vok::window::WindowEnvironment{core.transport, core.table, core.ControllerMaker(),
                                               dialogs}) {
     dialogs.set_parent(&window);
     window.StartUp();
   }
 
-  vok::frontend::ProgramCore core;
+  vok::program::ProgramCore core;
   vok::platform::QtDialogs dialogs;
   MainWindow window;
 };
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() < 4) return 2;
-  vok::frontend::NetworkSettings network;
+  vok::settings::NetworkSettings network;
   std::string error;
-  if (!vok::frontend::LoadServiceSettings(args[0], &network, &error)) {
+  if (!vok::settings::LoadServiceSettings(args[0], &network, &error)) {
     std::fprintf(stderr, "window_bench: %s\n", error.c_str());
     return 1;
   }
@@ -103,7 +103,7 @@ void Fill(MainWindow& window, int lines) {
 }
 
 int Log() {
-  Program program{vok::frontend::NetworkSettings{}};
+  Program program{vok::settings::NetworkSettings{}};
   constexpr int kMeasured = 2000;
   Fill(program.window, 100);
   const double at_100 = LineCost(program.window, kMeasured);

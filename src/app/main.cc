@@ -12,15 +12,16 @@
 #include <string>
 
 #include "config/configuration_file.h"
-#include "frontend/lookup_hint.h"
-#include "frontend/network_options.h"
-#include "frontend/program_core.h"
-#include "frontend/service_settings_store.h"
 #include "platform/byte_text.h"
 #include "platform/file_system.h"
+#include "platform/program_title.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_program_starter.h"
 #include "platform/quoted.h"
+#include "program/lookup_hint.h"
+#include "program/network_options.h"
+#include "program/program_core.h"
+#include "settings/service_settings_store.h"
 #include "window/browser_button.h"
 #include "window/configuration_binding.h"
 #include "window/main_window.h"
@@ -52,7 +53,7 @@ struct Options {
     parser.addOption(screenshot);
   }
 
-  const vok::frontend::NetworkCommandLine network;
+  const vok::program::NetworkCommandLine network;
   const QCommandLineOption screenshot;
 };
 
@@ -93,7 +94,7 @@ bool HasSomewhereToShowTheWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   vok::platform::IgnoreFileSizeSignal();
-  QCoreApplication::setApplicationName(QStringLiteral("Vok"));
+  QCoreApplication::setApplicationName(QString::fromLatin1(vok::platform::kProgramTitle));
   QCoreApplication::setApplicationVersion(QStringLiteral(VOK_VERSION));
   AnswerHelpAndVersion(argc, argv);
   if (!HasSomewhereToShowTheWindow(argc, argv)) return 1;
@@ -106,35 +107,34 @@ int main(int argc, char** argv) {
   const Options command_line(parser);
   parser.process(app);
 
-  vok::frontend::NetworkOptions options;
-  vok::frontend::NetworkSettings network;
+  vok::program::NetworkOptions options;
+  vok::settings::NetworkSettings network;
   std::string error;
   vok::platform::QtDialogs dialogs;
   if (!command_line.network.Read(parser, ToBytes, &options, &error)) return UsageError(error);
   // Started from the desktop's menu, standard error is seen by nobody.
-  if (!vok::frontend::LoadNetworkSettings(options, &network, &error)) {
+  if (!vok::program::LoadNetworkSettings(options, &network, &error)) {
     vok::window::ShowStartFailure(error, dialogs);
     return kExitUsage;
   }
 
-  vok::frontend::LookupRecord lookups;
-  vok::frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+  vok::program::LookupRecord lookups;
+  vok::program::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
     lookups[host] = lookups[host] || found;
   });
   vok::platform::QtProgramStarter starter;
 
-  vok::frontend::ServiceSettingsStore settings(network.file,
-                                               vok::frontend::ServiceSettingsPathToCreate());
-  vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
+  vok::settings::ServiceSettingsStore settings(network.file,
+                                               vok::settings::ServiceSettingsPathToCreate());
+  vok::window::WindowEnvironment environment{core.transport, core.table, core.ControllerMaker(),
                                              dialogs};
-  environment.saving = core.saving;
   environment.settings = &settings;
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());
   };
   environment.run_finished = [&core, &network, &lookups](vok::window::MainWindow& window) {
-    if (const auto hint = vok::frontend::HintAfterRun(core.table, window.ReadFields().database_name,
-                                                      network.file, &lookups))
+    if (const auto hint = vok::program::HintAfterRun(core.table, window.ReadFields().database_name,
+                                                     network.file, &lookups))
       window.LogMessage(*hint);
   };
   vok::window::MainWindow window(std::move(environment));

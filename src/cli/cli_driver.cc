@@ -13,14 +13,14 @@
 #include "cli/progress_display.h"
 #include "cli/signal_bridge.h"
 #include "cli/stdout_log.h"
-#include "frontend/lookup_hint.h"
-#include "frontend/network_options.h"
-#include "frontend/program_core.h"
 #include "output/page_counter.h"
 #include "platform/byte_text.h"
 #include "platform/control_bytes.h"
 #include "platform/file_system.h"
 #include "platform/quoted.h"
+#include "program/lookup_hint.h"
+#include "program/network_options.h"
+#include "program/program_core.h"
 #include "run/run_controller.h"
 #include "services/database_table.h"
 
@@ -70,12 +70,12 @@ int StatusOf(run::RunController::Outcome outcome) {
 int RunCli(const std::vector<std::string>& args) {
   // The settings file is read once: while the command line is read when it
   // names a service (which may be one of the file's), else after it.
-  frontend::NetworkSettings network;
+  settings::NetworkSettings network;
   bool network_loaded = false;
   const ParseResult parsed = ParseCommandLine(
       args, [&](const CliOptions& read, std::vector<std::string>* names, std::string* error) {
-        if (!frontend::LoadNetworkSettings(read.network, &network, error,
-                                           read.config_path.value_or("")))
+        if (!program::LoadNetworkSettings(read.network, &network, error,
+                                          read.config_path.value_or("")))
           return false;
         network_loaded = true;
         *names = services::SortedDatabaseNames(services::MakeDatabaseTable(network.services));
@@ -111,8 +111,8 @@ int RunCli(const std::vector<std::string>& args) {
   }
 
   std::string error;
-  if (!network_loaded && !frontend::LoadNetworkSettings(options.network, &network, &error,
-                                                        options.config_path.value_or("")))
+  if (!network_loaded && !program::LoadNetworkSettings(options.network, &network, &error,
+                                                       options.config_path.value_or("")))
     return UsageError(std::string(kProgramName) + ": " + error);
 
   // Standard output can go away under a run (the reader of a pipe has
@@ -139,15 +139,13 @@ int RunCli(const std::vector<std::string>& args) {
   platform::MessageLog& log = progress ? static_cast<platform::MessageLog&>(*progress)
                                        : static_cast<platform::MessageLog&>(stdout_log);
 
-  frontend::LookupRecord lookups;
-  frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+  program::LookupRecord lookups;
+  program::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
     lookups[host] = lookups[host] || found;
   });
   run::Transport& transport = core.transport;
   output::PageCounter page_counter;
-  run::RunController controller(
-      run::RunEnvironment{transport, log, view, core.table, page_counter, core.clock, core.events,
-                          platform::NativePathStyle(), platform::PathContext{}, core.saving});
+  run::RunController controller(core.RunOver(view, log, page_counter));
   // Before the run is under way nothing can be stopped; the run's first
   // message, which fails as well, is then answered.
   stdout_log.set_on_gone([&controller] {
@@ -183,8 +181,8 @@ int RunCli(const std::vector<std::string>& args) {
   view.set_on_change({});
   stdout_log.set_on_gone({});
   if (progress) progress->Finish();
-  if (const auto hint = frontend::HintAfterRun(core.table, view.ReadFields().database_name,
-                                               network.file, &lookups))
+  if (const auto hint = program::HintAfterRun(core.table, view.ReadFields().database_name,
+                                              network.file, &lookups))
     PrintLine(stderr, std::string(kProgramName) + ": " + *hint);
   return StatusOf(controller.outcome());
 }

@@ -12,8 +12,12 @@
 #include "cli/configuration_values.h"
 #include "config/field_limits.h"
 #include "config/timeout_cap.h"
+#include "platform/ascii.h"
 #include "platform/byte_text.h"
+#include "platform/output_defaults.h"
+#include "platform/program_title.h"
 #include "platform/quoted.h"
+#include "platform/whole_number.h"
 #include "services/database_table.h"
 
 namespace vok::cli {
@@ -46,18 +50,12 @@ std::optional<std::string> CanonicalDatabase(const std::string& name,
   return std::nullopt;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+using platform::AllDigits;
 
 // A whole number from 1 up, written in decimal digits.
 std::optional<int> ParseLinkLimit(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-  const auto [stop, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || stop != end || value < 1) return std::nullopt;
+  const std::optional<int> value = platform::ParseDigits<int>(text);
+  if (!value || *value < 1) return std::nullopt;
   return value;
 }
 
@@ -124,8 +122,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   const QCommandLineOption skip_to =
       Option({QStringLiteral("skip-to")}, "Last link number to skip, at most five digits.", "N");
   // The directory as the user would write it, before the home is put in.
+  const std::string default_dir = std::string("~/") + platform::kDefaultOutputDirName;
   const QCommandLineOption dir = Option({QStringLiteral("o"), QStringLiteral("dir")},
-                                        "The output directory.", "TEXT", "~/vokout");
+                                        "The output directory.", "TEXT", default_dir.c_str());
   const QCommandLineOption prefix =
       Option({QStringLiteral("prefix")}, "The page file prefix.", "TEXT", d.page_prefix.c_str());
   const QCommandLineOption index =
@@ -140,11 +139,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
              "Seconds to wait for a page at each step, 0 to 60 (61 to 99 are taken as 60); 0 "
              "waits without a limit.",
              "SECONDS", d.page_timeout_text.c_str());
+  const std::string bytes_per_page_text =
+      "Bytes stored of each page, a whole number of at most ten characters; 0 stands for " +
+      std::to_string(platform::kDefaultPageBytes) +
+      ", a negative number stores the link back alone.";
   const QCommandLineOption bytes_per_page =
-      Option({QStringLiteral("bytes-per-page")},
-             "Bytes stored of each page, a whole number of at most ten characters; 0 stands for "
-             "1000000, a negative number stores the link back alone.",
-             "N", defaults.byte_limit_text.c_str());
+      Option({QStringLiteral("bytes-per-page")}, bytes_per_page_text.c_str(), "N",
+             defaults.byte_limit_text.c_str());
   const QCommandLineOption placement =
       Option({QStringLiteral("placement")}, "Where a page gets its link back.", "top|bottom",
              kPlacementNames[defaults.link_placement]);
@@ -163,7 +164,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
              "FILE");
   parser.addOptions({database, max_links, skip_from, skip_to, dir, prefix, index, database_timeout,
                      page_timeout, bytes_per_page, placement, config});
-  const frontend::NetworkCommandLine network;
+  const program::NetworkCommandLine network;
   network.AddTo(parser);
   parser.addOptions({quiet, help, version, import_opensearch});
 
@@ -183,7 +184,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args,
   }
   if (parser.isSet(version)) {
     result.outcome = ParseResult::Outcome::kVersion;
-    result.text = std::string(kProgramName) + " (Vok database client) version " VOK_VERSION;
+    result.text =
+        std::string(kProgramName) + " (" + platform::kProgramLongTitle + ") version " VOK_VERSION;
     return result;
   }
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/network_options.h"
+#include "program/network_options.h"
 #include "run/run_view.h"
 
 namespace vok::cli {
@@ -38,7 +38,7 @@ struct CliOptions {
   std::optional<std::string> bytes_per_page;
   std::optional<int> placement;
   std::optional<std::string> config_path;
-  frontend::NetworkOptions network;  // --services, --port, --resolve
+  program::NetworkOptions network;  // --services, --port, --resolve
   bool quiet = false;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
 #include "platform/path_rules.h"
+#include "platform/program_title.h"
 #include "platform/quoted.h"
 
 namespace vok::config {
@@ -22,51 +23,17 @@ namespace {
 
 using platform::Quoted;
 
-constexpr const char* kTitle = "Vok";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The number a line holds when, apart from blanks around it, the line is
-// nothing but a number: sign, digits, decimal part, exponent. Anything else
-// (letters after the digits, an empty line) is no number.
-std::optional<double> WholeLineNumber(std::string_view line) {
-  std::size_t begin = 0;
-  std::size_t end = line.size();
-  while (begin < end && IsBlank(line[begin])) ++begin;
-  while (end > begin && IsBlank(line[end - 1])) --end;
-  const std::string_view text = line.substr(begin, end - begin);
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  return platform::ReadLeadingNumber(text);
-}
-
 // Window edges and sizes are kept as read, fractions included, as long as
 // they fit the whole-number range the window works in.
 bool SetTwips(std::string_view line, double* value) {
-  const std::optional<double> number = WholeLineNumber(line);
+  const std::optional<double> number = platform::ReadNumberAlone(line);
   if (!number || !platform::ToInt32(*number)) return false;
   *value = *number;
   return true;
 }
 
 bool SetServicePosition(std::string_view line, int service_count, int* position) {
-  const std::optional<double> number = WholeLineNumber(line);
+  const std::optional<double> number = platform::ReadNumberAlone(line);
   if (!number) return false;
   const std::optional<std::int16_t> whole = platform::ToInt16(*number);
   if (!whole || *whole < -1 || *whole >= service_count) return false;
@@ -75,7 +42,7 @@ bool SetServicePosition(std::string_view line, int service_count, int* position)
 }
 
 bool SetMaxLinksIndex(std::string_view line, int* index) {
-  const std::optional<double> number = WholeLineNumber(line);
+  const std::optional<double> number = platform::ReadNumberAlone(line);
   if (!number || *number != std::floor(*number)) return false;
   if (*number < 0 || *number >= static_cast<double>(kLinkLimits.size())) return false;
   *index = static_cast<int>(*number);
@@ -310,8 +277,8 @@ bool SaveConfiguration(const ConfigurationRecord& record, platform::MessageLog& 
     name = files.default_file;
     if (!DefaultFileExists(name)) {
       const platform::MessageAnswer answer =
-          dialogs.ShowMessage(SaveQuestionText(name), kTitle, platform::MessageButtons::kYesNo,
-                              platform::MessageIcon::kQuestion);
+          dialogs.ShowMessage(SaveQuestionText(name), platform::kProgramTitle,
+                              platform::MessageButtons::kYesNo, platform::MessageIcon::kQuestion);
       if (answer != platform::MessageAnswer::kYes) {
         log.LogMessage("Configuration info not saved");
         return false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/colour.h"
+#include "platform/output_defaults.h"
 
 namespace vok::config {
 
@@ -16,26 +17,26 @@ namespace vok::config {
 // the screen, and the output directory, which DefaultConfigurationRecord
 // fills in from the platform.
 struct ConfigurationRecord {
-  double top = 0;                                       // line 1, twips
-  double left = 0;                                      // line 2, twips
-  double width = 7965;                                  // line 3, twips
-  double height = 6135;                                 // line 4, twips
-  int service_position = 0;                             // line 5: 0.., -1 none
-  std::string search_text;                              // line 6, SearchTextBox
-  std::string skip_from_text;                           // line 7, FromBox
-  std::string skip_to_text;                             // line 8, ToBox
-  std::string page_dir_text;                            // line 9, PageDirBox
-  std::string page_prefix_text = "prefix";              // line 10, PagePrefixBox
-  std::string database_timeout_text = "30";             // line 11, DatabaseTimeoutBox
-  std::string page_timeout_text = "30";                 // line 12, PageTimeoutBox
-  int max_links_index = 0;                              // line 13: 0..6, see kLinkLimits
-  std::string browser_path;                             // line 14, BrowserPath
-  platform::Colour text_box_color = platform::kWhite;   // line 15
-  platform::Colour frame_color = platform::kLightGrey;  // line 16
-  platform::Colour background_color = platform::kTeal;  // line 17
-  std::string index_name_text = "fetched.htm";          // line 18, FetchedHtmText
-  std::string max_down_text = "1000000";                // line 19, MaxDownText
-  std::int16_t link_placement = 1;                      // line 20: 0 top, 1 bottom
+  double top = 0;                                             // line 1, twips
+  double left = 0;                                            // line 2, twips
+  double width = 7965;                                        // line 3, twips
+  double height = 6135;                                       // line 4, twips
+  int service_position = 0;                                   // line 5: 0.., -1 none
+  std::string search_text;                                    // line 6, SearchTextBox
+  std::string skip_from_text;                                 // line 7, FromBox
+  std::string skip_to_text;                                   // line 8, ToBox
+  std::string page_dir_text;                                  // line 9, PageDirBox
+  std::string page_prefix_text = "prefix";                    // line 10, PagePrefixBox
+  std::string database_timeout_text = "30";                   // line 11, DatabaseTimeoutBox
+  std::string page_timeout_text = "30";                       // line 12, PageTimeoutBox
+  int max_links_index = 0;                                    // line 13: 0..6, see kLinkLimits
+  std::string browser_path;                                   // line 14, BrowserPath
+  platform::Colour text_box_color = platform::kWhite;         // line 15
+  platform::Colour frame_color = platform::kLightGrey;        // line 16
+  platform::Colour background_color = platform::kTeal;        // line 17
+  std::string index_name_text = platform::kDefaultIndexName;  // line 18, FetchedHtmText
+  std::string max_down_text = std::to_string(platform::kDefaultPageBytes);  // line 19, MaxDownText
+  std::int16_t link_placement = 1;  // line 20: 0 top, 1 bottom
 
   bool operator==(const ConfigurationRecord&) const = default;
 };

@@ -1,17 +1,20 @@
 #include "config/ini_text.h"
 
+#include "platform/ascii.h"
+
 namespace vok::config {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+using platform::IsLineBlank;
+using platform::TrimLineBlanks;
 
 // What some editors write at the start of a file saved as UTF-8.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The bounds of text[begin, end) without the blanks and tabs at its ends.
 void Trim(std::string_view text, std::size_t* begin, std::size_t* end) {
-  while (*begin < *end && kBlanks.find(text[*begin]) != std::string_view::npos) ++*begin;
-  while (*end > *begin && kBlanks.find(text[*end - 1]) != std::string_view::npos) --*end;
+  while (*begin < *end && IsLineBlank(text[*begin])) ++*begin;
+  while (*end > *begin && IsLineBlank(text[*end - 1])) --*end;
 }
 
 bool HoldsLineEnd(std::string_view text) {
@@ -19,8 +22,7 @@ bool HoldsLineEnd(std::string_view text) {
 }
 
 bool Padded(std::string_view text) {
-  return !text.empty() && (kBlanks.find(text.front()) != std::string_view::npos ||
-                           kBlanks.find(text.back()) != std::string_view::npos);
+  return !text.empty() && (IsLineBlank(text.front()) || IsLineBlank(text.back()));
 }
 
 // The line end new lines take after line: its own, else the text's first,
@@ -35,13 +37,6 @@ std::string_view LineEnd(std::string_view text, const IniLine* line) {
 }
 
 }  // namespace
-
-std::string_view TrimIniBlanks(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  Trim(text, &begin, &end);
-  return text.substr(begin, end - begin);
-}
 
 std::vector<IniLine> ReadIniLines(std::string_view text) {
   std::vector<IniLine> lines;
@@ -69,7 +64,7 @@ std::vector<IniLine> ReadIniLines(std::string_view text) {
         continue;
       }
       line.kind = IniLine::Kind::kSection;
-      section = line.section = TrimIniBlanks(line.text.substr(1, line.text.size() - 2));
+      section = line.section = TrimLineBlanks(line.text.substr(1, line.text.size() - 2));
       continue;
     }
     const std::size_t equals = line.text.find('=');
@@ -78,7 +73,7 @@ std::vector<IniLine> ReadIniLines(std::string_view text) {
       continue;
     }
     line.kind = IniLine::Kind::kValue;
-    line.key = TrimIniBlanks(line.text.substr(0, equals));
+    line.key = TrimLineBlanks(line.text.substr(0, equals));
     line.value_begin = begin + equals + 1;
     line.value_end = end;
     Trim(text, &line.value_begin, &line.value_end);

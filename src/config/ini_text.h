@@ -40,10 +40,6 @@ struct IniLine {
   std::size_t next = 0;
 };
 
-// The text without the blanks and tabs at its ends, as the reader cuts
-// keys, values and section names.
-std::string_view TrimIniBlanks(std::string_view text);
-
 // Reads an INI text line by line, byte for byte: CR LF, CR and LF each end
 // a line; a quote, a backslash or a byte that is not UTF-8 is a byte like
 // any other and never reaches past its line; no escape is undone and no

@@ -4,15 +4,9 @@
 
 namespace vok::help {
 
-// The three lines of the about box, separated by CR LF.
-inline constexpr const char* kAboutText =
-    "Vok " VOK_VERSION
-    "\r\nTurns a web search into a folder of pages to read offline.\r\n"
-    "Copyright the Vok developers";
-inline constexpr const char* kAboutTitle = "Vok database client";
-
-// The about box: the notice above in a message box with an OK button and no
-// icon; returns when the user has closed it.
+// The about box: three lines, the program's title and version, what it does
+// and its copyright, in a message box titled with its long title, with an
+// OK button and no icon; returns when the user has closed it.
 void ShowAbout(platform::Dialogs& dialogs);
 
 }  // namespace vok::help

@@ -1,5 +1,7 @@
 #include "help/help_text.h"
 
+#include "platform/program_title.h"
+
 namespace vok::help {
 
 namespace {
@@ -44,7 +46,7 @@ constexpr const char* kParagraphs[] = {
 }  // namespace
 
 std::string ComposeHelpText() {
-  std::string text = std::string(53, ' ') + "Vok";
+  std::string text = std::string(53, ' ') + platform::kProgramTitle;
   for (const char* paragraph : kParagraphs) {
     text += "\r\n\r\n";
     text += paragraph;

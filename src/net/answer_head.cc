@@ -1,27 +1,15 @@
 #include "net/answer_head.h"
 
-#include <cctype>
-#include <charconv>
 #include <iterator>
+
+#include "platform/ascii.h"
+#include "platform/whole_number.h"
 
 namespace vok::net {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsNoCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
-  }
-  return true;
-}
+using platform::EqualsNoCase;
+using platform::TrimWhiteSpace;
 
 // The status of "HTTP/x.y NNN ...": three digits after the first blanks;
 // 0 for a line of another form.
@@ -33,7 +21,7 @@ int Status(std::string_view line) {
   if (line.size() < at + 3) return 0;
   int status = 0;
   for (std::size_t i = at; i < at + 3; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return 0;
+    if (!platform::IsDigit(line[i])) return 0;
     status = status * 10 + (line[i] - '0');
   }
   if (line.size() > at + 3 && line[at + 3] != ' ' && line[at + 3] != '\r') return 0;
@@ -41,12 +29,7 @@ int Status(std::string_view line) {
 }
 
 std::optional<std::uint64_t> Length(std::string_view value) {
-  if (value.empty()) return std::nullopt;
-  std::uint64_t length = 0;
-  const char* end = value.data() + value.size();
-  const auto [stop, ec] = std::from_chars(value.data(), end, length);
-  if (ec != std::errc() || stop != end) return std::nullopt;
-  return length;
+  return platform::ParseDigits<std::uint64_t>(value);
 }
 
 }  // namespace
@@ -75,7 +58,7 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
   std::size_t line_end = head.find('\n');
   const std::string_view first = head.substr(0, line_end);
   read.status_line = std::string(first.substr(0, first.find('\r')));
-  read.status = Status(Trimmed(first));
+  read.status = Status(TrimWhiteSpace(first));
   // Which of location, content-type, transfer-encoding, connection,
   // retry-after and content-length a line has given yet: the first of each
   // counts.
@@ -90,7 +73,7 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, colon);
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view value = TrimWhiteSpace(line.substr(colon + 1));
     if (EqualsNoCase(name, "content-encoding") && !value.empty())
       read.content_encoding.append(read.content_encoding.empty() ? "" : ", ").append(value);
     const struct {

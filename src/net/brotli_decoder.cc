@@ -2,9 +2,8 @@
 
 #include <brotli/decode.h>
 
-#include <cctype>
-
 #include "net/stream_decoder.h"
+#include "platform/ascii.h"
 
 namespace vok::net {
 namespace {
@@ -21,7 +20,7 @@ std::string ReasonOf(BrotliDecoderErrorCode code) {
     if (c == '_') {
       if (!name.empty()) name += ' ';
     } else {
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      name += platform::AsciiLower(c);
     }
   }
   if (code <= BROTLI_DECODER_ERROR_FORMAT_EXUBERANT_NIBBLE &&

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/field_text.h"
+#include "platform/hex_digits.h"
 
 namespace vok::net {
 namespace {
@@ -11,13 +13,6 @@ namespace {
 // The largest chunk size taken: what a signed 64-bit length holds, as for a
 // Content-Length.
 constexpr std::uint64_t kMaxChunkSize = std::numeric_limits<std::int64_t>::max();
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A byte that may stand in a quoted string as it is, or after a backslash
 // (RFC 9110, section 5.6.4): blanks, visible bytes and bytes from 0x80.
@@ -49,7 +44,7 @@ bool ChunkedDecoder::Go(State next) {
 }
 
 bool ChunkedDecoder::BetweenParts(char c, const char* fault, platform::ErrorRecord* error) {
-  if (platform::IsFieldBlank(c)) return true;
+  if (platform::IsLineBlank(c)) return true;
   if (c == ';') return Go(State::kExtensionName);
   if (c == '\r') return Go(State::kSizeLineCr);
   if (c != '\n') return Fail(fault, error);
@@ -62,7 +57,7 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
   constexpr const char* kBadExtension = "bad chunk extension";
   switch (state_) {
     case State::kSize: {
-      const int digit = HexValue(c);
+      const int digit = platform::HexDigitValue(c);
       if (digit < 0) {
         if (!size_digits_) return Fail("no chunk size", error);
         state_ = State::kAfterSize;
@@ -78,7 +73,7 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
     case State::kAfterExtValue:
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionName:
-      if (platform::IsFieldBlank(c)) return true;
+      if (platform::IsLineBlank(c)) return true;
       return platform::IsTokenByte(c) ? Go(State::kInExtensionName) : Fail(kBadExtension, error);
     case State::kInExtensionName:
       if (platform::IsTokenByte(c)) return true;
@@ -88,7 +83,7 @@ bool ChunkedDecoder::StepSizeLine(char c, platform::ErrorRecord* error) {
       if (c == '=') return Go(State::kExtensionValue);
       return BetweenParts(c, kBadExtension, error);
     case State::kExtensionValue:
-      if (platform::IsFieldBlank(c)) return true;
+      if (platform::IsLineBlank(c)) return true;
       if (c == '"') return Go(State::kInQuoted);
       return platform::IsTokenByte(c) ? Go(State::kInExtensionToken) : Fail(kBadExtension, error);
     case State::kInExtensionToken:

@@ -6,6 +6,7 @@
 #include "net/brotli_decoder.h"
 #include "net/stream_decoder.h"
 #include "net/zlib_decoder.h"
+#include "platform/ascii.h"
 #include "platform/field_text.h"
 
 namespace vok::net {
@@ -124,7 +125,7 @@ std::unique_ptr<ContentDecoder> MakeContentDecoder(std::string_view content_enco
   for (;;) {
     const std::size_t comma = content_encoding.find(',');
     const std::string coding =
-        platform::LowerAscii(platform::TrimBlanks(content_encoding.substr(0, comma)));
+        platform::AsciiLower(platform::TrimLineBlanks(content_encoding.substr(0, comma)));
     if (!coding.empty() && coding != "identity") {
       std::unique_ptr<ContentDecoder> decoder = DecoderOf(coding);
       if (!decoder) {

@@ -1,14 +1,15 @@
 #include "net/host_port.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <iterator>
 #include <utility>
 
 #include "net/ip_address.h"
+#include "platform/ascii.h"
 #include "platform/quoted.h"
+#include "platform/whole_number.h"
 
 namespace vok::net {
 namespace {
@@ -82,7 +83,7 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
   // cannot name a port ("fe80::1:8080" is itself an address).
   const std::string_view address = host_part.substr(0, host_part.find('%'));
   const bool v6 = std::all_of(address.begin(), address.end(), [](char c) {
-    return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
+    return platform::IsHexDigit(c) || c == ':' || c == '.';
   });
   if (!v6) return false;
   *host = host_part;
@@ -93,18 +94,13 @@ bool ReadHostPort(std::string_view host_part, std::string_view* host, std::strin
 bool IsHostName(std::string_view host) {
   if (host.find(':') != std::string_view::npos) return ReadIpAddress(host).has_value();
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    return platform::IsAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.';
   });
 }
 
 std::optional<int> ReadPortNumber(std::string_view text) {
-  if (text.empty() ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  int port = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, ec] = std::from_chars(text.data(), end, port);
-  if (ec != std::errc() || stop != end || port < 1 || port > 65535) return std::nullopt;
+  const std::optional<int> port = platform::ParseDigits<int>(text);
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
   return port;
 }
 

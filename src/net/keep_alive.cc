@@ -1,30 +1,22 @@
 #include "net/keep_alive.h"
 
-#include <cctype>
+#include "platform/ascii.h"
+#include "platform/whole_number.h"
 
 namespace vok::net {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+using platform::AsciiLower;
+using platform::TrimLineBlanks;
 
 // Whether the comma-separated list names token (letter case ignored).
 bool ListNames(std::string_view list, std::string_view token) {
-  const std::string lower = Lower(list);
+  const std::string lower = AsciiLower(list);
   std::size_t start = 0;
   while (start <= lower.size()) {
     std::size_t end = lower.find(',', start);
     if (end == std::string::npos) end = lower.size();
-    if (TrimBlanks(std::string_view(lower).substr(start, end - start)) == token) return true;
+    if (TrimLineBlanks(std::string_view(lower).substr(start, end - start)) == token) return true;
     start = end + 1;
   }
   return false;
@@ -48,10 +40,10 @@ bool HeadKeepsConnection(const AnswerHead& head) {
 }
 
 bool IsChunked(const AnswerHead& head) {
-  const std::string lower = Lower(head.transfer_encoding);
+  const std::string lower = AsciiLower(head.transfer_encoding);
   const std::size_t comma = lower.rfind(',');
-  return TrimBlanks(std::string_view(lower).substr(comma == std::string::npos ? 0 : comma + 1)) ==
-         "chunked";
+  return TrimLineBlanks(std::string_view(lower).substr(
+             comma == std::string::npos ? 0 : comma + 1)) == "chunked";
 }
 
 bool HasNoBody(int status) {
@@ -60,13 +52,10 @@ bool HasNoBody(int status) {
 
 std::optional<std::int64_t> RetryAfterMs(std::string_view value, std::int64_t max_ms) {
   if (value.empty() || value.size() > 12) return std::nullopt;
-  std::int64_t seconds = 0;
-  for (char c : value) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    seconds = seconds * 10 + (c - '0');
-  }
-  if (seconds > max_ms / 1000) return max_ms;
-  return seconds * 1000;
+  const std::optional<std::int64_t> seconds = platform::ParseDigits<std::int64_t>(value);
+  if (!seconds) return std::nullopt;
+  if (*seconds > max_ms / 1000) return max_ms;
+  return *seconds * 1000;
 }
 
 }  // namespace vok::net

@@ -1,43 +1,31 @@
 #include "net/proxy_rules.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "net/host_port.h"
 #include "net/ip_address.h"
+#include "platform/ascii.h"
 #include "platform/quoted.h"
 
 namespace vok::net {
 namespace {
 
+using platform::AsciiLower;
 using platform::Quoted;
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+using platform::TrimWhiteSpace;
 
 }  // namespace
 
 bool ParseProxyServer(std::string_view text, ProxyServer* proxy, std::string* error) {
   const std::string_view given = text;
-  text = Trimmed(text);
+  text = TrimWhiteSpace(text);
   if (text.empty()) {
     *proxy = ProxyServer();
     return true;
   }
   if (const std::size_t scheme = text.find("://"); scheme != std::string_view::npos) {
-    if (Lower(text.substr(0, scheme)) != "http") {
+    if (AsciiLower(text.substr(0, scheme)) != "http") {
       *error = "The proxy " + Quoted(given) +
                " is not an HTTP proxy; give it as HOST:PORT or http://HOST:PORT";
       return false;
@@ -88,7 +76,7 @@ std::vector<std::string> ParseNoProxy(std::string_view text) {
     if (entry.empty()) continue;
     if (entry.starts_with("*.")) entry.remove_prefix(1);
     if (ReadAddressRange(entry)) {
-      entries.push_back(Lower(entry));
+      entries.push_back(AsciiLower(entry));
       continue;
     }
     std::string_view host = entry;
@@ -97,7 +85,7 @@ std::vector<std::string> ParseNoProxy(std::string_view text) {
     // a link could name, and drops no other entry.
     ReadHostPort(entry, &host, &port);
     if (host.empty()) continue;
-    std::string kept = Lower(host);
+    std::string kept = AsciiLower(host);
     if (!port.empty())
       kept =
           (kept.find(':') != std::string::npos ? "[" + kept + "]" : kept) + ":" + std::string(port);
@@ -107,7 +95,7 @@ std::vector<std::string> ParseNoProxy(std::string_view text) {
 }
 
 bool BypassesProxy(const std::vector<std::string>& no_proxy, std::string_view host_text, int port) {
-  std::string host = Lower(host_text);
+  std::string host = AsciiLower(host_text);
   if (!host.empty() && host.back() == '.') host.pop_back();
   const std::optional<IpAddress> literal = ReadIpAddress(host);
   for (const std::string& entry : no_proxy) {

@@ -1,5 +1,6 @@
 #include "net/url_parts.h"
 
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
 
 namespace vok::net {
@@ -21,8 +22,8 @@ std::size_t HostEnd(const std::string& link) {
 // Bytes a search form sends as they are; every other byte but the blank is
 // written as "%XX".
 bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-         c == '-' || c == '.' || c == '_';
+  return platform::IsAsciiLetterOrDigit(static_cast<char>(c)) || c == '*' || c == '-' || c == '.' ||
+         c == '_';
 }
 
 }  // namespace

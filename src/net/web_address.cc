@@ -1,11 +1,12 @@
 #include "net/web_address.h"
 
-#include <cctype>
 #include <cerrno>
 
 #include "net/host_port.h"
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
 #include "platform/quoted.h"
+#include "platform/web_ports.h"
 
 namespace vok::net {
 namespace {
@@ -13,19 +14,7 @@ namespace {
 constexpr std::string_view kHttp = "http://";
 constexpr std::string_view kHttps = "https://";
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
+using platform::StartsWithNoCase;
 
 // An address's pieces as RFC 3986 names them; the fragment is never kept.
 struct UriParts {
@@ -44,13 +33,13 @@ UriParts SplitReference(std::string_view text) {
   if (const std::size_t hash = text.find('#'); hash != std::string_view::npos)
     text = text.substr(0, hash);
   std::size_t at = 0;
-  if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0]))) {
+  if (!text.empty() && platform::IsAsciiLetter(text[0])) {
     std::size_t i = 1;
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) ||
-                               text[i] == '+' || text[i] == '-' || text[i] == '.'))
+    while (i < text.size() && (platform::IsAsciiLetterOrDigit(text[i]) || text[i] == '+' ||
+                               text[i] == '-' || text[i] == '.'))
       ++i;
     if (i < text.size() && text[i] == ':') {
-      parts.scheme = Lower(text.substr(0, i));
+      parts.scheme = platform::AsciiLower(text.substr(0, i));
       at = i + 1;
     }
   }
@@ -124,7 +113,7 @@ bool IsWebScheme(const std::string& scheme) { return scheme == "http" || scheme 
 
 }  // namespace
 
-int DefaultPort(bool tls) { return tls ? 443 : 80; }
+int DefaultPort(bool tls) { return tls ? platform::kHttpsPort : platform::kHttpPort; }
 
 bool IsHttpsAddress(std::string_view text) { return StartsWithNoCase(text, kHttps); }
 
@@ -156,7 +145,7 @@ bool ParseWebAddress(std::string_view url, WebAddress* out, platform::ErrorRecor
   // No name holds a blank or a control byte; in a request line to a proxy
   // or a Host header one would make a request of another shape.
   for (const char c : where.host) {
-    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7f') {
+    if (platform::IsControlOrSpace(c)) {
       error->Set("The host " + platform::Quoted(where.host) + " in the link is not well formed",
                  EINVAL);
       return false;

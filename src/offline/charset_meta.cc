@@ -2,15 +2,16 @@
 
 #include "offline/page_edits.h"
 #include "offline/page_scan.h"
+#include "platform/ascii.h"
 
 namespace vok::offline {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::AsciiLower;
 
 bool IsLabelByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == ':' || c == '+';
+  return platform::IsAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == ':' ||
+         c == '+';
 }
 
 // Where browsers look for a declaration before they parse.
@@ -20,15 +21,15 @@ constexpr std::size_t kPrescanBytes = 1024;
 
 std::string CharsetOfContentType(std::string_view content_type) {
   std::string lower(content_type);
-  for (char& c : lower) c = Lower(c);
+  for (char& c : lower) c = AsciiLower(c);
   std::size_t at = 0;
   while ((at = lower.find("charset", at)) != std::string::npos) {
     std::size_t p = at + 7;
     at = p;
-    while (p < lower.size() && (lower[p] == ' ' || lower[p] == '\t')) ++p;
+    while (p < lower.size() && platform::IsLineBlank(lower[p])) ++p;
     if (p >= lower.size() || lower[p] != '=') continue;
     ++p;
-    while (p < lower.size() && (lower[p] == ' ' || lower[p] == '\t')) ++p;
+    while (p < lower.size() && platform::IsLineBlank(lower[p])) ++p;
     const bool quoted = p < lower.size() && (lower[p] == '"' || lower[p] == '\'');
     if (quoted) ++p;
     std::size_t end = p;
@@ -54,7 +55,7 @@ std::string WithCharsetMeta(std::string_view page, std::string_view charset) {
   if (!scan.parsed) {
     // Unread: any mention of a charset where browsers look counts.
     std::string start(page.substr(0, kPrescanBytes));
-    for (char& c : start) c = Lower(c);
+    for (char& c : start) c = AsciiLower(c);
     if (start.find("charset") != std::string::npos) return std::string(page);
   }
   const std::string meta = "<meta charset=" + QuotedAttribute(charset) + ">";

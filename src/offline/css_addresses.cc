@@ -1,27 +1,21 @@
 #include "offline/css_addresses.h"
 
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
 
 namespace vok::offline {
 namespace {
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
+using platform::AsciiLower;
+using platform::HexDigitValue;
+using platform::IsDigit;
+using platform::IsHexDigit;
 bool IsNewline(char c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || IsNewline(c); }
+using platform::IsHtmlSpace;
 bool IsNameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return platform::IsAsciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
 
 void AppendUtf8(std::string* out, unsigned long code) {
   if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = 0xFFFD;
@@ -81,14 +75,14 @@ class Tokenizer {
       AppendUtf8(out, 0xFFFD);
       return;
     }
-    if (!IsHex(css_[at_])) {
+    if (!IsHexDigit(css_[at_])) {
       AppendRaw(out, css_[at_++]);
       return;
     }
     unsigned long code = 0;
-    for (int digits = 0; digits < 6 && at_ < css_.size() && IsHex(css_[at_]); ++digits)
-      code = code * 16 + HexValue(css_[at_++]);
-    if (at_ < css_.size() && IsBlank(css_[at_])) {
+    for (int digits = 0; digits < 6 && at_ < css_.size() && IsHexDigit(css_[at_]); ++digits)
+      code = code * 16 + HexDigitValue(css_[at_++]);
+    if (at_ < css_.size() && IsHtmlSpace(css_[at_])) {
       // CR LF counts as one blank after an escape.
       if (css_[at_] == '\r' && at_ + 1 < css_.size() && css_[at_ + 1] == '\n') ++at_;
       ++at_;
@@ -149,8 +143,8 @@ class Tokenizer {
         ++at_;
         break;
       }
-      if (IsBlank(c)) {
-        while (at_ < css_.size() && IsBlank(css_[at_])) ++at_;
+      if (IsHtmlSpace(c)) {
+        while (at_ < css_.size() && IsHtmlSpace(css_[at_])) ++at_;
         if (at_ < css_.size() && css_[at_] != ')') bad = true;
         continue;
       }
@@ -199,7 +193,7 @@ class Tokenizer {
       at_ = close == std::string_view::npos ? css_.size() : close + 2;
       return;
     }
-    if (IsBlank(c)) {
+    if (IsHtmlSpace(c)) {
       ++at_;
       return;
     }
@@ -217,7 +211,7 @@ class Tokenizer {
     if (c == '@' && NameStartsAt(at_ + 1)) {
       ++at_;
       std::string name = ConsumeName();
-      for (char& n : name) n = Lower(n);
+      for (char& n : name) n = AsciiLower(n);
       after_import_ = name == "import";
       return;
     }
@@ -231,11 +225,11 @@ class Tokenizer {
     }
     if (NameStartsAt(at_)) {
       std::string name = ConsumeName();
-      for (char& n : name) n = Lower(n);
+      for (char& n : name) n = AsciiLower(n);
       if (at_ < css_.size() && css_[at_] == '(') {
         ++at_;
         if (name == "url") {
-          while (at_ < css_.size() && IsBlank(css_[at_])) ++at_;
+          while (at_ < css_.size() && IsHtmlSpace(css_[at_])) ++at_;
           if (at_ < css_.size() && (css_[at_] == '"' || css_[at_] == '\'')) {
             after_url_function_ = true;  // url("x"): the string is the address
             return;

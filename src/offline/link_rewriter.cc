@@ -1,5 +1,6 @@
 #include "offline/link_rewriter.h"
 
+#include "net/web_address.h"
 #include "offline/css_addresses.h"
 #include "offline/page_edits.h"
 #include "offline/srcset.h"
@@ -121,7 +122,7 @@ bool PointLinksAtFiles(std::string_view page, const LinkContext& context, std::s
         Kept(context, slot.begin, slot.end))
       continue;
     const std::string address = services::TrimmedAddress(slot.text);
-    if (!services::IsWebAddress(address)) continue;
+    if (!net::IsWebAddress(address)) continue;
     const std::size_t hash = address.find('#');
     std::optional<std::string> file = context.local_file(std::string_view(address).substr(0, hash));
     if (!file) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/ascii.h"
 #include "services/html_attribute.h"
 
 namespace vok::offline {
@@ -10,24 +11,14 @@ namespace {
 
 using services::HtmlTree;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerText(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = Lower(c);
-  return lower;
-}
+using platform::AsciiLower;
 
 bool HasToken(std::string_view list, std::string_view token) {
   std::size_t at = 0;
   while (at < list.size()) {
-    while (at < list.size() && (list[at] == ' ' || list[at] == '\t' || list[at] == '\n' ||
-                                list[at] == '\r' || list[at] == '\f'))
-      ++at;
+    while (at < list.size() && platform::IsHtmlSpace(list[at])) ++at;
     std::size_t end = at;
-    while (end < list.size() && list[end] != ' ' && list[end] != '\t' && list[end] != '\n' &&
-           list[end] != '\r' && list[end] != '\f')
-      ++end;
+    while (end < list.size() && !platform::IsHtmlSpace(list[end])) ++end;
     if (end > at && list.substr(at, end - at) == token) return true;
     at = end;
   }
@@ -94,7 +85,7 @@ class Scanner {
         break;
       case GUMBO_TAG_LINK: {
         const GumboAttribute* rel = Find(node, "rel");
-        const std::string rels = rel != nullptr ? LowerText(rel->value) : std::string();
+        const std::string rels = rel != nullptr ? AsciiLower(rel->value) : std::string();
         AddressKind kind = AddressKind::kOtherLink;
         if (HasToken(rels, "stylesheet")) {
           kind = AddressKind::kStylesheet;
@@ -160,7 +151,7 @@ class Scanner {
     GumboStringPiece tag = element.original_tag;
     if (tag.data == nullptr || tag.length == 0) return false;
     gumbo_tag_from_original_text(&tag);
-    return LowerText(std::string_view(tag.data, tag.length)) == name;
+    return AsciiLower(std::string_view(tag.data, tag.length)) == name;
   }
 
   static bool InPictureWithSources(const GumboNode& node) {
@@ -223,7 +214,7 @@ class Scanner {
 
   void Meta(const GumboNode& node, bool in_source) {
     const GumboAttribute* equiv = Find(node, "http-equiv");
-    const std::string kind = equiv != nullptr ? LowerText(equiv->value) : std::string();
+    const std::string kind = equiv != nullptr ? AsciiLower(equiv->value) : std::string();
     if (kind == "refresh" && in_source) scan_->refreshes.push_back(WholeElement(node));
     bool declares = false;
     if (const GumboAttribute* charset = Find(node, "charset"); charset != nullptr) {
@@ -231,7 +222,7 @@ class Scanner {
     } else if (kind == "content-type") {
       const GumboAttribute* content = Find(node, "content");
       declares =
-          content != nullptr && LowerText(content->value).find("charset") != std::string::npos;
+          content != nullptr && AsciiLower(content->value).find("charset") != std::string::npos;
     }
     if (!declares || !in_source) return;
     const std::size_t at = tree_.OffsetOf(node.v.element.original_tag);
@@ -278,7 +269,7 @@ std::size_t AfterDoctype(std::string_view page) {
   std::size_t at = 0;
   if (page.starts_with("\xEF\xBB\xBF")) at = 3;
   while (at < page.size() && static_cast<unsigned char>(page[at]) <= 0x20) ++at;
-  if (LowerText(page.substr(at, 9)) != "<!doctype") return 0;
+  if (AsciiLower(page.substr(at, 9)) != "<!doctype") return 0;
   const std::size_t close = page.find('>', at);
   return close == std::string_view::npos ? 0 : close + 1;
 }

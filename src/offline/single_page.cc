@@ -5,6 +5,7 @@
 
 #include "offline/page_edits.h"
 #include "offline/srcset.h"
+#include "platform/ascii.h"
 #include "services/html_attribute.h"
 
 namespace vok::offline {
@@ -17,7 +18,7 @@ constexpr std::string_view kPolicyMeta =
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
     "style-src data: 'unsafe-inline'; font-src data:; media-src data:\">";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::AsciiLower;
 
 bool IsTokenByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '#' || c == '$' ||
@@ -28,9 +29,7 @@ bool IsTokenByte(char c) {
 // address; application/octet-stream for none or a malformed one.
 std::string MediaType(std::string_view content_type) {
   std::string type(content_type.substr(0, content_type.find(';')));
-  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.pop_back();
-  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.erase(0, 1);
-  for (char& c : type) c = Lower(c);
+  type = AsciiLower(platform::TrimLineBlanks(type));
   const std::size_t slash = type.find('/');
   bool valid = slash != std::string::npos && slash > 0 && slash + 1 < type.size();
   for (std::size_t i = 0; valid && i < type.size(); ++i) valid = i == slash || IsTokenByte(type[i]);
@@ -230,12 +229,12 @@ std::optional<std::string> SinglePage::DataAddress(std::size_t index, std::size_
         // The sheet's bytes stay in its own character set.
         const std::string media = MediaType(type);
         std::string lower(type);
-        for (char& c : lower) c = Lower(c);
+        for (char& c : lower) c = AsciiLower(c);
         const std::size_t at = lower.find("charset=");
         std::string charset;
         for (std::size_t i = at + 8; at != std::string::npos && i < type.size(); ++i) {
           const char c = type[i];
-          if (!IsTokenByte(Lower(c)) && c != ':') break;
+          if (!IsTokenByte(AsciiLower(c)) && c != ':') break;
           charset += c;
         }
         if (!charset.empty()) data += ";charset=" + charset;

@@ -2,14 +2,16 @@
 
 #include <charconv>
 
+#include "platform/ascii.h"
+
 namespace vok::offline {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+using platform::IsHtmlSpace;
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -32,10 +34,10 @@ std::vector<SrcsetCandidate> ParseSrcset(std::string_view value) {
   std::vector<SrcsetCandidate> candidates;
   std::size_t at = 0;
   while (at < value.size()) {
-    while (at < value.size() && (IsBlank(value[at]) || value[at] == ',')) ++at;
+    while (at < value.size() && (IsHtmlSpace(value[at]) || value[at] == ',')) ++at;
     if (at >= value.size()) break;
     const std::size_t start = at;
-    while (at < value.size() && !IsBlank(value[at])) ++at;
+    while (at < value.size() && !IsHtmlSpace(value[at])) ++at;
     std::string_view address = value.substr(start, at - start);
     SrcsetCandidate candidate;
     if (address.ends_with(',')) {

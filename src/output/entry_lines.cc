@@ -1,19 +1,19 @@
 #include "output/entry_lines.h"
 
+#include "net/user_info.h"
 #include "output/html_escape.h"
-#include "platform/user_info.h"
 
 namespace vok::output {
 namespace {
 
 // The address as the text of a line.
 std::string Shown(const std::string& url) {
-  return EscapeHtml(platform::RedactUserInfo(url), HtmlPlace::kText);
+  return EscapeHtml(net::RedactUserInfo(url), HtmlPlace::kText);
 }
 
 // The address as the value of an HREF="...".
 std::string Target(const std::string& url) {
-  return EscapeHtml(platform::RedactUserInfo(url), HtmlPlace::kDoubleQuotedAttribute);
+  return EscapeHtml(net::RedactUserInfo(url), HtmlPlace::kDoubleQuotedAttribute);
 }
 
 }  // namespace

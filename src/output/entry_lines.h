@@ -7,7 +7,7 @@ namespace vok::output {
 
 // The lines a run appends to its files (without the CR LF that AppendLine
 // adds). Every address in them is written without its user-info (see
-// platform::RedactUserInfo) and escaped for its place (EscapeHtml): a link
+// net::RedactUserInfo) and escaped for its place (EscapeHtml): a link
 // cannot put markup into a file, nor a password.
 
 // <A HREF="prefixN.htm">URL</A><BR>, or with the extension of a page

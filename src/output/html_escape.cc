@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ascii.h"
+
 namespace vok::output {
 namespace {
 
@@ -24,9 +26,7 @@ constexpr std::array<std::string_view, 106> kNamesWithoutSemicolon = {
     "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
 };
 
-bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using platform::IsAsciiLetterOrDigit;
 
 // Whether a browser may read the "&" just before rest as the start of a
 // character reference. Erring towards yes costs only an "&amp;" a browser
@@ -34,7 +34,7 @@ bool IsAsciiAlnum(char c) {
 bool StartsReference(std::string_view rest) {
   if (rest.empty()) return false;
   if (rest.front() == '#') return true;
-  const auto name_end = std::find_if_not(rest.begin(), rest.end(), IsAsciiAlnum);
+  const auto name_end = std::find_if_not(rest.begin(), rest.end(), IsAsciiLetterOrDigit);
   if (name_end == rest.begin()) return false;
   if (name_end != rest.end() && *name_end == ';') return true;
   return std::any_of(kNamesWithoutSemicolon.begin(), kNamesWithoutSemicolon.end(),

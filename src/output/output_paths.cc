@@ -1,5 +1,7 @@
 #include "output/output_paths.h"
 
+#include "platform/output_defaults.h"
+
 namespace vok::output {
 
 // Nothing is normalised: a directory that already ends in the separator
@@ -7,7 +9,7 @@ namespace vok::output {
 std::string IndexPathOf(const std::string& output_dir, const std::string& index_name,
                         platform::PathStyle style) {
   return output_dir + platform::Separator(style) +
-         (index_name.empty() ? std::string(kDefaultIndexName) : index_name);
+         (index_name.empty() ? std::string(platform::kDefaultIndexName) : index_name);
 }
 
 OutputPaths MakeOutputPaths(const std::string& output_dir, const std::string& index_name,

@@ -15,7 +15,6 @@ struct OutputPaths {
   std::string page_stem;       // output_dir + sep + prefix
 };
 
-inline constexpr const char* kDefaultIndexName = "fetched.htm";
 inline constexpr const char* kBadLinksName = "badlinks.htm";
 
 OutputPaths MakeOutputPaths(const std::string& output_dir, const std::string& index_name,

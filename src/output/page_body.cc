@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/field_text.h"
 
 namespace vok::output {
@@ -10,11 +11,11 @@ namespace {
 // Whether a Transfer-Encoding value ends in the chunked coding (RFC 9112,
 // section 6.1): the last coding applied is the one that frames the body.
 bool EndsChunked(std::string_view transfer_encoding) {
-  const std::string lowered = platform::LowerAscii(transfer_encoding);
+  const std::string lowered = platform::AsciiLower(transfer_encoding);
   std::string_view rest = lowered;
   const std::size_t comma = rest.rfind(',');
   if (comma != std::string_view::npos) rest.remove_prefix(comma + 1);
-  return platform::TrimBlanks(rest) == "chunked";
+  return platform::TrimLineBlanks(rest) == "chunked";
 }
 
 }  // namespace

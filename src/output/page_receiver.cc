@@ -13,11 +13,12 @@
 #include "output/page_body.h"
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
+#include "platform/output_defaults.h"
 
 namespace vok::output {
 namespace {
 
-constexpr std::int64_t kDefaultAllowance = 1000000;
+constexpr std::int64_t kDefaultAllowance = platform::kDefaultPageBytes;
 // The most bytes of body handed out at a time: what one piece of a
 // compressed body stands for goes to the file in steps of this size.
 constexpr std::int64_t kStep = 64 * 1024;

@@ -2,10 +2,10 @@
 
 #include <QMimeDatabase>
 #include <QString>
-#include <cctype>
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/field_text.h"
 
 namespace vok::output {
@@ -48,20 +48,20 @@ std::optional<std::string> ParameterValue(std::string_view value) {
 // One element of the list; none when it is no "type/subtype".
 std::optional<MediaType> ParseElement(std::string_view element) {
   const std::vector<std::string_view> parts = Split(element, ';');
-  const std::string_view essence = platform::TrimBlanks(parts.front());
+  const std::string_view essence = platform::TrimLineBlanks(parts.front());
   const std::size_t slash = essence.find('/');
   if (slash == std::string_view::npos || !platform::IsToken(essence.substr(0, slash)) ||
       !platform::IsToken(essence.substr(slash + 1)))
     return std::nullopt;
   MediaType type;
-  type.essence = platform::LowerAscii(essence);
+  type.essence = platform::AsciiLower(essence);
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::size_t equals = parts[i].find('=');
     if (equals == std::string_view::npos) continue;
-    if (platform::LowerAscii(platform::TrimBlanks(parts[i].substr(0, equals))) != "charset")
+    if (platform::AsciiLower(platform::TrimLineBlanks(parts[i].substr(0, equals))) != "charset")
       continue;
-    if (const auto value = ParameterValue(platform::TrimBlanks(parts[i].substr(equals + 1)))) {
-      type.charset = platform::LowerAscii(*value);
+    if (const auto value = ParameterValue(platform::TrimLineBlanks(parts[i].substr(equals + 1)))) {
+      type.charset = platform::AsciiLower(*value);
       break;  // the first charset counts
     }
   }
@@ -69,8 +69,7 @@ std::optional<MediaType> ParseElement(std::string_view element) {
 }
 
 bool IsSuffixByte(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' ||
-         c == '_';
+  return platform::IsAsciiLetterOrDigit(c) || c == '+' || c == '-' || c == '.' || c == '_';
 }
 
 }  // namespace

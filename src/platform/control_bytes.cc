@@ -1,5 +1,6 @@
 #include "platform/control_bytes.h"
 
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
 #include "platform/utf8.h"
 
@@ -25,8 +26,7 @@ std::string EscapeControlBytes(std::string_view bytes) {
   std::string escaped;
   escaped.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte >= 0x20 && byte != 0x7F)
+    if (!IsControlByte(bytes[at]))
       escaped += bytes[at];
     else
       AppendEscaped(bytes.substr(at, 1), &escaped);

@@ -5,17 +5,9 @@
 
 namespace vok::platform {
 
-// The small pieces of text every reader of an HTTP field value needs
-// (RFC 9110, section 5.6): blanks, tokens, letter case.
-
-// A blank between the parts of a field value: space or horizontal tab.
-inline bool IsFieldBlank(char c) { return c == ' ' || c == '\t'; }
-
-// text without the blanks at either end.
-std::string_view TrimBlanks(std::string_view text);
-
-// text with the ASCII capitals lowered and every other byte as it is.
-std::string LowerAscii(std::string_view text);
+// The tokens of an HTTP field value (RFC 9110, section 5.6). Its blanks
+// (space and tab) and its letter case are ASCII's (platform/ascii.h):
+// IsLineBlank, TrimLineBlanks, AsciiLower.
 
 // A byte of a token: letters, digits and !#$%&'*+-.^_`|~.
 bool IsTokenByte(char c);

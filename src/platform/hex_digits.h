@@ -12,4 +12,12 @@ inline void AppendHexDigits(unsigned char byte, std::string* out) {
   out->push_back(kHex[byte & 0xF]);
 }
 
+// The value of a hex digit in either case, 0 to 15; -1 for any other byte.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace vok::platform

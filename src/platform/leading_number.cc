@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ascii.h"
+
 namespace vok::platform {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Int>
 std::optional<Int> ToWhole(double value) {
@@ -26,12 +26,12 @@ std::optional<Int> ToWhole(double value) {
   return static_cast<Int>(rounded);
 }
 
-}  // namespace
-
-double ReadLeadingNumber(std::string_view text) {
+// Where the leading number of text lies: *start after the blanks, *stop
+// after its last character. False when text holds none.
+bool FindLeadingNumber(std::string_view text, std::size_t* start, std::size_t* stop) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const std::size_t start = i;
+  while (i < text.size() && IsLineBlank(text[i])) ++i;
+  *start = i;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   const std::size_t digits_start = i;
   while (i < text.size() && IsDigit(text[i])) ++i;
@@ -42,7 +42,7 @@ double ReadLeadingNumber(std::string_view text) {
     mantissa_digits += j - i - 1;
     if (mantissa_digits > 0) i = j;
   }
-  if (mantissa_digits == 0) return 0.0;
+  if (mantissa_digits == 0) return false;
   // An exponent counts only when at least one digit follows its letter.
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
@@ -51,6 +51,11 @@ double ReadLeadingNumber(std::string_view text) {
     while (j < text.size() && IsDigit(text[j])) ++j;
     if (j > exp_digits) i = j;
   }
+  *stop = i;
+  return true;
+}
+
+double NumberAt(std::string_view text, std::size_t start, std::size_t i) {
   // The number is read as the C locale spells it: the decimal point is "."
   // on every machine, whatever the user's locale (which a Qt application
   // adopts). from_chars takes no "+"; the sign has been checked already.
@@ -67,6 +72,22 @@ double ReadLeadingNumber(std::string_view text) {
   stream.imbue(std::locale::classic());
   stream >> value;
   return value;
+}
+
+}  // namespace
+
+double ReadLeadingNumber(std::string_view text) {
+  std::size_t start = 0;
+  std::size_t stop = 0;
+  return FindLeadingNumber(text, &start, &stop) ? NumberAt(text, start, stop) : 0.0;
+}
+
+std::optional<double> ReadNumberAlone(std::string_view text) {
+  text = TrimLineBlanks(text);
+  std::size_t start = 0;
+  std::size_t stop = 0;
+  if (!FindLeadingNumber(text, &start, &stop) || stop != text.size()) return std::nullopt;
+  return NumberAt(text, start, stop);
 }
 
 std::optional<std::int16_t> ToInt16(double value) { return ToWhole<std::int16_t>(value); }

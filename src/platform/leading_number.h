@@ -13,6 +13,11 @@ namespace vok::platform {
 // number. Text without a number gives 0.
 double ReadLeadingNumber(std::string_view text);
 
+// The number text holds when, but for blanks and tabs around it, it is
+// nothing but a number of that rule ("12", " -1.5e3 "); none for anything
+// else ("", "12 pages", "5e").
+std::optional<double> ReadNumberAlone(std::string_view text);
+
 // Rounds value to a whole number, halves to the even neighbour. Returns no
 // value when the rounded value lies outside the range of the target type
 // (reported as the conversion error "Overflow").

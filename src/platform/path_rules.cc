@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/byte_text.h"
+#include "platform/output_defaults.h"
 
 namespace vok::platform {
 PathStyle NativePathStyle() {
@@ -42,8 +43,8 @@ std::string GetFullPath(const std::string& path) {
 }
 
 std::string DefaultOutputDir(PathStyle style, const PathContext& context) {
-  if (style == PathStyle::kWindows) return "c:\\vokout";
-  return context.home_dir + "/vokout";
+  if (style == PathStyle::kWindows) return std::string("c:\\") + kDefaultOutputDirName;
+  return context.home_dir + "/" + kDefaultOutputDirName;
 }
 
 std::string DefaultOutputDir() { return DefaultOutputDir(NativePathStyle(), CurrentPathContext()); }

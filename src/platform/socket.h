@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error_record.h"
+#include "platform/web_ports.h"
 
 namespace vok::platform {
 
@@ -73,7 +74,7 @@ class Socket {
   virtual bool Proxied() const { return false; }
 
   // The port a Connect with kConfiguredPort connects to.
-  virtual int ConfiguredPort() const { return 80; }
+  virtual int ConfiguredPort() const { return kHttpPort; }
 
   // Sends all of bytes on the open connection. On failure returns false with
   // the reason in *error.

@@ -19,4 +19,16 @@ inline std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
   return value;
 }
 
+// text as a number in decimal digits alone: no sign, no blanks, no
+// fraction. None for anything else and for a value beyond Number's range.
+template <typename Number>
+std::optional<Number> ParseDigits(std::string_view text) {
+  Number value{};
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
 }  // namespace vok::platform

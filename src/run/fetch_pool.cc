@@ -1,10 +1,10 @@
 #include "run/fetch_pool.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "net/deadline_text.h"
+#include "platform/ascii.h"
 #include "platform/error_record.h"
 
 namespace vok::run {
@@ -65,8 +65,7 @@ FetchPool::~FetchPool() { CancelAll(); }
 
 std::string FetchPool::HostKey(const net::RequestTarget& target) {
   std::string key = target.tls ? "https://" : "http://";
-  for (char c : target.host) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key + ":" + std::to_string(target.port);
+  return key + platform::AsciiLower(target.host) + ":" + std::to_string(target.port);
 }
 
 std::size_t FetchPool::open_connections() const {

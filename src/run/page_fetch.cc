@@ -6,9 +6,9 @@
 
 #include "net/host_port.h"
 #include "net/url_parts.h"
+#include "net/user_info.h"
 #include "net/web_address.h"
 #include "platform/quoted.h"
-#include "platform/user_info.h"
 #include "run/answer_decoding.h"
 
 namespace vok::run {
@@ -104,8 +104,8 @@ PageFetch::Outcome PageFetch::FollowRedirect(const std::string& location, int re
   }
   // The redirect is told as the log may show it, then fails like a link
   // with a user-info: no connection is made.
-  if (platform::HasUserInfo(*next)) {
-    if (rules.on_redirect) rules.on_redirect(platform::RedactUserInfo(*next));
+  if (net::HasUserInfo(*next)) {
+    if (rules.on_redirect) rules.on_redirect(net::RedactUserInfo(*next));
     error.Set(kUserInfoText, kUserInfoNumber);
     return Outcome::kConnectFailed;
   }
@@ -119,7 +119,7 @@ PageFetch::Outcome PageFetch::FollowRedirect(const std::string& location, int re
 
 bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
                 net::RequestTarget* target, platform::ErrorRecord* error) {
-  if (platform::HasUserInfo(link)) {
+  if (net::HasUserInfo(link)) {
     error->Set(kUserInfoText, kUserInfoNumber);
     return false;
   }

@@ -104,7 +104,7 @@ class PageFetch {
 // absolute address (net::TargetOfAddress), for a classic one its host part
 // (net::GetMachine) split by net::SplitHostPort and its path (net::GetUri).
 // False, with the reason in *error, for a link no request can go to and for
-// one with a user name and password (platform::HasUserInfo), which are
+// one with a user name and password (net::HasUserInfo), which are
 // never sent: such a link is not asked for at all.
 bool LinkTarget(const std::string& link, bool modern, platform::MessageLog& log,
                 net::RequestTarget* target, platform::ErrorRecord* error);

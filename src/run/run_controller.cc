@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "net/url_parts.h"
+#include "net/user_info.h"
 #include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "output/line_file.h"
@@ -18,7 +19,6 @@
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
-#include "platform/user_info.h"
 #include "run/link_pause.h"
 #include "run/page_fetch.h"
 #include "run/page_saving.h"
@@ -325,7 +325,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
     run.bad_links->Append(output::SkippedLine(link), env_.log);
-    Log(kIndent + std::string("Skipping ") + platform::RedactUserInfo(link));
+    Log(kIndent + std::string("Skipping ") + net::RedactUserInfo(link));
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
   }
@@ -348,7 +348,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
 RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
-  Log(kIndent + std::string("Connecting with ") + platform::RedactUserInfo(link));
+  Log(kIndent + std::string("Connecting with ") + net::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
   // A link without a host, with a user name and password, or with a port

@@ -5,25 +5,21 @@
 #include <charconv>
 #include <utility>
 
+#include "net/host_port.h"
+#include "net/web_address.h"
+#include "platform/ascii.h"
+
 namespace vok::services {
 namespace {
 
+using platform::AsciiLower;
+using platform::IsWhiteSpace;
+using platform::StartsWithNoCase;
+
 constexpr std::size_t kNone = std::string_view::npos;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (Lower(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
-
 std::size_t SkipSpaces(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsSpace(text[at])) ++at;
+  while (at < text.size() && IsWhiteSpace(text[at])) ++at;
   return at;
 }
 
@@ -61,8 +57,8 @@ constexpr std::size_t kLongestReference = 10;
 
 std::optional<HrefValue> FindHref(std::string_view text, std::size_t from) {
   for (std::size_t at = from; at + 4 <= text.size(); ++at) {
-    if (Lower(text[at]) != 'h' || !StartsWithNoCase(text.substr(at), "href")) continue;
-    if (at == 0 || !IsSpace(text[at - 1])) continue;
+    if (AsciiLower(text[at]) != 'h' || !StartsWithNoCase(text.substr(at), "href")) continue;
+    if (at == 0 || !IsWhiteSpace(text[at - 1])) continue;
     std::size_t p = SkipSpaces(text, at + 4);
     if (p >= text.size() || text[p] != '=') continue;
     p = SkipSpaces(text, p + 1);
@@ -75,12 +71,10 @@ std::optional<HrefValue> FindHref(std::string_view text, std::size_t from) {
 }
 
 std::size_t DecodeHref(std::string_view value, char* out) {
-  std::size_t begin = 0;
-  std::size_t end = value.size();
-  while (begin < end && IsSpace(value[begin])) ++begin;
-  while (end > begin && IsSpace(value[end - 1])) --end;
+  value = platform::TrimWhiteSpace(value);
+  const std::size_t end = value.size();
   std::size_t written = 0;
-  for (std::size_t at = begin; at < end; ++at) {
+  for (std::size_t at = 0; at < end; ++at) {
     const char c = value[at];
     if (c == '\t' || c == '\r' || c == '\n') continue;
     if (c == '&') {
@@ -105,33 +99,25 @@ std::string AddressOfHref(std::string_view value) {
   return address;
 }
 
-bool IsWebAddress(std::string_view address) {
-  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
-}
-
 std::string_view HostPartOfAddress(std::string_view address) {
-  if (!IsWebAddress(address)) return {};
-  const std::size_t start = address.find("//") + 2;
-  std::string_view host = address.substr(start);
-  host = host.substr(0, std::min(host.find_first_of("/?#\\"), host.size()));
-  if (const std::size_t at = host.rfind('@'); at != kNone) host.remove_prefix(at + 1);
-  if (host.starts_with('[')) return host.substr(0, std::min(host.find(']'), host.size() - 1) + 1);
-  return host.substr(0, std::min(host.find(':'), host.size()));
+  if (!net::IsWebAddress(address)) return {};
+  std::string_view host_part = address.substr(address.find("//") + 2);
+  host_part = host_part.substr(0, std::min(host_part.find_first_of("/?#\\"), host_part.size()));
+  if (const std::size_t at = host_part.rfind('@'); at != kNone) host_part.remove_prefix(at + 1);
+  std::string_view host;
+  std::string_view port;
+  // A host part that cannot be read is nobody's own: the link is kept, and
+  // its fetch says what is wrong with it.
+  if (!net::ReadHostPort(host_part, &host, &port)) return host_part;
+  return host;
 }
 
 std::string HostOfAddress(std::string_view address) {
-  const std::string_view host = HostPartOfAddress(address);
-  std::string lower;
-  lower.reserve(host.size());
-  for (const char c : host) lower += Lower(c);
-  return lower;
+  return AsciiLower(HostPartOfAddress(address));
 }
 
 OwnDomainFilter::OwnDomainFilter(const std::vector<std::string>& own_domains) {
-  for (std::string domain : own_domains) {
-    for (char& c : domain) c = Lower(c);
-    domains_.push_back(std::move(domain));
-  }
+  for (const std::string& domain : own_domains) domains_.push_back(AsciiLower(domain));
 }
 
 std::optional<std::string> OwnDomainFilter::Accept(std::string address) const {
@@ -142,7 +128,7 @@ std::optional<std::string> OwnDomainFilter::Accept(std::string address) const {
   };
   if (host.empty() || std::any_of(domains_.begin(), domains_.end(), in_domain)) return {};
   const std::size_t scheme_end = address.find(':');
-  for (std::size_t i = 0; i < scheme_end; ++i) address[i] = Lower(address[i]);
+  for (std::size_t i = 0; i < scheme_end; ++i) address[i] = AsciiLower(address[i]);
   return address;
 }
 

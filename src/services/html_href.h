@@ -39,15 +39,14 @@ std::string AddressOfHref(std::string_view value);
 std::size_t DecodeHref(std::string_view value, char* out);
 
 // The host of an absolute http:// or https:// address (scheme in any case),
-// in lower case, without a user name before "@" and without the port; empty
-// for anything else, and for an address without a host.
+// in lower case, without a user name before "@", without the port and
+// without an IPv6 address's brackets, as the fetch reads it (net's
+// ReadHostPort: "http://fe80::1/" is on fe80::1); empty for anything else,
+// and for an address without a host.
 std::string HostOfAddress(std::string_view address);
 
 // The same host as it is written in address, letter case and all.
 std::string_view HostPartOfAddress(std::string_view address);
-
-// True when address begins with "http://" or "https://" in any letter case.
-bool IsWebAddress(std::string_view address);
 
 // The own domains of a service of the user's own, as its links are judged.
 class OwnDomainFilter {

@@ -3,12 +3,14 @@
 #include <array>
 #include <vector>
 
+#include "platform/ascii.h"
+
 namespace vok::services {
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::AsciiLower;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using platform::IsAsciiLetter;
 
 // Elements that never hold others, and those that the next of their kind
 // (or their parent's end) closes without an end tag, as pages write them.
@@ -48,11 +50,11 @@ std::size_t EstimatedNesting(std::string_view page) {
     }
     const bool closing = at < page.size() && page[at] == '/';
     if (closing) ++at;
-    if (at >= page.size() || !IsLetter(page[at])) continue;
+    if (at >= page.size() || !IsAsciiLetter(page[at])) continue;
     char name_bytes[kLongestName];
     std::size_t length = 0;
-    while (at < page.size() && (IsLetter(page[at]) || (page[at] >= '0' && page[at] <= '9'))) {
-      if (length < kLongestName) name_bytes[length] = Lower(page[at]);
+    while (at < page.size() && platform::IsAsciiLetterOrDigit(page[at])) {
+      if (length < kLongestName) name_bytes[length] = AsciiLower(page[at]);
       ++length;
       ++at;
     }
@@ -67,7 +69,8 @@ std::size_t EstimatedNesting(std::string_view page) {
       bool found = false;
       while ((end = page.find("</", end)) != std::string_view::npos) {
         std::size_t i = 0;
-        while (i < name.size() && end + 2 + i < page.size() && Lower(page[end + 2 + i]) == name[i])
+        while (i < name.size() && end + 2 + i < page.size() &&
+               AsciiLower(page[end + 2 + i]) == name[i])
           ++i;
         if (i == name.size()) {
           found = true;

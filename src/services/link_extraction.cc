@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "services/html_href.h"
 #include "services/own_links.h"
 
@@ -26,16 +27,13 @@ bool TakeQuotedLink(std::string_view page, std::size_t start, std::string_view* 
   return true;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using platform::AsciiLower;
 
 // The host is domain itself or a host under it ("www.x.test" under "x.test",
 // not "notx.test"); host in any letter case, domain in lower case.
 bool InDomain(std::string_view host, std::string_view domain) {
   if (domain.empty() || host.size() < domain.size()) return false;
-  const std::string_view tail = host.substr(host.size() - domain.size());
-  for (std::size_t i = 0; i < domain.size(); ++i) {
-    if (LowerAscii(tail[i]) != domain[i]) return false;
-  }
+  if (!platform::EqualsNoCase(host.substr(host.size() - domain.size()), domain)) return false;
   return host.size() == domain.size() || host[host.size() - domain.size() - 1] == '.';
 }
 
@@ -53,12 +51,6 @@ void EscapeQuotesInPlace(char* text, std::size_t size, std::size_t quotes) {
     text[--to] = '%';
     --quotes;
   }
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
 }
 
 }  // namespace
@@ -127,7 +119,7 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
   if (!end_marker.empty()) part = part.substr(0, part.find(end_marker));
 
   std::vector<std::string> domains;
-  for (const std::string& domain : own_domains) domains.push_back(LowerAscii(domain));
+  for (const std::string& domain : own_domains) domains.push_back(AsciiLower(domain));
   std::string scratch;
   for (auto href = FindHref(part, 0); href; href = FindHref(part, href->end + 1)) {
     const std::string_view value = part.substr(href->begin, href->end - href->begin);
@@ -145,7 +137,7 @@ bool GetOwnServiceLinks(std::string_view page, const std::vector<std::string>& o
     if (host.empty() || std::any_of(domains.begin(), domains.end(),
                                     [&](const std::string& d) { return InDomain(host, d); }))
       continue;
-    for (std::size_t i = 0; out[i] != ':'; ++i) out[i] = LowerAscii(out[i]);
+    for (std::size_t i = 0; out[i] != ':'; ++i) out[i] = AsciiLower(out[i]);
     // A double quote (from &quot;) ends an entry of the list; in an address
     // it is written %22, as a browser sends it.
     if (const auto quotes = static_cast<std::size_t>(std::count(out, out + size, '"'))) {

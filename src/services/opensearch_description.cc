@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
+#include "net/web_address.h"
+#include "platform/ascii.h"
 #include "platform/whole_number.h"
 #include "services/guarded_xml.h"
 #include "services/html_href.h"
@@ -105,26 +106,19 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   std::string query;
   if (!RewriteFields(address, &query, &notes, reason)) return false;
   for (std::size_t i = 0; i < query.size() && query[i] != ':'; ++i)
-    query[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(query[i])));
-  if (!IsWebAddress(query) || HostOfAddress(query).empty()) {
+    query[i] = platform::AsciiLower(query[i]);
+  if (!net::IsWebAddress(query) || HostOfAddress(query).empty()) {
     *reason = "its address " + Quote(query) + " is no http:// or https:// address";
     return false;
   }
-  const std::size_t authority = query.find("//") + 2;
-  const std::size_t path_start = query.find_first_of("/?#", authority);
-  const std::string path = path_start == std::string::npos ? "/" : query.substr(path_start);
-  std::string where = query.substr(authority, path_start - authority);
-  if (const std::size_t at = where.rfind('@'); at != std::string::npos) where.erase(0, at + 1);
-  const std::size_t colon = where.rfind(':');
-  std::int64_t port = 0;
-  if (colon != std::string::npos && where.find(']', colon) == std::string::npos) {
-    const auto number = platform::ParseWholeNumber(std::string_view(where).substr(colon + 1));
-    if (!number || *number < 1 || *number > 65535) {
-      *reason = "its address " + Quote(query) + " names no port from 1 to 65535";
-      return false;
-    }
-    port = *number;
+  // Read as the services file will read it when the section is used.
+  net::WebAddress parsed;
+  platform::ErrorRecord why;
+  if (!net::ParseWebAddress(query, &parsed, &why)) {
+    *reason = "its address " + Quote(query) + " cannot be asked: " + why.text;
+    return false;
   }
+  const std::string& path = parsed.target;
   const NamedFields named = FieldsOf(path);
   if (!named.terms) {
     *reason = "its address has no {searchTerms} after the host";
@@ -134,8 +128,7 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   std::string paging_reason;
   const bool steppable = ExpandQueryTemplate(path, QueryPaging{}, &expanded, &paging_reason);
   if (!steppable) {
-    paging_reason[0] =
-        static_cast<char>(std::toupper(static_cast<unsigned char>(paging_reason[0])));
+    paging_reason[0] = platform::AsciiUpper(paging_reason[0]);
     notes.push_back(paging_reason + ": only its first page is asked for");
   }
 
@@ -144,7 +137,7 @@ bool MakeSection(const Candidate& candidate, const std::string& name, ImportedSe
   service.format = candidate.format;
   service.tls = query.starts_with("https:");
   service.host = HostOfAddress(query);
-  service.port = static_cast<int>(port);
+  service.port = parsed.port;
   service.query_path = path;
   service.own_domains = {service.host};
   std::string section = "[service:" + name + "]\n";

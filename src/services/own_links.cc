@@ -1,9 +1,11 @@
 #include "services/own_links.h"
 
+#include "platform/ascii.h"
+
 namespace vok::services {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+using platform::IsWhiteSpace;
 
 }  // namespace
 
@@ -28,8 +30,8 @@ bool OwnLinkCollector::Add(std::string address) {
 std::string TrimAddress(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
+  while (begin < end && IsWhiteSpace(text[begin])) ++begin;
+  while (end > begin && IsWhiteSpace(text[end - 1])) --end;
   std::string address;
   address.reserve(end - begin);
   for (std::size_t at = begin; at < end; ++at) {

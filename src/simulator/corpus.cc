@@ -1,12 +1,12 @@
 #include "simulator/corpus.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "simulator/query_text.h"
 
 namespace vok::simulator {
@@ -15,8 +15,7 @@ namespace {
 bool IsServableName(const std::string& name) {
   if (!(name.ends_with(".htm") || name.ends_with(".html"))) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-' || c == '_';
+    return platform::IsAsciiLetterOrDigit(c) || c == '.' || c == '-' || c == '_';
   });
 }
 
@@ -46,27 +45,17 @@ std::string TextOutsideTags(std::string_view bytes) {
   return text;
 }
 
-std::size_t FindNoCase(std::string_view text, std::string_view what, std::size_t from) {
-  const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                              what.begin(), what.end(), [](char a, char b) {
-                                return std::tolower(static_cast<unsigned char>(a)) ==
-                                       std::tolower(static_cast<unsigned char>(b));
-                              });
-  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
-
 }  // namespace
 
 std::string PageTitle(std::string_view bytes) {
-  const std::size_t open = FindNoCase(bytes, "<title>", 0);
+  const std::size_t open = platform::FindNoCase(bytes, "<title>");
   if (open == std::string_view::npos) return {};
   const std::size_t start = open + 7;
-  const std::size_t close = FindNoCase(bytes, "</title>", start);
+  const std::size_t close = platform::FindNoCase(bytes, "</title>", start);
   if (close == std::string_view::npos) return {};
   std::string title;
   for (const char c : bytes.substr(start, close - start)) {
-    const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (!space) {
+    if (!platform::IsWhiteSpace(c)) {
       title += c;
     } else if (!title.empty() && title.back() != ' ') {
       title += ' ';

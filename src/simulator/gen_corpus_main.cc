@@ -1,20 +1,17 @@
 // vok-gen-corpus: writes a large corpus of generated pages for the
 // simulator, for benchmarks and long runs.
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/whole_number.h"
 #include "simulator/corpus_generator.h"
 
 namespace {
 
 std::optional<std::size_t> ParseCount(std::string_view text) {
-  std::size_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return vok::platform::ParseDigits<std::size_t>(text);
 }
 
 }  // namespace

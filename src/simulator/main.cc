@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -22,6 +21,8 @@
 
 #include "platform/control_bytes.h"
 #include "platform/qt/tls_listener.h"
+#include "platform/web_ports.h"
+#include "platform/whole_number.h"
 #include "simulator/corpus.h"
 #include "simulator/simulator_server.h"
 
@@ -72,10 +73,7 @@ constexpr char kUsage[] =
 
 template <typename T>
 std::optional<T> ParseNumber(std::string_view text) {
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return vok::platform::ParseDigits<T>(text);
 }
 
 int UsageError(const std::string& message) {
@@ -316,8 +314,9 @@ int main(int argc, char** argv) {
   // port the page was asked on.
   if (tls_server) {
     const quint16 tls_port = tls_server->port();
-    const std::string links = "https://" + args.options.pages_host +
-                              (tls_port == 443 ? std::string() : ":" + std::to_string(tls_port));
+    const std::string links =
+        "https://" + args.options.pages_host +
+        (tls_port == vok::platform::kHttpsPort ? std::string() : ":" + std::to_string(tls_port));
     server.SetWebLinks(links);
     tls_server->SetWebLinks(links);
   }

@@ -2,27 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/ascii.h"
+#include "platform/hex_digits.h"
+
 namespace vok::simulator {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using vok::platform::HexDigitValue;
 
 bool IsWordByte(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 128;
+  return platform::IsAsciiLetterOrDigit(static_cast<char>(c)) || c >= 128;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = Lower(c);
-  return lowered;
-}
+using platform::AsciiLower;
 
 }  // namespace
 
@@ -56,9 +48,9 @@ std::string DecodeQueryValue(std::string_view value) {
     const char c = value[i];
     if (c == '+') {
       decoded += ' ';
-    } else if (c == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-               HexValue(value[i + 2]) >= 0) {
-      decoded += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+    } else if (c == '%' && i + 2 < value.size() && HexDigitValue(value[i + 1]) >= 0 &&
+               HexDigitValue(value[i + 2]) >= 0) {
+      decoded += static_cast<char>(HexDigitValue(value[i + 1]) * 16 + HexDigitValue(value[i + 2]));
       i += 2;
     } else {
       decoded += c;
@@ -73,7 +65,8 @@ std::string EscapeForReference(std::string_view raw_term) {
   for (std::size_t i = 0; i < raw_term.size(); ++i) {
     const auto c = static_cast<unsigned char>(raw_term[i]);
     const bool starts_escape = c == '%' && i + 2 < raw_term.size() &&
-                               HexValue(raw_term[i + 1]) >= 0 && HexValue(raw_term[i + 2]) >= 0;
+                               HexDigitValue(raw_term[i + 1]) >= 0 &&
+                               HexDigitValue(raw_term[i + 2]) >= 0;
     if (c <= ' ' || c > '~' || c == '"' || c == '<' || c == '>' || (c == '%' && !starts_escape)) {
       char hex[4];
       std::snprintf(hex, sizeof hex, "%%%02X", c);
@@ -116,7 +109,7 @@ std::vector<std::string> WordsOf(std::string_view text) {
     while (i < text.size() && !IsWordByte(static_cast<unsigned char>(text[i]))) ++i;
     const std::size_t start = i;
     while (i < text.size() && IsWordByte(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) words.push_back(LowerAscii(text.substr(start, i - start)));
+    if (i > start) words.push_back(AsciiLower(text.substr(start, i - start)));
   }
   return words;
 }
@@ -127,7 +120,7 @@ SearchRequest ParseSearchTerm(std::string_view decoded_term) {
   while (i < decoded_term.size()) {
     const std::size_t end = decoded_term.find_first_of(" \"", i);
     const std::string piece =
-        LowerAscii(decoded_term.substr(i, end == std::string_view::npos ? end : end - i));
+        AsciiLower(decoded_term.substr(i, end == std::string_view::npos ? end : end - i));
     i = end == std::string_view::npos ? decoded_term.size() : end + 1;
     if (piece.empty()) continue;
     if (piece == "faults") {

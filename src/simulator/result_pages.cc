@@ -1,8 +1,8 @@
 #include "simulator/result_pages.h"
 
-#include <charconv>
 #include <cstdint>
 
+#include "platform/whole_number.h"
 #include "simulator/query_text.h"
 
 namespace vok::simulator {
@@ -29,11 +29,8 @@ constexpr std::array<QueryShape, kServiceCount> kShapes = {{
 }};
 
 std::optional<std::size_t> ParseCount(std::optional<std::string_view> text) {
-  if (!text || text->empty()) return std::nullopt;
-  std::size_t value = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
+  if (!text) return std::nullopt;
+  return vok::platform::ParseDigits<std::size_t>(*text);
 }
 
 std::string Num(std::size_t n) { return std::to_string(n); }

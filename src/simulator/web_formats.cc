@@ -6,8 +6,8 @@
 #include <QString>
 #include <algorithm>
 #include <array>
-#include <charconv>
 
+#include "platform/whole_number.h"
 #include "simulator/query_text.h"
 
 namespace vok::simulator {
@@ -18,11 +18,8 @@ constexpr std::array<std::string_view, 4> kTypes = {"text/html", "application/rs
                                                     "application/atom+xml", "application/json"};
 
 std::optional<std::size_t> Number(std::optional<std::string_view> text) {
-  if (!text || text->empty()) return std::nullopt;
-  std::size_t value = 0;
-  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
+  if (!text) return std::nullopt;
+  return vok::platform::ParseDigits<std::size_t>(*text);
 }
 
 std::string Num(std::size_t n) { return std::to_string(n); }

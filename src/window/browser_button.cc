@@ -1,13 +1,14 @@
 #include "window/browser_button.h"
 
 #include <QObject>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "output/output_paths.h"
+#include "platform/ascii.h"
 #include "platform/hex_digits.h"
+#include "platform/program_title.h"
 #include "platform/quoted.h"
 #include "window/main_window.h"
 
@@ -48,7 +49,7 @@ std::string IndexAddressOf(const std::string& page_dir_text, const std::string& 
   std::string address = style == platform::PathStyle::kPosix ? "file://" : "file:///";
   for (const char c : index) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) != 0 || std::strchr("-._~/\\:", c) != nullptr) {
+    if (platform::IsAsciiLetterOrDigit(c) || std::strchr("-._~/\\:", c) != nullptr) {
       address += c;
     } else {
       address += '%';
@@ -62,17 +63,18 @@ void OpenIndexInBrowser(const BrowserLaunchFields& fields, platform::PathStyle s
                         const platform::PathContext& context, platform::ProgramStarter& starter,
                         platform::Dialogs& dialogs) {
   const auto show = [&](const std::string& text) {
-    dialogs.ShowMessage(text, "Vok", platform::MessageButtons::kOk,
+    dialogs.ShowMessage(text, platform::kProgramTitle, platform::MessageButtons::kOk,
                         platform::MessageIcon::kExclamation);
   };
   const std::string address =
       IndexAddressOf(fields.page_dir_text, fields.index_name_text, style, context);
   if (fields.browser_path.empty()) {
-    const platform::MessageAnswer answer = dialogs.ShowMessage(
-        std::string(kNoBrowserText) +
-            "\r\n\r\nOpen the index with the desktop's default "
-            "browser?",
-        "Vok", platform::MessageButtons::kYesNo, platform::MessageIcon::kQuestion);
+    const platform::MessageAnswer answer =
+        dialogs.ShowMessage(std::string(kNoBrowserText) +
+                                "\r\n\r\nOpen the index with the desktop's default "
+                                "browser?",
+                            platform::kProgramTitle, platform::MessageButtons::kYesNo,
+                            platform::MessageIcon::kQuestion);
     std::string error_text;
     if (answer == platform::MessageAnswer::kYes && !starter.OpenWithDesktop(address, &error_text))
       show("The desktop's default browser could not be started: " + error_text);

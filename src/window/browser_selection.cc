@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/quoted.h"
 
 namespace vok::window {
@@ -21,11 +22,6 @@ void SelectBrowser(platform::Dialogs& dialogs, platform::MessageLog& log, std::s
   log.LogMessage("Browser set to " + platform::Quoted(chosen));
 }
 
-std::string ToLowerBytes(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text;
-}
+std::string ToLowerBytes(std::string text) { return platform::AsciiLower(text); }
 
 }  // namespace vok::window

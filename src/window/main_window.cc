@@ -21,6 +21,7 @@
 #include "help/about_box.h"
 #include "help/help_form.h"
 #include "platform/byte_text.h"
+#include "platform/program_title.h"
 #include "platform/twips.h"
 #include "window/browser_selection.h"
 #include "window/colours.h"
@@ -120,13 +121,12 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Vok database client  (version " VOK_VERSION ")"));
+  setWindowTitle(QString::fromLatin1(platform::kProgramLongTitle) +
+                 QStringLiteral("  (version " VOK_VERSION ")"));
   setWindowIcon(MakeWindowIcon());
   setFont(WindowFont());
 
-  controller_ = std::make_unique<run::RunController>(
-      run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
-                          env_.events, env_.path_style, env_.path_context, env_.saving});
+  controller_ = env_.make_controller(*this, *this, page_counter_);
 
   // The controls in their default state, the first Max Links option and the
   // first service selected, Start shown, the window placed: everything the

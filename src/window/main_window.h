@@ -15,10 +15,8 @@
 #include "config/link_limits.h"
 #include "config/settings_store.h"
 #include "output/page_counter.h"
-#include "platform/clock.h"
 #include "platform/colour.h"
 #include "platform/dialogs.h"
-#include "platform/event_pump.h"
 #include "platform/message_log.h"
 #include "platform/path_rules.h"
 #include "run/run_controller.h"
@@ -49,17 +47,24 @@ class MessageView;
 class SettingsDialog;
 class StateLight;
 
+// Builds the run controller of a window, which is the run's view and its
+// log and keeps its page counter, over what a run talks to: the
+// composition root knows those parts, the window does not.
+using RunControllerMaker = std::function<std::unique_ptr<run::RunController>(
+    run::RunView& view, platform::MessageLog& log, output::PageCounter& page_counter)>;
+
 // Everything the window talks to besides its own controls. All references
 // must outlive the window.
 struct WindowEnvironment {
+  // Shut down by Exit and by closing the window.
   run::Transport& transport;
+  // The services the list offers.
   const services::DatabaseTable& table;
-  platform::Clock& clock;
-  platform::EventPump& events;
+  // Called once, by the constructor.
+  RunControllerMaker make_controller;
   platform::Dialogs& dialogs;
+  // The form of the paths the browser choice takes.
   platform::PathStyle path_style = platform::NativePathStyle();
-  // Read at every run start when empty.
-  platform::PathContext path_context{};
   // Restores the saved settings during start-up, after the defaults are set
   // and before the window is shown. May be empty.
   std::function<void(MainWindow&)> load_configuration{};
@@ -75,8 +80,6 @@ struct WindowEnvironment {
   // keep the selected service by name there. May be null: the window then
   // has no settings to show and keeps the service by its place alone.
   config::SettingsStore* settings = nullptr;
-  // How the runs save their HTML pages.
-  run::PageSaving saving{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the

@@ -130,7 +130,7 @@ TEST(ParseCommandLine, TakesTheFrontEndsNetworkOptions) {
             "--resolve", "b=127.0.0.3", "--resolve", "a.example=127.0.0.4", "t"};
   const ParseResult result = ParseCommandLine(args);
   ASSERT_EQ(result.outcome, ParseResult::Outcome::kRun) << result.text;
-  const frontend::NetworkOptions& network = result.options.network;
+  const program::NetworkOptions& network = result.options.network;
   EXPECT_EQ(network.port, 8080);
   EXPECT_EQ(network.resolve,
             (std::vector<std::pair<std::string, std::string>>{
@@ -276,10 +276,10 @@ TEST(ParseCommandLine, UsageErrorsAreOneLine) {
 }
 
 TEST(ParseCommandLine, NamesTheServicesOfTheTableTheRunBuilds) {
-  std::vector<frontend::NetworkOptions> asked;
+  std::vector<program::NetworkOptions> asked;
   const DatabaseNamesFor names_for = [&](const CliOptions& options, std::vector<std::string>* names,
                                          std::string* error) {
-    const frontend::NetworkOptions& network = options.network;
+    const program::NetworkOptions& network = options.network;
     asked.push_back(network);
     if (network.services_path == "bad.ini") {
       *error = "The services settings file \"bad.ini\" is not a well-formed INI file";

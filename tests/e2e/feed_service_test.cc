@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/program_core.h"
 #include "output/page_counter.h"
+#include "program/program_core.h"
 #include "run/run_controller.h"
 #include "running_simulator.h"
 #include "services/opensearch_description.h"
@@ -57,9 +57,9 @@ struct FeedRun {
     controller.RunSearch();
   }
 
-  static frontend::NetworkSettings Network(int port, const OwnService& service,
+  static settings::NetworkSettings Network(int port, const OwnService& service,
                                            std::size_t max_answer_bytes) {
-    frontend::NetworkSettings network;
+    settings::NetworkSettings network;
     network.port = port;
     network.max_answer_bytes = max_answer_bytes;
     network.resolve = {{kWebHost, "127.0.0.1"}, {"pages.vok.test", "127.0.0.1"}};
@@ -82,7 +82,7 @@ struct FeedRun {
 
   TempDir dir;
   RecordingLog log;
-  frontend::ProgramCore core;
+  program::ProgramCore core;
   FakeRunView view;
   output::PageCounter page_counter;
   FakeClock clock;

@@ -47,7 +47,7 @@ TEST(LocalTargets, LinksAndRedirectsToThisMachineAreRefusedUnlessTheServiceLives
     const std::size_t asked_before = web.simulator().request_lines().size();
     const auto asked = [&] { return web.simulator().request_lines().size() - asked_before; };
     web.ServeResults({direct, moved});
-    frontend::NetworkSettings network = SmallWebNetwork(web);
+    settings::NetworkSettings network = SmallWebNetwork(web);
     network.http_proxy = network.tunnel_proxy = {"127.0.0.1", proxy.port()};
     network.no_proxy = net::ParseNoProxy(kPagesHostName);
     network.modern_requests = c.modern;
@@ -83,7 +83,7 @@ TEST(LocalTargets, AServiceOnThisMachineHasItsLinksThereFetched) {
   ASSERT_TRUE(web.ok());
   const std::string link = SimLink("ok.htm");
   web.ServeResults({link});
-  frontend::NetworkSettings network = SmallWebNetwork(web);
+  settings::NetworkSettings network = SmallWebNetwork(web);
   network.modern_requests = true;
   network.local_targets = run::LocalTargets::kRefuse;
   RunRig rig(web, network);
@@ -105,7 +105,7 @@ TEST(LocalTargets, ARequisiteOnThisMachineIsLeftOutWhereItsPagesLinkWouldBe) {
   const std::string page = PageLink("page");
   web.Route("/page", Reply::Answer(HttpAnswer("<p><img src=\"" + image + "\"></p>")));
   web.ServeResults({page});
-  frontend::NetworkSettings network = SmallWebNetwork(web);
+  settings::NetworkSettings network = SmallWebNetwork(web);
   network.http_proxy = network.tunnel_proxy = {"127.0.0.1", proxy.port()};
   network.no_proxy = net::ParseNoProxy(kPagesHostName);
   network.local_targets = run::LocalTargets::kRefuse;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/configuration_file.h"
-#include "frontend/network_options.h"
+#include "program/network_options.h"
 #include "running_simulator.h"
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
@@ -170,12 +170,12 @@ TEST_F(OwnServiceTest, AConfigurationFileSelectsItByItsPlaceAfterTheFive) {
 
 class OwnServiceWindowTest : public OwnServiceTest {
  protected:
-  frontend::NetworkSettings Network(const std::string& paging) const {
-    frontend::NetworkSettings network;
-    frontend::NetworkOptions options;
+  settings::NetworkSettings Network(const std::string& paging) const {
+    settings::NetworkSettings network;
+    program::NetworkOptions options;
     options.services_path = WriteServices(paging);
     std::string error;
-    EXPECT_TRUE(frontend::LoadNetworkSettings(options, &network, &error)) << error;
+    EXPECT_TRUE(program::LoadNetworkSettings(options, &network, &error)) << error;
     return network;
   }
 };
@@ -211,7 +211,7 @@ TEST_F(OwnServiceWindowTest, TheWindowListsItAfterTheFiveAndRunsItOverEveryResul
 // byte.
 TEST_F(OwnServiceWindowTest, ANameOfAnyBytesIsTheRunsDatabase) {
   ASSERT_TRUE(sim_.ok());
-  frontend::NetworkSettings network = Network(kByMarker);
+  settings::NetworkSettings network = Network(kByMarker);
   ASSERT_EQ(network.services.own_services.size(), 1u);
   network.services.own_services[0].name = "Caf\xE9";
   WindowRig rig(network);
@@ -264,17 +264,17 @@ class OwnServiceTlsTest : public ::testing::Test {
   std::string Port() const { return std::to_string(sim_->port()); }
   std::string Pages() const { return "https://pages.vok.test:" + Port(); }
 
-  frontend::NetworkSettings Network() const {
+  settings::NetworkSettings Network() const {
     WriteFile(services_, "[network]\nca_file=" + Certificates().ca_file() + "\n[service:" + kName +
                              "]\nquery=https://search.vok.test:" + Port() +
                              "/search?q={terms}\nbegin=<ol id=\"results\"\nend=</ol>\n" +
                              kByMarker +
                              "[resolve]\nsearch.vok.test=127.0.0.1\npages.vok.test=127.0.0.1\n");
-    frontend::NetworkSettings network;
-    frontend::NetworkOptions options;
+    settings::NetworkSettings network;
+    program::NetworkOptions options;
     options.services_path = services_;
     std::string error;
-    EXPECT_TRUE(frontend::LoadNetworkSettings(options, &network, &error)) << error;
+    EXPECT_TRUE(program::LoadNetworkSettings(options, &network, &error)) << error;
     return network;
   }
 

@@ -46,8 +46,8 @@ class WebRequestsTest : public ::testing::Test {
     untrusted.ServeTls(certs.Server(false));
   }
 
-  frontend::NetworkSettings Network() const {
-    frontend::NetworkSettings network = SmallWebNetwork(web);
+  settings::NetworkSettings Network() const {
+    settings::NetworkSettings network = SmallWebNetwork(web);
     network.resolve[kSecureHost] = kSecureAddress;
     network.resolve[kUntrustedHost] = kUntrustedAddress;
     network.ca_files = {certs.ca_file()};
@@ -159,7 +159,7 @@ TEST_F(WebRequestsTest, AClassicLinkIsStoredAsItAnswersUnlessModernRequestsAreOn
   for (const bool modern : {false, true}) {
     SCOPED_TRACE(modern);
     web.ServeResults({link});
-    frontend::NetworkSettings network = Network();
+    settings::NetworkSettings network = Network();
     network.modern_requests = modern;
     RunRig rig(web, network);
     rig.controller.RunSearch();
@@ -182,7 +182,7 @@ TEST_F(WebRequestsTest, ARunThroughAProxyAsksForAbsoluteAddressesAndTunnelsTls) 
   const std::string plain_link = SimLink("ok.htm");
   RouteSecure("/a.htm", Reply::Answer(HttpAnswer("secret")));
   web.ServeResults({plain_link, secure_link});
-  frontend::NetworkSettings network = Network();
+  settings::NetworkSettings network = Network();
   network.resolve.clear();
   network.http_proxy = network.tunnel_proxy = {"127.0.0.1", proxy.port()};
   RunRig rig(web, network);
@@ -230,7 +230,7 @@ TEST_F(WebRequestsTest, StopSkipTimeoutsAndTheAnswerBoundHoldOverTlsAndThroughTh
     SCOPED_TRACE(c.name);
     LoopbackProxy proxy;
     proxy.StallTunnels(true);
-    frontend::NetworkSettings network = Network();
+    settings::NetworkSettings network = Network();
     if (c.through_proxy) network.tunnel_proxy = {"127.0.0.1", proxy.port()};
     web.ServeResults({stalled, SimLink("ok.htm")});
     RunRig rig(web, network);
@@ -272,7 +272,7 @@ TEST_F(WebRequestsTest, StopSkipTimeoutsAndTheAnswerBoundHoldOverTlsAndThroughTh
   own.port = secure.port();
   own.query_path = "/search?q={terms}";
   RouteSecure("/search?q=vok", Reply::Answer(HttpAnswer(std::string(5000, 'x'))));
-  frontend::NetworkSettings network = Network();
+  settings::NetworkSettings network = Network();
   network.services.own_services = {own};
   network.max_answer_bytes = 1000;
   RunRig rig(web, network);

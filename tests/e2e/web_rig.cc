@@ -37,8 +37,8 @@ simulator::testing::PageFiles WebPages() {
 
 }  // namespace
 
-frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator) {
-  frontend::NetworkSettings network;
+settings::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator) {
+  settings::NetworkSettings network;
   network.services = TestServiceSettings();
   network.port = web.port();
   network.resolve = web.Names(service_on_simulator);
@@ -78,7 +78,7 @@ std::map<std::string, std::string> SmallWeb::Names(bool service_on_simulator) co
 RunRig::RunRig(SmallWeb& web, bool service_on_simulator)
     : RunRig(web, SmallWebNetwork(web, service_on_simulator)) {}
 
-RunRig::RunRig(SmallWeb&, const frontend::NetworkSettings& network)
+RunRig::RunRig(SmallWeb&, const settings::NetworkSettings& network)
     : core(network),
       controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
                                      core.events, platform::PathStyle::kPosix,

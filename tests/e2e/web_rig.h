@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/program_core.h"
 #include "output/page_counter.h"
+#include "program/program_core.h"
 #include "run/run_controller.h"
 #include "running_simulator.h"
 #include "support/fake_clock.h"
@@ -71,7 +71,7 @@ class SmallWeb {
 
 // The programs' network settings for the small web: the test services'
 // hosts, the web's port and its names.
-frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator = false);
+settings::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_simulator = false);
 
 // The run machinery: the programs' core (socket, transport, service table)
 // with the web's names, a run controller over it with a fake view and
@@ -79,7 +79,7 @@ frontend::NetworkSettings SmallWebNetwork(const SmallWeb& web, bool service_on_s
 struct RunRig {
   explicit RunRig(SmallWeb& web, bool service_on_simulator = false);
   // Over network settings of the test's own (SmallWebNetwork and more).
-  RunRig(SmallWeb& web, const frontend::NetworkSettings& network);
+  RunRig(SmallWeb& web, const settings::NetworkSettings& network);
 
   std::string Out(const std::string& name) const { return dir.File(name); }
   std::string Header() const;
@@ -94,7 +94,7 @@ struct RunRig {
 
   TempDir dir;
   RecordingLog log;
-  frontend::ProgramCore core;
+  program::ProgramCore core;
   // The core's socket and transport, which the tests watch and re-point.
   platform::FdSocket& socket = core.socket;
   run::Transport& transport = core.transport;

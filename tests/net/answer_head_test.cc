@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/scoped_turkish_ctype.h"
+
 namespace vok::net {
 namespace {
 
@@ -84,6 +86,19 @@ TEST(RedirectLocation, TakesTheLocationOfARedirectOnly) {
   for (const auto& [answer, location] : cases) {
     EXPECT_EQ(RedirectLocation(answer).value_or(""), location) << answer;
   }
+}
+
+// Header names are ASCII whatever the user's locale: under Turkish rules
+// the C library lowers "I" to a dotless i, and a reader built on it lost
+// the Location and the Transfer-Encoding of a server that shouts.
+TEST(ReadAnswerHead, ReadsNamesInCapitalsUnderATurkishLocale) {
+  const testing::ScopedTurkishCType turkish;
+  if (!turkish.active()) GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9";
+  const auto head =
+      ReadAnswerHead("HTTP/1.0 302 Found\r\nLOCATION: /x\r\nTRANSFER-ENCODING: chunked\r\n\r\n");
+  ASSERT_TRUE(head.has_value());
+  EXPECT_EQ(head->location, "/x");
+  EXPECT_EQ(head->transfer_encoding, "chunked");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/tunnel.h"
+#include "support/scoped_turkish_ctype.h"
 
 namespace vok::net {
 namespace {
@@ -116,6 +117,14 @@ TEST(BypassesProxy, TakesAddressRangesAndHonoursAPortInAnEntry) {
     EXPECT_EQ(BypassesProxy(no_proxy, c.host, c.port), c.bypasses) << c.host << ":" << c.port;
   EXPECT_TRUE(BypassesProxy(ParseNoProxy("0.0.0.0/0"), "192.0.2.1", 80));
   EXPECT_FALSE(BypassesProxy(ParseNoProxy("0.0.0.0/0"), "2001:db8::1", 80));
+}
+
+// Host names compare in ASCII letter case whatever the user's locale.
+TEST(BypassesProxy, MatchesCapitalsUnderATurkishLocale) {
+  const testing::ScopedTurkishCType turkish;
+  if (!turkish.active()) GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9";
+  EXPECT_EQ(ParseNoProxy("WIKI.TEST"), std::vector<std::string>{"wiki.test"});
+  EXPECT_TRUE(BypassesProxy(ParseNoProxy("wiki.test"), "WIKI.TEST", 80));
 }
 
 TEST(TunnelGranted, TakesA2xxStatusOnly) {

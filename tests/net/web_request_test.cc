@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/browser_headers.h"
+#include "support/temp_dir.h"
 
 namespace vok::net {
 namespace {
@@ -71,6 +72,17 @@ TEST(TargetOfAddress, TakesTheSchemesPortWhenTheAddressNamesNone) {
   EXPECT_EQ(TargetPort(target, 8080), 8080);
   EXPECT_EQ(TargetAddress(target, 8080), "http://site.test:8080/");
   EXPECT_FALSE(TargetOfAddress("ftp://site.test/", &target, &error));
+}
+
+// The README gives the User-Agent the requests send; the version in it is
+// the project's.
+TEST(RequestText, TheReadmeNamesTheUserAgentTheRequestsSend) {
+  const std::string readme = testing::ReadFile(VOK_SOURCE_DIR "/README.md");
+  const std::string shown = "`User-Agent: ";
+  const std::size_t at = readme.find(shown);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t begin = at + shown.size();
+  EXPECT_EQ(readme.substr(begin, readme.find('`', begin) - begin), kUserAgent);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/program_core.h"
 #include "output/page_counter.h"
+#include "program/program_core.h"
 #include "run/run_controller.h"
 #include "support/fake_clock.h"
 #include "support/fake_run_view.h"
@@ -58,8 +58,8 @@ std::vector<std::int64_t> AdvancingMs() {
 }
 
 // The programs' network settings with every name mapped to loopback.
-frontend::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::string> names) {
-  frontend::NetworkSettings network;
+settings::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::string> names) {
+  settings::NetworkSettings network;
   network.services = testing::TestServiceSettings();
   network.port = port;
   network.resolve = std::move(names);
@@ -92,7 +92,7 @@ struct Rig {
 
   testing::TempDir dir;
   testing::RecordingLog log;
-  frontend::ProgramCore core;
+  program::ProgramCore core;
   testing::FakeRunView view;
   output::PageCounter page_counter;
   FakeClock clock{AdvancingMs()};

@@ -99,6 +99,20 @@ TEST(ImportOpenSearch, TheServiceSaysWhatTheSectionSays) {
   EXPECT_NE(imported.section.find("\nquery=https://u@S.test:8443/a?"), std::string::npos);
 }
 
+// The address is read as the services file reads the section made of it:
+// an IPv6 host in brackets, its port after them.
+TEST(ImportOpenSearch, ReadsTheAddressAsTheServicesFileDoes) {
+  ImportedService imported;
+  std::string reason;
+  ASSERT_TRUE(ImportOpenSearch(
+      Description("<Url type=\"text/html\" template=\"http://[::1]:8888/s?q={searchTerms}\"/>"),
+      &imported, &reason))
+      << reason;
+  EXPECT_EQ(imported.service.host, "::1");
+  EXPECT_EQ(imported.service.port, 8888);
+  EXPECT_EQ(imported.service.query_path, "/s?q={searchTerms}");
+}
+
 TEST(ImportOpenSearch, RefusesWhatIsNoUsableDescription) {
   const std::pair<std::string, std::string> cases[] = {
       {"<html/>", "The file is no search description: its root element is <html>"},
@@ -114,6 +128,12 @@ TEST(ImportOpenSearch, RefusesWhatIsNoUsableDescription) {
        "\"ftp://s.test/?q={searchTerms}\" is no http:// or https:// address"},
       {Description("<Url type=\"text/html\" template=\"https://s.test/\"/>"),
        "The address of type \"text/html\" is passed over: its address has no {searchTerms}"},
+      {Description("<Url type=\"text/html\" template=\"https://s.test:0/?q={searchTerms}\"/>"),
+       "The address of type \"text/html\" is passed over: its address "
+       "\"https://s.test:0/?q={searchTerms}\" cannot be asked: The port \"0\""},
+      {Description("<Url type=\"text/html\" template=\"http://s.test:25/?q={searchTerms}\"/>"),
+       "The address of type \"text/html\" is passed over: its address "
+       "\"http://s.test:25/?q={searchTerms}\" cannot be asked: Port 25 is kept for smtp"},
   };
   for (const auto& [description, prefix] : cases) {
     ImportedService imported;

@@ -59,6 +59,18 @@ TEST(GetOwnServiceLinks, TakesAbsoluteWebAddressesOutsideTheOwnDomainOnce) {
   }
 }
 
+// A service at an IPv6 address owns its domain by the address alone, as
+// its host is read from its query ("http://[::1]:8888/search?q=..."): its
+// own links are dropped whether they write the address in brackets or not.
+TEST(GetOwnServiceLinks, DropsTheLinksOfAServiceAtAnIpv6Address) {
+  LinkList links;
+  EXPECT_TRUE(
+      GetOwnServiceLinks("<a href=\"http://[::1]:8888/prefs\"> <a href=\"http://[::1]/x\"> <a "
+                         "href=\"http://a.test/\">",
+                         {"::1"}, "", "", &links));
+  EXPECT_EQ(links, LinkList{"http://a.test/"});
+}
+
 TEST(GetOwnServiceLinks, MarkersNarrowThePartOfThePageSearched) {
   const std::string page =
       "<a href=\"https://ad.test/\">ad</a><ol id=\"results\">"
@@ -247,7 +259,10 @@ TEST(HostOfAddress, IsTheLowerCaseHostAlone) {
       {"http://A.Test/x", "a.test"},
       {"HTTPS://a.test:443", "a.test"},
       {"http://u:p@a.test:1/", "a.test"},
-      {"http://[::1]:8080/", "[::1]"},
+      {"http://[::1]:8080/", "::1"},
+      {"http://fe80::1/x", "fe80::1"},
+      {"http://[FE80::1%25eth0]/x", "fe80::1%25eth0"},
+      {"http://[::1/x", "[::1"},
       {"http://a.test?q", "a.test"},
       {"http:///x", ""},
       {"ftp://a.test/", ""},

@@ -3,10 +3,11 @@
 #include <brotli/encode.h>
 #include <zlib.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/ascii.h"
 
 namespace vok::testing {
 namespace {
@@ -52,7 +53,7 @@ std::string Encoded(std::string_view content_encoding, std::string bytes) {
     const std::size_t comma = content_encoding.find(',');
     std::string coding;
     for (const char c : content_encoding.substr(0, comma)) {
-      if (c != ' ' && c != '\t') coding += static_cast<char>(std::tolower(c));
+      if (c != ' ' && c != '\t') coding += platform::AsciiLower(c);
     }
     if (coding == "gzip" || coding == "x-gzip") {
       bytes = Gzip(bytes);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/colour.h"
+#include "platform/output_defaults.h"
 #include "run/run_view.h"
 
 namespace vok::testing {
@@ -16,7 +17,7 @@ class FakeRunView : public run::RunView {
   using Light = std::pair<platform::Colour, bool>;  // colour, clickable
 
   run::RunFields fields;
-  std::string byte_limit_text = "1000000";
+  std::string byte_limit_text = std::to_string(platform::kDefaultPageBytes);
   int link_placement = 1;
 
   // The fields of a plain search the run tests start from: "vok" on Alta

@@ -3,7 +3,8 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <cctype>
+
+#include "platform/ascii.h"
 
 namespace vok::testing {
 namespace {
@@ -12,10 +13,7 @@ QByteArray Bytes(const std::string& s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+using platform::AsciiLower;
 
 // "host:port" or "[v6]:port" into its two parts; false without a port.
 bool SplitTarget(const std::string& target, std::string* host, int* port) {
@@ -69,7 +67,7 @@ LoopbackProxy::~LoopbackProxy() {
 bool LoopbackProxy::Listening() const { return server_->isListening(); }
 
 void LoopbackProxy::Resolve(const std::string& host, const std::string& address) {
-  names_[Lower(host)] = address;
+  names_[AsciiLower(host)] = address;
 }
 
 void LoopbackProxy::RefuseTunnels(std::optional<std::string> status_line) {
@@ -141,7 +139,7 @@ void LoopbackProxy::OnClientData(Relay* relay) {
     StartRelay(relay, host, port, rest, true);
     return;
   }
-  if (Lower(target.substr(0, 7)) != "http://") {
+  if (AsciiLower(target.substr(0, 7)) != "http://") {
     Refuse(relay, "HTTP/1.0 400 Bad Request");
     return;
   }
@@ -160,7 +158,7 @@ void LoopbackProxy::OnClientData(Relay* relay) {
 
 void LoopbackProxy::StartRelay(Relay* relay, const std::string& host, int port,
                                std::string first_bytes, bool tunnel) {
-  const auto name = names_.find(Lower(host));
+  const auto name = names_.find(AsciiLower(host));
   if (name == names_.end()) {
     Refuse(relay, "HTTP/1.0 502 Bad Gateway");
     return;

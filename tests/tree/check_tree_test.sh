@@ -35,7 +35,7 @@ plant_include_across() {
   expect_failure src/output/planted.cc
 }
 plant_relative_include() {
-  plant src/run/planted.cc '#include "../frontend/program_core.h"'
+  plant src/run/planted.cc '#include "../program/program_core.h"'
   expect_failure src/run/planted.cc
 }
 plant_include_from_own_folder() {
@@ -95,7 +95,7 @@ plant_widgets_link_of_core_test() {
 plant_allowed_includes() {
   # The real implementations above the interfaces, and QtGui's header that
   # QtWidgets forwards.
-  plant src/frontend/planted.cc '#include "platform/qt/fd_socket.h"' '#include <qaction.h>' \
+  plant src/program/planted.cc '#include "platform/qt/fd_socket.h"' '#include <qaction.h>' \
     '#include "run/transport.h"' '#include "program_core.h"'
   append tests/run/CMakeLists.txt \
     'vok_add_test(planted_test GUI LABEL window SOURCES planted_test.cc LIBS vok_run Qt6::Widgets)'

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scoped_turkish_ctype.h"
 #include "support/scripted_dialogs.h"
 #include "support/scripted_program_starter.h"
 #include "support/temp_dir.h"
@@ -160,6 +161,16 @@ TEST(IndexAddressOf, PosixAndWindowsForms) {
     EXPECT_EQ(IndexAddressOf(c.page_dir, c.index_name, c.style, context), c.address)
         << '"' << c.page_dir << "\" \"" << c.index_name << '"';
   }
+}
+
+// A byte from 0x80 up is written %XX whatever the user's locale: one in
+// which the C library counts it as a letter kept it as it was.
+TEST(IndexAddressOf, EscapesEightBitBytesUnderAnEightBitLocale) {
+  const testing::ScopedTurkishCType turkish;
+  if (!turkish.active()) GTEST_SKIP() << "localedef could not build tr_TR.ISO-8859-9";
+  const PathContext posix{"/home/ann/work", "/home/ann"};
+  EXPECT_EQ(IndexAddressOf("/srv/caf\xe9", "", PathStyle::kPosix, posix),
+            "file:///srv/caf%E9/fetched.htm");
 }
 
 }  // namespace

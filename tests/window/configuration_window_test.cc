@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "config/configuration_file.h"
-#include "frontend/service_settings_file.h"
-#include "frontend/service_settings_store.h"
+#include "settings/service_settings_file.h"
+#include "settings/service_settings_store.h"
 #include "support/changed_configuration.h"
 #include "support/file_size_limit.h"
 #include "support/scoped_env.h"
@@ -252,16 +252,16 @@ TEST_F(ConfigurationWindowTest, MissingNamedFileIsLoggedAndTheDefaultsStay) {
 // store.
 struct ServicesWindow {
   explicit ServicesWindow(const std::string& path)
-      : store(path, frontend::ServiceSettingsPathToCreate()) {
+      : store(path, settings::ServiceSettingsPathToCreate()) {
     std::string error;
     if (QFileInfo::exists(QString::fromStdString(path))) {
-      EXPECT_TRUE(frontend::LoadServiceSettings(path, &network, &error)) << error;
+      EXPECT_TRUE(settings::LoadServiceSettings(path, &network, &error)) << error;
     }
     rig = std::make_unique<WindowRig>(network, false, &store);
     ConnectSaveConfiguration(*rig->window, rig->dialogs);
   }
-  frontend::NetworkSettings network;
-  frontend::ServiceSettingsStore store;
+  settings::NetworkSettings network;
+  settings::ServiceSettingsStore store;
   std::unique_ptr<WindowRig> rig;
 };
 

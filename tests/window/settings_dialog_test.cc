@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "frontend/service_setting_keys.h"
-#include "frontend/service_settings_store.h"
+#include "settings/service_setting_keys.h"
+#include "settings/service_settings_store.h"
 #include "simulator/web_formats.h"
 #include "support/temp_dir.h"
 #include "window_rig.h"
@@ -45,8 +45,8 @@ const std::string kFile =
 class SettingsDialogTest : public ::testing::Test {
  protected:
   void Open(const std::string& path) {
-    store_ = std::make_unique<frontend::ServiceSettingsStore>(path, dir_.File("services.ini"));
-    rig_ = std::make_unique<WindowRig>(frontend::NetworkSettings{}, false, store_.get());
+    store_ = std::make_unique<settings::ServiceSettingsStore>(path, dir_.File("services.ini"));
+    rig_ = std::make_unique<WindowRig>(settings::NetworkSettings{}, false, store_.get());
     QAction* item = rig_->Find<QAction>("SettingsMenu");
     ASSERT_NE(item, nullptr);
     item->trigger();
@@ -87,7 +87,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::unique_ptr<frontend::ServiceSettingsStore> store_;
+  std::unique_ptr<settings::ServiceSettingsStore> store_;
   std::unique_ptr<WindowRig> rig_;
   SettingsDialog* dialog_ = nullptr;
 };
@@ -186,7 +186,7 @@ TEST_F(SettingsDialogTest, ShowsTheRowsOfTheKeysTheReaderKnows) {
     const QString name =
         QString::fromStdString(std::string(row.section) + "/" + std::string(row.key));
     EXPECT_EQ(dialog_->findChild<QWidget*>(name) != nullptr,
-              frontend::FindServiceSettingKey(row.section, row.key) != nullptr)
+              settings::FindServiceSettingKey(row.section, row.key) != nullptr)
         << name.toStdString();
   }
   for (const char* shown : {"network/proxy", "network/no_proxy", "network/deadline_seconds",

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/program_core.h"
+#include "program/program_core.h"
 #include "support/scripted_dialogs.h"
 #include "window/main_window.h"
 #include "window/message_view.h"
@@ -19,17 +19,15 @@ namespace vok::testing {
 struct WindowRig {
   // real_end: Exit and closing end the process, as in the program.
   // settings: the window's settings store, none when null.
-  explicit WindowRig(const frontend::NetworkSettings& network = {}, bool real_end = false,
+  explicit WindowRig(const settings::NetworkSettings& network = {}, bool real_end = false,
                      config::SettingsStore* settings = nullptr)
       : core(network) {
     window = std::make_unique<window::MainWindow>(
         window::WindowEnvironment{core.transport,
                                   core.table,
-                                  core.clock,
-                                  core.events,
+                                  core.ControllerMaker(),
                                   dialogs,
                                   platform::NativePathStyle(),
-                                  {},
                                   {},
                                   real_end ? std::function<void()>() : [this] { ++ended; },
                                   {},
@@ -47,7 +45,7 @@ struct WindowRig {
   // The log as the window holds it: every line followed by CR LF.
   std::string LogText() const { return window->message_view()->Text(); }
 
-  frontend::ProgramCore core;
+  program::ProgramCore core;
   ScriptedDialogs dialogs;
   int ended = 0;
   std::unique_ptr<window::MainWindow> window;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/lookup_hint.h"
+#include "program/lookup_hint.h"
 #include "support/loopback_server.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -77,8 +77,8 @@ struct RunRig {
     rig.window->SetFieldText("PageTimeoutBox", "10");
     rig.window->SetFieldText("DatabaseTimeoutBox", "10");
   }
-  static frontend::NetworkSettings Network(int port) {
-    frontend::NetworkSettings network;
+  static settings::NetworkSettings Network(int port) {
+    settings::NetworkSettings network;
     network.services.altavista_host = "127.0.0.1";
     network.port = port;
     return network;
@@ -247,18 +247,18 @@ TEST(WindowRunDeathTest, ExitDuringARunEndsTheProgramWithoutTheClosingLines) {
 // resolver turns down at once, so that no query leaves the machine; the
 // window is wired as the vok program wires it.
 TEST(WindowRun, AServiceNotFoundWithoutAServicesFileEndsTheLogWithTheHint) {
-  frontend::NetworkSettings network;
+  settings::NetworkSettings network;
   network.resolve["altavista.digital.com"] = "not a host name";
-  frontend::LookupRecord lookups;
-  frontend::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
+  program::LookupRecord lookups;
+  program::ProgramCore core(network, [&lookups](const std::string& host, bool found) {
     lookups[host] = lookups[host] || found;
   });
   testing::ScriptedDialogs dialogs;
-  WindowEnvironment environment{core.transport, core.table, core.clock, core.events, dialogs};
+  WindowEnvironment environment{core.transport, core.table, core.ControllerMaker(), dialogs};
   environment.end_program = [] {};
   environment.run_finished = [&](MainWindow& window) {
-    if (const auto hint = frontend::HintAfterRun(core.table, window.ReadFields().database_name,
-                                                 network.file, &lookups))
+    if (const auto hint = program::HintAfterRun(core.table, window.ReadFields().database_name,
+                                                network.file, &lookups))
       window.LogMessage(*hint);
   };
   MainWindow window(std::move(environment));

@@ -58,7 +58,7 @@ void FdConnection::Connect(const std::string& host, int port, bool tls) {
   Release();
   host_ = host;
   tls_ = tls;
-  port_ = port != kConfiguredPort ? port : (tls ? 443 : options_.port);
+  port_ = port != kConfiguredPort ? port : (tls ? kHttpsPort : options_.port);
   const net::ProxyServer& proxy = tls ? options_.tunnel_proxy : options_.http_proxy;
   through_proxy_ = !proxy.empty() && !net::BypassesProxy(options_.no_proxy, host, port_);
   proxied_ = through_proxy_ && !tls;

@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 
+#include "platform/ascii.h"
 #include "platform/byte_text.h"
 
 namespace vok::platform {
@@ -44,14 +44,8 @@ const std::string& HostLookup::Override(const SocketOptions& options, const std:
   const auto exact = options.resolve.find(host);
   if (exact != options.resolve.end()) return exact->second;
   // Host names do not depend on letter case.
-  const auto same = [&](const std::string& name) {
-    return std::equal(name.begin(), name.end(), host.begin(), host.end(), [](char a, char b) {
-      return std::tolower(static_cast<unsigned char>(a)) ==
-             std::tolower(static_cast<unsigned char>(b));
-    });
-  };
   for (const auto& [name, target] : options.resolve)
-    if (same(name)) return target;
+    if (platform::EqualsNoCase(name, host)) return target;
   return host;
 }
 

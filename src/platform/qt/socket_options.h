@@ -13,7 +13,7 @@ namespace vok::platform {
 // Settings that apply to every connection of a socket.
 struct SocketOptions {
   // Remote TCP port of every connection that names none (kConfiguredPort).
-  int port = 80;
+  int port = kHttpPort;
   // Host name -> address (or another name) used instead of asking the
   // resolver for that host, like a hosts-file entry private to the program.
   // Names are matched without regard to letter case.

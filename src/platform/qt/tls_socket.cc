@@ -84,7 +84,7 @@ bool TlsSocket::ConnectSecure(const std::string& host, int port, int timeout_ms,
   Close();
   QElapsedTimer clock;
   clock.start();
-  if (port == kConfiguredPort) port = 443;
+  if (port == kConfiguredPort) port = kHttpsPort;
   if (!QSslSocket::supportsSsl()) {
     error->Set(std::string(kSocketNoTlsText) + ": Qt found no TLS library", EPROTONOSUPPORT);
     return false;

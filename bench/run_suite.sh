@@ -420,7 +420,7 @@ if wants e; then
   # there too, and so must every other format such a service may have: an
   # HTML page read with the tokenizer, an RSS and an Atom feed, a JSON
   # answer, each of distinct links, just under the bound and at the largest
-  # size its reader is given (1 MiB for the tokenizer, 2 MiB for a feed or
+  # size its reader is given (768 KiB for the tokenizer, 1.5 MiB for a feed or
   # JSON; beyond, the byte scanner reads the page or the answer is refused).
   BOUND=67108864
   echo "(e) hostile result pages, max_answer_bytes $BOUND (64 MiB), -n 1: peak resident memory, MB"
@@ -434,8 +434,8 @@ if wants e; then
     case $page in *-cap | *-bound) format=${page%-*} ;; esac
     mode=$format
     [ "$format" = html ] && mode=anchors
-    cap=$((2 << 20))
-    [ "$format" = html ] && cap=$(((1 << 20) - 1024))
+    cap=$((1536 << 10))
+    [ "$format" = html ] && cap=$(((768 << 10) - 1024))
     case $page in
       tiny) args=(links 1000) label="a page of 100 tiny links" ;;
       announced) args=(announced) label="Content-Length 256 MiB, endless body" ;;

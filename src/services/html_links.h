@@ -11,11 +11,11 @@ namespace vok::services {
 
 // The largest part of a result page GetHtmlLinks reads with the tokenizer.
 // Its tree of a page dense with links takes over twenty times the page's
-// bytes (a 1 MiB page of distinct links some 23 MB), so a page near the
+// bytes (a 1 MiB page of distinct links some 23 MB, one of 768 KiB some 17), so a page near the
 // answer bound would take many times the bound; a result page of today is
 // a few hundred kilobytes. Above it the byte scanner reads the links out of
 // the page's own bytes, at no cost beyond them.
-inline constexpr std::size_t kMaxTokenizedResultBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxTokenizedResultBytes = std::size_t{768} << 10;
 
 // The links of a result page of a service of the user's own, read with an
 // HTML5 tokenizer (html_tree.h): the href of every a and area element, as a

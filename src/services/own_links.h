@@ -41,9 +41,10 @@ class OwnLinkCollector {
 // hold a document several times over (the XML reader the whole body in
 // UTF-16, the JSON document every value besides), and the links they give
 // are texts of their own, so a body near the answer bound would cost
-// several times the bound; a page of results of today is some tens of
-// kilobytes. A larger body is refused, with TooLargeReason.
-inline constexpr std::size_t kMaxDocumentBytes = std::size_t{2} << 20;
+// several times the bound (a JSON answer of 1.5 MiB of distinct links takes
+// some 17 MB); a page of results of today is some tens of kilobytes. A larger body is refused, with
+// TooLargeReason.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1536} << 10;
 
 // The reason a body over kMaxDocumentBytes is refused; what names what it
 // should have been ("feed", "JSON answer").

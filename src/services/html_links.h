@@ -11,10 +11,11 @@ namespace vok::services {
 
 // The largest part of a result page GetHtmlLinks reads with the tokenizer.
 // Its tree of a page dense with links takes over twenty times the page's
-// bytes (a 1 MiB page of distinct links some 23 MB, one of 768 KiB some 17), so a page near the
-// answer bound would take many times the bound; a result page of today is
-// a few hundred kilobytes. Above it the byte scanner reads the links out of
-// the page's own bytes, at no cost beyond them.
+// bytes (a page of 768 KiB of distinct links some 17 MB, one of 1 MiB some
+// 23), so a page near the answer bound would take many times the bound; a
+// result page of today is a few hundred kilobytes. Above it the byte
+// scanner reads the links out of the page's own bytes, at no cost beyond
+// them.
 inline constexpr std::size_t kMaxTokenizedResultBytes = std::size_t{768} << 10;
 
 // The links of a result page of a service of the user's own, read with an

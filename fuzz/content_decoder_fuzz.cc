@@ -7,8 +7,9 @@
 // No call appends more than its room, and no body yields more than the
 // allowance; a body decodes the same however it is cut and whatever room
 // each call has, but for a failure in what follows the end of an inner
-// stream, which may or may not be looked at, and for which of two broken
-// codings is found broken first; encoded data comes back as it was.
+// stream, which may or may not be looked at, for which of two broken
+// codings is found broken first, and for the part of a broken brotli stream
+// its decoder names; encoded data comes back as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +75,15 @@ Outcome Feed(const char* coding, std::string_view body, std::size_t block_size,
   return outcome;
 }
 
+// The same fault, as far as the decoder can know it: brotli's streaming
+// decoder names the part of a broken stream it was reading when it gave up
+// ("invalid data (block length 1)"), and that part depends on how much of
+// the stream each call was given.
+bool SameFault(const std::string& a, const std::string& b) {
+  constexpr std::string_view kBrotliData = "Broken br stream: invalid data (";
+  return a == b || (a.starts_with(kBrotliData) && b.starts_with(kBrotliData));
+}
+
 bool IsPrefix(const std::string& shorter, const std::string& longer) {
   return shorter.size() <= longer.size() && longer.compare(0, shorter.size(), shorter) == 0;
 }
@@ -99,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!whole.ok) {
       // With two codings broken, which fault is found first depends on
       // how far the outer one runs ahead.
-      Check(whole.error == cut.error ||
+      Check(SameFault(whole.error, cut.error) ||
             std::string_view(coding).find(',') != std::string_view::npos);
       Check(IsPrefix(whole.output, cut.output) || IsPrefix(cut.output, whole.output));
     }

@@ -1,7 +1,7 @@
 // Streams an arbitrary response, cut into arbitrary blocks, through the page
-// receiver. Input: one byte choosing the byte limit and placement, then
-// blocks, each a length byte followed by that many bytes. The stored body
-// never exceeds the allowance plus the line ends the receiver adds.
+// receiver. Input: one byte choosing the byte limit, the placement and
+// whether the answer is a modern one (its head read first, its codings
+// undone), then blocks, each a length byte followed by that many bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/answer_head.h"
 #include "output/page_receiver.h"
 #include "platform/block_receiver.h"
 #include "scratch_file.h"
@@ -61,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     blocks.emplace_back(reinterpret_cast<const char*>(data + i), take);
     i += take;
   }
+  std::string all;
+  for (const std::string& block : blocks) all += block;
   FedBlocks connection(std::move(blocks));
   vok::output::PageRequest request;
   request.file_name = FileName();
@@ -70,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.url = "http://fuzz.example/page";
   request.byte_limit_text = kLimits[selector % (sizeof kLimits / sizeof kLimits[0])];
   request.link_placement = (selector / 16) % 3;
+  request.modern = (selector & 0x80) != 0;
+  request.head = vok::net::ReadAnswerHead(all);
   vok::platform::ErrorRecord error;
   vok::output::ReceivePageToFile(connection, request, &error);
   return 0;

@@ -62,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   net::ProxyServer proxy;
   std::string reason;
   if (net::ParseProxyServer(answer, &proxy, &reason)) Check(proxy.empty() || proxy.port > 0);
-  net::BypassesProxy(net::ParseNoProxy(answer), base);
+  net::BypassesProxy(net::ParseNoProxy(answer), base, 80);
   return 0;
 }

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
                                                vok::frontend::ServiceSettingsPathToCreate());
   vok::window::WindowEnvironment environment{core.transport, core.table, core.clock, core.events,
                                              dialogs};
+  environment.saving = core.saving;
   environment.settings = &settings;
   environment.load_configuration = [](vok::window::MainWindow& window) {
     vok::window::LoadWindowConfiguration(window, vok::config::CurrentConfigurationFiles());

@@ -146,7 +146,8 @@ int RunCli(const std::vector<std::string>& args) {
   run::Transport& transport = core.transport;
   output::PageCounter page_counter;
   run::RunController controller(
-      run::RunEnvironment{transport, log, view, core.table, page_counter, core.clock, core.events});
+      run::RunEnvironment{transport, log, view, core.table, page_counter, core.clock, core.events,
+                          platform::NativePathStyle(), platform::PathContext{}, core.saving});
   // Before the run is under way nothing can be stopped; the run's first
   // message, which fails as well, is then answered.
   stdout_log.set_on_gone([&controller] {

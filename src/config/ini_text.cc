@@ -132,4 +132,18 @@ std::optional<std::string> SetIniValue(std::string_view text, std::string_view s
   return result;
 }
 
+std::string AppendIniLines(std::string_view text, std::string_view lines) {
+  const std::vector<IniLine> old_lines = ReadIniLines(text);
+  const IniLine* last = old_lines.empty() ? nullptr : &old_lines.back();
+  const std::string_view line_end = LineEnd(text, last);
+  std::string result(text);
+  if (last != nullptr) {
+    if (last->end == last->next) result += line_end;
+    if (!last->text.empty()) result += line_end;
+  }
+  for (const IniLine& line : ReadIniLines(lines))
+    result.append(lines.substr(line.begin, line.end - line.begin)).append(line_end);
+  return result;
+}
+
 }  // namespace vok::config

@@ -69,4 +69,13 @@ std::vector<IniLine> ReadIniLines(std::string_view text);
 std::optional<std::string> SetIniValue(std::string_view text, std::string_view section,
                                        std::string_view key, std::string_view value);
 
+// The text with lines (one or more whole lines: a section line and its
+// values, say) added at its end as SetIniValue adds a section the text
+// lacks, every byte of text kept: after a blank line (none when the text
+// is empty or its last line is blank), a last line without a line end
+// given one first. Each added line keeps its bytes and ends as the text's
+// last line does (else as its first line, else with LF), whatever line end
+// it had in lines.
+std::string AppendIniLines(std::string_view text, std::string_view lines);
+
 }  // namespace vok::config

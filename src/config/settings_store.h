@@ -45,6 +45,17 @@ class SettingsStore {
   // *error, the file left as it was, when a value is refused or the file
   // cannot be read or written.
   virtual bool Save(std::span<const SettingValue> values, std::string* error) = 0;
+  // Whether AddSection would add section now; false with the one-line
+  // reason it would give in *reason.
+  virtual bool CheckSection(std::string_view section, std::string* reason) const = 0;
+  // Adds section (the lines of one section, its section line first) at the
+  // end of the file after a blank line, keeping every other byte, and makes
+  // the file at PathToCreate() when there is none yet (Path() names it from
+  // then on). Returns false with a one-line reason in *error, the file left
+  // as it was, when the file would then be refused by its reader (a service
+  // name already taken, by a built-in service or a section of the file, in
+  // any letter case, among them), or cannot be read or written.
+  virtual bool AddSection(std::string_view section, std::string* error) = 0;
 };
 
 // The key of the services settings file that holds the name of the service

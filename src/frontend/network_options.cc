@@ -37,10 +37,16 @@ NetworkCommandLine::NetworkCommandLine()
                QStringLiteral("FILE")),
       modern_(QStringLiteral("modern"),
               QStringLiteral("Send the built-in services a Host and a User-Agent header and "
-                             "follow redirects, as for https:// links.")) {}
+                             "follow redirects, as for https:// links.")),
+      save_(QStringLiteral("save"),
+            QStringLiteral("How HTML pages are saved: raw (as they came), links (their "
+                           "addresses made absolute, links to the run's pages pointing at their "
+                           "files) or single (links, and images, stylesheets and fonts "
+                           "embedded: one file each). (default: raw)"),
+            QStringLiteral("MODE")) {}
 
 void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
-  parser.addOptions({services_, port_, deadline_, resolve_, proxy_, ca_file_, modern_});
+  parser.addOptions({services_, port_, deadline_, resolve_, proxy_, ca_file_, modern_, save_});
 }
 
 bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes,
@@ -91,6 +97,14 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     }
   }
   read.modern = parser.isSet(modern_);
+  if (parser.isSet(save_)) {
+    const std::string text = to_bytes(parser.value(save_));
+    read.save = run::ParseSaveMode(text);
+    if (!read.save) {
+      *error = "--save takes raw, links or single, not " + platform::Quoted(text);
+      return false;
+    }
+  }
   *options = std::move(read);
   return true;
 }
@@ -151,6 +165,7 @@ bool LoadNetworkSettings(const NetworkOptions& options, NetworkSettings* setting
   if (options.proxy) loaded.http_proxy = loaded.tunnel_proxy = *options.proxy;
   loaded.ca_files.insert(loaded.ca_files.end(), options.ca_files.begin(), options.ca_files.end());
   if (options.modern) loaded.modern_requests = true;
+  if (options.save) loaded.saving.mode = *options.save;
   *settings = std::move(loaded);
   return true;
 }

@@ -23,6 +23,7 @@ struct NetworkOptions {
   std::optional<net::ProxyServer> proxy;                     // empty: none
   std::vector<std::string> ca_files;                         // in the order given
   bool modern = false;
+  std::optional<run::SaveMode> save;
 };
 
 // The network options both front ends take, declared once:
@@ -36,6 +37,7 @@ struct NetworkOptions {
 //   --ca-file FILE          trust the authorities in FILE for https://
 //                           besides the system's; repeatable
 //   --modern                modern requests for the built-in services too
+//   --save MODE             how HTML pages are saved: raw, links or single
 class NetworkCommandLine {
  public:
   // Turns an argument's value back into the program's bytes; each front end
@@ -62,6 +64,7 @@ class NetworkCommandLine {
   QCommandLineOption proxy_;
   QCommandLineOption ca_file_;
   QCommandLineOption modern_;
+  QCommandLineOption save_;
 };
 
 // The network settings of a run: the built-in ones, under the proxies of

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "net/proxy_rules.h"
+#include "run/page_saving.h"
 #include "run/transport.h"
 #include "services/service_settings.h"
 
@@ -37,6 +38,8 @@ struct NetworkSettings {
   // services too (the services of the user's own and every https:// link
   // have them anyway).
   bool modern_requests = false;
+  // How HTML pages are saved.
+  run::PageSaving saving;
   // Whether links and their redirects may lead to loopback, private and
   // link-local addresses (run::LocalTargets): by default refused for rows
   // of modern requests, those of the user's own services among them.

@@ -31,7 +31,8 @@ ProgramCore::ProgramCore(const NetworkSettings& settings,
     : socket(OptionsOf(settings, std::move(on_lookup))),
       tls(socket, platform::TlsOptions{settings.ca_files}),
       transport(tls),
-      table(TableOf(settings)) {
+      table(TableOf(settings)),
+      saving(settings.saving) {
   transport.set_max_answer_bytes(settings.max_answer_bytes);
   transport.SetDeadline(settings.deadline_ms, clock);
   transport.set_local_targets(settings.local_targets);

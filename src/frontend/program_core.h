@@ -36,6 +36,8 @@ struct ProgramCore {
   const services::DatabaseTable table;
   platform::QtClock clock;
   platform::QtEventPump events;
+  // How the runs save their HTML pages.
+  const run::PageSaving saving;
 };
 
 }  // namespace vok::frontend

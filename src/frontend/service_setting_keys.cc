@@ -74,6 +74,23 @@ bool ModernRequests(std::string_view value, const std::string&, NetworkSettings*
   return true;
 }
 
+bool Save(std::string_view value, const std::string&, NetworkSettings* settings, std::string*) {
+  const std::optional<run::SaveMode> mode = run::ParseSaveMode(value);
+  if (!mode) return false;
+  settings->saving.mode = *mode;
+  return true;
+}
+
+// A bound of a page made one file: a whole number of bytes, 1 to 2 GiB.
+template <std::size_t run::PageSaving::*kTarget>
+bool SavingBytes(std::string_view value, const std::string&, NetworkSettings* settings,
+                 std::string*) {
+  const std::optional<std::size_t> bytes = ParseMaxAnswerBytes(value);
+  if (!bytes) return false;
+  settings->saving.*kTarget = *bytes;
+  return true;
+}
+
 bool LocalTargets(std::string_view value, const std::string&, NetworkSettings* settings,
                   std::string*) {
   const std::optional<run::LocalTargets> setting = run::ParseLocalTargets(value);
@@ -106,6 +123,11 @@ constexpr ServiceSettingKey kKeys[] = {
     {"lycos", "host", Text<&ServiceSettings::lycos_host>, ""},
     {"webcrawler", "host", Text<&ServiceSettings::webcrawler_host>, ""},
     {"infoseek", "host", Text<&ServiceSettings::infoseek_host>, ""},
+    {"pages", "save", Save, " (raw, links or single)"},
+    {"pages", "max_requisite_bytes", SavingBytes<&run::PageSaving::max_requisite_bytes>,
+     " (a whole number of bytes from 1 to 2147483648)"},
+    {"pages", "max_page_bytes", SavingBytes<&run::PageSaving::max_page_bytes>,
+     " (a whole number of bytes from 1 to 2147483648)"},
     {config::kWindowSection, config::kSavedServiceKey, WindowService, ""},
 };
 

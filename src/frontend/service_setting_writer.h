@@ -30,4 +30,20 @@ bool SetServiceSetting(const std::string& path, std::string_view section, std::s
 bool SetServiceSettings(const std::string& path, std::span<const config::SettingValue> values,
                         std::string* error);
 
+// Adds section, the lines of a section with its section line first (a
+// [service:NAME] section made from a search description, say), at the end
+// of the services settings file at path as config::AppendIniLines adds
+// them, keeping every other byte, and makes the file when there is none
+// yet; written as SetServiceSetting writes. Returns false with a one-line
+// reason in *error, the file left as it was, when the file would then not
+// read (the reader's own reason: a service whose name is taken by a
+// built-in one or a section of the file, in any letter case, among them),
+// when section does not begin with a section line, or when the file cannot
+// be read or written.
+bool AddServiceSection(const std::string& path, std::string_view section, std::string* error);
+
+// Whether AddServiceSection would add section to the file at path as it
+// stands now, without writing; false with its reason otherwise.
+bool CheckServiceSection(const std::string& path, std::string_view section, std::string* error);
+
 }  // namespace vok::frontend

@@ -60,6 +60,16 @@ bool ServiceSettingsStore::Save(std::span<const config::SettingValue> values, st
   return true;
 }
 
+bool ServiceSettingsStore::CheckSection(std::string_view section, std::string* reason) const {
+  return CheckServiceSection(Target(), section, reason);
+}
+
+bool ServiceSettingsStore::AddSection(std::string_view section, std::string* error) {
+  if (!AddServiceSection(Target(), section, error)) return false;
+  if (path_.empty()) path_ = path_to_create_;
+  return true;
+}
+
 std::string ServiceSettingsPathToCreate() {
   const config::ConfigurationFiles files = config::CurrentConfigurationFiles();
   return platform::SiblingPath(files.named_file.empty() ? files.default_file : files.named_file,

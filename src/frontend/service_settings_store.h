@@ -8,7 +8,7 @@ namespace vok::frontend {
 
 // The services settings file as the window's settings store: its keys are
 // the rows of ServiceSettingKeys(), a value is judged by its row's parser
-// and saved by SetServiceSettings.
+// and saved by SetServiceSettings; a section is added by AddServiceSection.
 class ServiceSettingsStore : public config::SettingsStore {
  public:
   // path: the file the program read its settings from, empty for none;
@@ -22,6 +22,8 @@ class ServiceSettingsStore : public config::SettingsStore {
   bool Check(std::string_view section, std::string_view key, std::string_view value,
              std::string* reason) const override;
   bool Save(std::span<const config::SettingValue> values, std::string* error) override;
+  bool CheckSection(std::string_view section, std::string* reason) const override;
+  bool AddSection(std::string_view section, std::string* error) override;
 
  private:
   // The file a save writes, and relative names are taken beside.

@@ -91,6 +91,8 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
     if (colon == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, colon);
     const std::string_view value = Trimmed(line.substr(colon + 1));
+    if (EqualsNoCase(name, "content-encoding") && !value.empty())
+      read.content_encoding.append(read.content_encoding.empty() ? "" : ", ").append(value);
     const struct {
       std::string_view name;
       std::string* value;

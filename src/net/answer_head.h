@@ -36,6 +36,9 @@ struct AnswerHead {
   std::string content_type;
   std::string transfer_encoding;
   std::string connection;
+  // The values of every Content-Encoding line, in their order, joined with
+  // ", " (a list of codings, as a decoder reads it).
+  std::string content_encoding;
   // Retry-After, for a reader that waits before it asks again (429, 503).
   std::string retry_after;
   // The first Content-Length, when it is a decimal number that fits; none

@@ -1,5 +1,6 @@
 #include "net/web_request.h"
 
+#include "net/browser_headers.h"
 #include "net/url_parts.h"
 #include "net/web_address.h"
 
@@ -36,7 +37,10 @@ std::string RequestText(const RequestTarget& target, bool modern, bool proxied,
   if (proxied && !target.tls && !IsWebAddress(path))
     path = "http://" + host_port + (path.starts_with('/') ? "" : "/") + path;
   std::string text = "GET " + path + " HTTP/1.0";
-  if (modern) text += "\r\nHost: " + host_port + "\r\nUser-Agent: " + kUserAgent;
+  if (modern) {
+    text += "\r\nHost: " + host_port + "\r\nUser-Agent: " + kUserAgent + "\r\n";
+    text += kBrowserHeaderLines;
+  }
   return text;
 }
 

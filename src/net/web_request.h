@@ -42,7 +42,9 @@ bool TargetOfAddress(std::string_view address, RequestTarget* target, platform::
 // request is that line alone, with tab, CR and LF dropped from the path. A
 // modern one has the path's bytes that cannot stand in a request line
 // encoded (EncodeRequestPath) and carries the Host header (RFC 9110,
-// section 7.2) and "User-Agent: Vok/" and the version. On a connection to a
+// section 7.2), "User-Agent: Vok/" and the version, and the Accept,
+// Accept-Language and Accept-Encoding lines of a browser
+// (kBrowserHeaderLines), whose codings the answer's reader undoes. On a connection to a
 // proxy (proxied, never for TLS, which goes through a tunnel) the request
 // line carries the absolute address, "GET http://host:port/path HTTP/1.0";
 // a path that is an absolute address already stays as it is.

@@ -19,9 +19,9 @@ std::string Target(const std::string& url) {
 }  // namespace
 
 std::string IndexEntryLine(const std::string& prefix, std::int64_t page_number,
-                           const std::string& url) {
+                           const std::string& url, const std::string& extension) {
   return "<A HREF=\"" + EscapeHtml(prefix, HtmlPlace::kDoubleQuotedAttribute) +
-         std::to_string(page_number) + ".htm\">" + Shown(url) + "</A><BR>";
+         std::to_string(page_number) + "." + extension + "\">" + Shown(url) + "</A><BR>";
 }
 
 std::string SkippedLine(const std::string& url) { return "Skipped: " + Shown(url) + "<br>"; }
@@ -32,6 +32,12 @@ std::string FailedToConnectLine(const std::string& url) {
 
 std::string QueryFailedLine(const std::string& url) {
   return "Query failed: " + Shown(url) + "<br>";
+}
+
+std::string LeftOutLine(const std::string& requisite, const std::string& reason,
+                        const std::string& page) {
+  return "Left out: " + Shown(requisite) + " (" + EscapeHtml(reason, HtmlPlace::kText) + ") of " +
+         Shown(page) + "<br>";
 }
 
 // The link back names the address a redirect led to, which no result page

@@ -14,10 +14,12 @@ class PageCounter {
   void Increment() { ++value_; }
   void Reset() { value_ = 0; }
 
-  // The first name stem + number + ".htm", counting up from the present
-  // value, under which no file exists yet. Leaves the counter at the number
-  // of the returned name.
-  std::string GetPageFileName(const std::string& stem);
+  // The first name stem + number + "." + extension, counting up from the
+  // present value, whose number is free: nothing exists under stem + number
+  // + "." with any ending (prefix3.htm, prefix3.pdf, prefix3.tar.gz), so a
+  // page of any type and a run after a restart number on from the last.
+  // Leaves the counter at the number of the returned name.
+  std::string GetPageFileName(const std::string& stem, const std::string& extension = "htm");
 
  private:
   std::int64_t value_ = 0;

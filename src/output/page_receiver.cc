@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "net/answer_head.h"
 #include "output/entry_lines.h"
+#include "output/page_body.h"
 #include "platform/file_system.h"
 #include "platform/leading_number.h"
 
@@ -15,6 +18,9 @@ namespace vok::output {
 namespace {
 
 constexpr std::int64_t kDefaultAllowance = 1000000;
+// The most bytes of body handed out at a time: what one piece of a
+// compressed body stands for goes to the file in steps of this size.
+constexpr std::int64_t kStep = 64 * 1024;
 
 platform::ErrorRecord ErrnoRecord(int number) {
   // A stream can report a failure without the system having named one.
@@ -35,25 +41,33 @@ platform::ErrorRecord ErrnoRecord(int number) {
 // before an error of the reception is in the file once it is closed.
 class PageFile {
  public:
-  // Room for one whole read of the connection (64 KB) cut into pieces, each
-  // with its CR LF.
+  // Room for one whole read of the connection (64 KB) and the link lines.
   static constexpr std::size_t kGatherBytes = 128 * 1024;
 
   // Creates the file, which must not exist yet in any form. On failure
   // returns false with the reason in *error.
   bool Create(const std::string& name, platform::ErrorRecord* error) {
     const int failure = file_.Open(name, platform::OutputFile::Mode::kCreateNew);
-    if (failure == 0) return true;
+    if (failure == 0) {
+      name_ = name;
+      return true;
+    }
     *error = ErrnoRecord(failure);
     return false;
   }
 
-  // Adds bytes followed by CR LF. Nothing more is written after an error.
+  // Adds bytes as they are. Nothing more is written after an error.
+  void Write(std::string_view bytes) {
+    if (failed_) return;
+    if (gathered_.size() + bytes.size() > kGatherBytes) HandOver();
+    if (failed_) return;
+    gathered_.append(bytes);
+  }
+
+  // Adds a line of the program's own (a link line) and its CR LF.
   void WriteLine(std::string_view bytes) {
-    if (failed_) return;
-    if (gathered_.size() + bytes.size() + 2 > kGatherBytes) HandOver();
-    if (failed_) return;
-    gathered_.append(bytes).append("\r\n");
+    Write(bytes);
+    Write("\r\n");
   }
 
   // Hands what is gathered to the system.
@@ -102,6 +116,19 @@ class PageFile {
     return !failed_;
   }
 
+  // Closes the file and removes it, for a page that failed (with reason
+  // when it is given, else with the error recorded): a part of a page
+  // must not pass for the whole of it, and its number is free again.
+  // Returns false, with the reason in *error.
+  bool Discard(platform::ErrorRecord* error, std::optional<platform::ErrorRecord> reason = {}) {
+    if (reason) Fail(std::move(*reason));
+    gathered_.clear();
+    Close(error);
+    std::error_code ignored;
+    std::filesystem::remove(name_, ignored);
+    return false;
+  }
+
  private:
   void FailWrite(int number) {
     write_failed_ = true;
@@ -109,6 +136,7 @@ class PageFile {
   }
 
   platform::OutputFile file_;
+  std::string name_;
   std::string gathered_;
   bool failed_ = false;
   bool write_failed_ = false;
@@ -126,17 +154,68 @@ std::optional<std::int64_t> ReadAllowance(const std::string& text) {
   return *value == 0 ? kDefaultAllowance : *value;
 }
 
+// Where the body begins in the stream of blocks. A head that was read
+// already (a modern answer's, net::ReadAnswerHead) is dropped by its size.
+// Otherwise the head is cut where the page files have always cut it: after
+// the blank line net::ClassicHeadEnd finds in a block and the three bytes
+// received before it, so a blank line split between blocks ends it too. A
+// head that never ends is bounded: past bound dropped bytes it is given up.
+class HeadCut {
+ public:
+  HeadCut(std::optional<std::size_t> head_size, std::int64_t bound)
+      : left_(head_size), bound_(bound) {}
+
+  // Sets *piece to the part of block that is body, a view into block
+  // (empty while the head goes on). False once the head has passed its
+  // bound.
+  bool Take(std::string_view block, std::string_view* piece) {
+    *piece = block;
+    if (passed_) return true;
+    if (left_) {
+      const std::size_t dropped = std::min(*left_, block.size());
+      *left_ -= dropped;
+      passed_ = *left_ == 0;
+      piece->remove_prefix(dropped);
+      return true;
+    }
+    // Mostly the whole head comes in the first block, with nothing kept
+    // before it.
+    const std::size_t kept = tail_.size();
+    if (kept > 0) tail_.append(block);
+    const std::size_t start = net::ClassicHeadEnd(kept > 0 ? std::string_view(tail_) : block);
+    if (start == std::string_view::npos) {
+      *piece = {};
+      dropped_ += static_cast<std::int64_t>(block.size());
+      if (dropped_ > bound_) return false;
+      if (kept == 0) tail_ = block;
+      tail_.erase(0, tail_.size() - std::min<std::size_t>(tail_.size(), 3));
+      return true;
+    }
+    passed_ = true;
+    tail_.clear();
+    // The blank line cannot lie in the kept bytes alone, which held none:
+    // the body begins inside this block.
+    piece->remove_prefix(start - kept);
+    return true;
+  }
+
+ private:
+  std::optional<std::size_t> left_;  // bytes of a head read already still to drop
+  std::int64_t bound_;
+  std::int64_t dropped_ = 0;
+  bool passed_ = false;
+  // The last bytes of the head dropped so far, at most one short of a
+  // CR LF CR LF, looked for again with the next block.
+  std::string tail_;
+};
+
 }  // namespace
 
-// The response is never examined beyond its blank line: every status is
-// stored the same way. Each piece written gets its own CR LF, wherever it
-// ends. A piece that exactly fills the remaining allowance is written whole
-// with its CR LF and reading stops at once: nothing more could be stored.
-//
-// A header that never ends is bounded too: the header bytes dropped so far
-// may not exceed the allowance (nor 0 for a negative allowance); past that
-// the page is stored with no body, as one whose body reached the limit. The
-// body's own allowance is not reduced by the header.
+// The response is never examined beyond its head: every status is stored
+// the same way. The body is stored byte for byte as it came (a modern
+// answer's once its codings are undone), however the network cut it into
+// blocks. A piece that exactly fills the remaining allowance is written
+// whole and reading stops at once: nothing more could be stored.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
                        platform::ErrorRecord* last_error) {
   PageFile file;
@@ -147,7 +226,7 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
     platform::BlockReceiver& connection;
     ~Unhook() { connection.SetBeforeWait(nullptr); }
   } unhook{connection};
-  if (request.link_placement == 0) file.WriteLine(TopLinkLine(request.url));
+  if (request.link_back && request.link_placement == 0) file.WriteLine(TopLinkLine(request.url));
   connection.SetTimeout(request.timeout_ms);
 
   // A limit beyond the signed 64-bit range fails the page at the first
@@ -159,72 +238,67 @@ bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& r
     file.Fail(std::move(overflow));
   }
   const std::int64_t allowance = read_allowance.value_or(kDefaultAllowance);
-  const std::int64_t header_bound = std::max<std::int64_t>(allowance, 0);
+
+  PageBody body;
+  if (platform::ErrorRecord coding; !body.Begin(request.head, request.modern, &coding))
+    file.Fail(std::move(coding));
+  HeadCut cut(request.modern && request.head ? std::optional<std::size_t>(request.head->size)
+                                             : std::nullopt,
+              std::max<std::int64_t>(allowance, 0));
 
   std::int64_t written = 0;
-  std::int64_t header_dropped = 0;
-  bool header_passed = false;
-  // The last bytes of the header dropped so far, at most one short of a
-  // CR LF CR LF: the blank line that ends the header may be split between
-  // two blocks (or more), and is looked for in these and the next block
-  // together.
-  std::string header_tail;
+  // Reading ended at the allowance: the page is stored as far as it goes,
+  // whatever more the server had.
+  bool full = false;
   std::string block;
+  std::string decoded;
   for (;;) {
     platform::ErrorRecord receive_error;
     if (!connection.ReceiveBlock(&block, &receive_error)) file.Fail(std::move(receive_error));
-    if (file.failed()) {
-      file.Close(last_error);
-      return false;
-    }
+    if (file.failed()) return file.Discard(last_error);
     if (block.empty()) break;  // the server has closed the connection
 
-    std::string_view piece(block);
-    if (!header_passed) {
-      // Mostly the whole header comes in the first block, with nothing kept
-      // before it.
-      const std::size_t kept = header_tail.size();
-      if (kept > 0) header_tail += block;
-      const std::size_t start =
-          net::ClassicHeadEnd(kept > 0 ? std::string_view(header_tail) : piece);
-      if (start == std::string_view::npos) {
-        header_dropped += static_cast<std::int64_t>(block.size());
-        if (header_dropped > header_bound) break;
-        if (kept == 0) header_tail = block;
-        header_tail.erase(0, header_tail.size() - std::min<std::size_t>(header_tail.size(), 3));
-        continue;
-      }
-      header_passed = true;
-      // The blank line cannot lie in the kept bytes alone, which held none:
-      // the body begins inside this block.
-      piece.remove_prefix(start - kept);
+    std::string_view piece;
+    if (!cut.Take(block, &piece)) {
+      full = true;  // a head that never ends: stored with no body
+      break;
     }
     if (piece.empty()) continue;
 
-    const std::int64_t remaining = allowance - written;
-    const auto length = static_cast<std::int64_t>(piece.size());
-    if (length < remaining) {
-      file.WriteLine(piece);
-      written += length;
-      continue;
+    // What the piece stands for goes out in steps of a bounded size, so
+    // that a piece of a compressed body that stands for a great deal costs
+    // no more memory than one step.
+    for (;;) {
+      const std::int64_t remaining = allowance - written;
+      const std::size_t room =
+          remaining <= 0 ? 0 : static_cast<std::size_t>(std::min<std::int64_t>(remaining, kStep));
+      decoded.clear();
+      platform::ErrorRecord coding;
+      if (!body.Take(piece, room, &decoded, &coding)) file.Fail(std::move(coding));
+      piece = {};
+      file.Write(decoded);
+      written += static_cast<std::int64_t>(decoded.size());
+      // A negative allowance stores nothing at all: reading stops at the
+      // first byte of body.
+      if (written >= allowance) full = true;
+      if (full || file.failed() || decoded.size() < room) break;
     }
-    // The piece fills or overruns the allowance: its first part is stored
-    // and the rest of the response is never read. A negative allowance
-    // stores nothing at all, not even the CR LF.
-    if (remaining >= 0) {
-      file.WriteLine(piece.substr(0, static_cast<std::size_t>(remaining)));
-      written += remaining;
-    }
-    break;
+    if (file.failed()) return file.Discard(last_error);
+    if (full || body.Complete()) break;
   }
+  // A body that came whole: as long as its head announced, its last chunk
+  // and its compressed stream's end read.
+  if (platform::ErrorRecord short_body; !full && !body.Finish(&short_body))
+    return file.Discard(last_error, std::move(short_body));
   // The link back at the bottom follows the placement as it stands now that
   // the page is complete: a switch during the reception applies to it.
   const int placement =
       request.link_placement_now ? request.link_placement_now() : request.link_placement;
-  const std::string link_back = placement == 1 ? BottomLinkLine(request.url) : std::string();
+  const std::string link_back =
+      request.link_back && placement == 1 ? BottomLinkLine(request.url) : std::string();
   // The close hands over what is still gathered and catches its errors, so
   // a page that did not reach the disk is never counted as stored.
-  if (!file.Close(last_error, link_back)) return false;
+  if (!file.Close(last_error, link_back)) return file.Discard(last_error);
   connection.CloseConnection();
   return true;
 }

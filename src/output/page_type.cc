@@ -106,4 +106,8 @@ std::string CharsetOfType(std::string_view content_type) {
   return ParseContentType(content_type).charset;
 }
 
+PageFileType PageFileTypeOf(const net::AnswerHead& head) {
+  return {ExtensionForType(head.content_type), IsHtmlType(head.content_type)};
+}
+
 }  // namespace vok::output

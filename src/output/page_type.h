@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/answer_head.h"
+
 namespace vok::output {
 
 // What a Content-Type value (RFC 9110, section 8.3) says about the page
@@ -35,5 +37,15 @@ std::string ExtensionForType(std::string_view content_type);
 
 // The charset parameter of the type (ParseContentType); empty when none.
 std::string CharsetOfType(std::string_view content_type);
+
+// What an answer's head says about its page file: the extension of its
+// name (ExtensionForType) and whether it is HTML (IsHtmlType), which alone
+// gets a link back. An answer without a head, or without a Content-Type,
+// is a page, as every answer was before types were read.
+struct PageFileType {
+  std::string extension;
+  bool html = true;
+};
+PageFileType PageFileTypeOf(const net::AnswerHead& head);
 
 }  // namespace vok::output

@@ -9,6 +9,7 @@
 #include "net/web_address.h"
 #include "platform/quoted.h"
 #include "platform/user_info.h"
+#include "run/answer_decoding.h"
 
 namespace vok::run {
 namespace {
@@ -33,6 +34,7 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
   target_ = target;
   address_ = std::move(address);
   head_ = net::AnswerHead();
+  has_head_ = false;
   // The check holds for this fetch's connections alone.
   struct CheckInPlace {
     Transport& transport;
@@ -52,17 +54,32 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     const std::string request =
         net::RequestText(target_, rules.modern, transport_.Proxied(), transport_.ConfiguredPort());
     if (!transport_.SendRequest(request, rules.timeout_ms)) return Outcome::kRequestFailed;
+    std::string head_bytes;
     if (rules.read == Read::kWhole) {
       if (!transport_.ReceiveAll(rules.timeout_ms, answer)) return Outcome::kRequestFailed;
-    }
-    if (!rules.modern) return Outcome::kDone;
-    std::string head_bytes;
-    if (rules.read == Read::kHead && !transport_.ReceiveHead(rules.timeout_ms, &head_bytes))
+    } else if (!transport_.ReceiveHead(rules.timeout_ms, &head_bytes)) {
       return Outcome::kRequestFailed;
+    }
     const std::optional<net::AnswerHead> head = net::ReadAnswerHead(
         rules.read == Read::kWhole ? answer->view() : std::string_view(head_bytes));
+    // A head that has not ended within the bound is no answer: its page
+    // would be stored empty.
+    if (!head && head_bytes.size() >= Transport::kMaxHeadBytes) {
+      transport_.LastError().Set(
+          "Answer head larger than " + std::to_string(Transport::kMaxHeadBytes) + " bytes",
+          platform::kAnswerTooLargeNumber);
+      return Outcome::kRequestFailed;
+    }
     head_ = head.value_or(net::AnswerHead());
+    has_head_ = head.has_value();
+    if (!rules.modern) return Outcome::kDone;
     const std::optional<std::string> location = net::RedirectLocation(head_);
+    // A result page is read whole: what a modern request let the server
+    // code is undone before it is parsed. A linked page's reader undoes it
+    // as it streams.
+    if (!location && rules.read == Read::kWhole && head &&
+        !DecodeAnswerBody(*head, transport_.max_answer_bytes(), answer, &transport_.LastError()))
+      return Outcome::kRequestFailed;
     if (!location) return Outcome::kDone;
     const Outcome followed = FollowRedirect(*location, redirects, rules);
     if (followed != Outcome::kDone) return followed;

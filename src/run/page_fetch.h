@@ -38,9 +38,10 @@ class PageFetch {
     // All of it into an AnswerBuffer, bounded by the transport's
     // max_answer_bytes, the connection closed after it (a result page).
     kWhole,
-    // The head of a modern answer alone (Transport::ReceiveHead); a
-    // classic answer not at all. The connection stays open for the caller,
-    // which reads the body from the transport (a linked page).
+    // The head alone (Transport::ReceiveHead), which the transport hands
+    // out again with the body. The connection stays open for the caller,
+    // which reads the body from the transport (a linked page). A head that
+    // has not ended within Transport::kMaxHeadBytes fails the fetch.
     kHead,
   };
   struct Rules {
@@ -74,10 +75,12 @@ class PageFetch {
   // and its absolute address.
   const net::RequestTarget& target() const { return target_; }
   const std::string& address() const { return address_; }
-  // The head of the latest answer of a modern request (status, Location,
-  // Content-Type, Content-Length); empty (status 0) for a classic one, whose
-  // answer the caller takes as it comes, and when the head never ended.
+  // The head of the latest answer (status, Location, Content-Type,
+  // Content-Length, codings), of a classic request too, which follows no
+  // redirect; empty (status 0) when the head never ended, which has_head()
+  // tells.
   const net::AnswerHead& head() const { return head_; }
+  bool has_head() const { return has_head_; }
 
  private:
   // Makes target_ and address_ those of the redirect to location, the
@@ -94,6 +97,7 @@ class PageFetch {
   net::RequestTarget target_;
   std::string address_;
   net::AnswerHead head_;
+  bool has_head_ = false;
 };
 
 // The target of a link of a result page: for a modern request that of its

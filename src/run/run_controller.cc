@@ -14,13 +14,16 @@
 #include "output/line_file.h"
 #include "output/output_paths.h"
 #include "output/page_receiver.h"
+#include "output/page_type.h"
 #include "output/run_header.h"
 #include "platform/leading_number.h"
 #include "platform/quoted.h"
 #include "platform/user_info.h"
 #include "run/link_pause.h"
 #include "run/page_fetch.h"
+#include "run/page_saving.h"
 #include "run/query_host.h"
+#include "run/single_file_saving.h"
 #include "services/link_list.h"
 
 namespace vok::run {
@@ -86,6 +89,10 @@ struct RunController::Run {
   // the end of the run; each logs the first line it cannot take.
   std::optional<output::LineFile> index;
   std::optional<output::LineFile> bad_links;
+  // The HTML pages stored, for the links of pages saved pointing at the
+  // run's files.
+  StoredPages stored_pages;
+  std::vector<SavedPage> saved_pages;
   // Where the service's connections went, and the check of the links'.
   LocalTargetGuard local_targets;
 };
@@ -369,9 +376,11 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
     return LinkFailed(run, link, outcome == PageFetch::Outcome::kConnectFailed);
 
   // The page's link back names where it was found in the end; the index
-  // keeps the link as the result page gave it.
+  // keeps the link as the result page gave it. The file is named for the
+  // answer's type, and a page that is not HTML gets no link back.
+  const output::PageFileType type = output::PageFileTypeOf(fetch.head());
   output::PageRequest page;
-  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem);
+  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem, type.extension);
   page.timeout_ms = settings.page_timeout_ms;
   page.url = fetch.address();
   page.byte_limit_text = env_.view.ByteLimitText();
@@ -379,16 +388,50 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   // Read again at the end: a switch during the reception applies to this
   // page's link back.
   page.link_placement_now = [this] { return env_.view.LinkPlacement(); };
+  if (fetch.has_head()) page.head = fetch.head();
+  page.modern = rules.modern;
+  page.link_back = type.html;
   if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
     return LinkFailed(run, link, false);
+  // An HTML page is made what the save mode asks; one that cannot be stays
+  // as it was stored.
+  bool halted = false;  // a Stop or Skip ended the fetching of its requisites
+  if (type.html) {
+    run.stored_pages.Add(link, page.file_name);
+    run.stored_pages.Add(fetch.address(), page.file_name);
+    const SavedPage saved{page.file_name, fetch.address()};
+    if (env_.saving.mode == SaveMode::kSingle) {
+      halted = SaveSingleFileStep(
+          transport, env_.log, *run.bad_links, saved, fetch.head(), env_.saving, run.stored_pages,
+          RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check},
+          [this] { return stop_requested_ || skip_requested_; });
+    } else if (platform::ErrorRecord rewrite; !FinishStoredPage(
+                   saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite)) {
+      Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+    }
+    run.saved_pages.push_back(saved);
+  }
 
   Log(kIndent + std::string("Page written to file: ") + page.file_name);
-  run.index->Append(output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link),
-                    env_.log);
+  run.index->Append(
+      output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link, type.extension),
+      env_.log);
   run.page_stored = true;
   ++run.fetched_count;
   env_.view.ShowPagesFetched(std::to_string(run.fetched_count));
   env_.page_counter.Increment();
+  // A Stop or Skip among the requisites ended them; the page itself is
+  // stored.
+  if (halted && stop_requested_) {
+    Log(kIndent + std::string("Stop button pressed"));
+    ended_by_stop_ = true;
+    return LinkOutcome::kLeaveBothLoops;
+  }
+  if (halted && skip_requested_) {
+    Log(kIndent + std::string("Skip button pressed"));
+    skip_requested_ = false;
+    env_.transport.LastError().text.clear();
+  }
   return LinkOutcome::kNextLink;
 }
 
@@ -418,6 +461,8 @@ RunController::LinkOutcome RunController::LinkFailed(Run& run, const std::string
 }
 
 void RunController::Finish(Run& run) {
+  // Links to pages stored later point at their files too.
+  if (env_.saving.mode != SaveMode::kRaw) PointLinksAtLaterPages(run.saved_pages, run.stored_pages);
   Log("");
   Log("Query finished");
   if (run.query_errors >= kMaxQueryErrors) Log("Too many errors");

@@ -8,6 +8,7 @@
 #include "platform/event_pump.h"
 #include "platform/message_log.h"
 #include "platform/path_rules.h"
+#include "run/page_saving.h"
 #include "run/run_view.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -43,6 +44,8 @@ struct RunEnvironment {
   platform::PathStyle path_style = platform::NativePathStyle();
   // The working and home directories; read at every run start when empty.
   platform::PathContext path_context{};
+  // How HTML pages are saved.
+  PageSaving saving{};
 };
 
 // Carries out search runs, one at a time, on the caller's thread. RunSearch

@@ -126,7 +126,7 @@ MainWindow::MainWindow(WindowEnvironment environment, const config::Configuratio
 
   controller_ = std::make_unique<run::RunController>(
       run::RunEnvironment{env_.transport, *this, *this, env_.table, page_counter_, env_.clock,
-                          env_.events, env_.path_style, env_.path_context});
+                          env_.events, env_.path_style, env_.path_context, env_.saving});
 
   // The controls in their default state, the first Max Links option and the
   // first service selected, Start shown, the window placed: everything the
@@ -469,7 +469,8 @@ void MainWindow::PickBackgroundColor() {
 
 void MainWindow::ShowSettings() {
   if (env_.settings == nullptr) return;
-  if (settings_dialog_ == nullptr) settings_dialog_ = new SettingsDialog(*env_.settings, this);
+  if (settings_dialog_ == nullptr)
+    settings_dialog_ = new SettingsDialog(*env_.settings, env_.dialogs, this);
   settings_dialog_->Reload();
   settings_dialog_->show();
   settings_dialog_->raise();

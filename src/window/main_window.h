@@ -75,6 +75,8 @@ struct WindowEnvironment {
   // keep the selected service by name there. May be null: the window then
   // has no settings to show and keeps the service by its place alone.
   config::SettingsStore* settings = nullptr;
+  // How the runs save their HTML pages.
+  run::PageSaving saving{};
 };
 
 // Flushes the C streams (the page file being received is one) and ends the

@@ -10,6 +10,7 @@
 
 #include "platform/byte_text.h"
 #include "platform/quoted.h"
+#include "window/description_import.h"
 
 namespace vok::window {
 namespace {
@@ -45,8 +46,9 @@ QString ObjectName(const SettingRow& row) {
 
 std::span<const SettingRow> SettingRows() { return kRows; }
 
-SettingsDialog::SettingsDialog(config::SettingsStore& store, QWidget* parent)
-    : QDialog(parent), store_(store) {
+SettingsDialog::SettingsDialog(config::SettingsStore& store, platform::Dialogs& dialogs,
+                               QWidget* parent)
+    : QDialog(parent), store_(store), dialogs_(dialogs) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(QStringLiteral("Settings"));
   auto* layout = new QVBoxLayout(this);
@@ -87,6 +89,10 @@ SettingsDialog::SettingsDialog(config::SettingsStore& store, QWidget* parent)
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Save)->setObjectName(QStringLiteral("SaveSettings"));
   buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("CloseSettings"));
+  QPushButton* import = buttons->addButton(QStringLiteral("&Import search description..."),
+                                           QDialogButtonBox::ActionRole);
+  import->setObjectName(QStringLiteral("ImportDescription"));
+  connect(import, &QPushButton::clicked, this, [this] { Import(); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] { Save(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
@@ -146,6 +152,13 @@ bool SettingsDialog::Save() {
   ShowPath();
   message_->setText(FromBytes("Saved in file " + platform::Quoted(store_.Path()) + "."));
   return true;
+}
+
+void SettingsDialog::Import() {
+  const std::string outcome = ImportSearchDescription(dialogs_, store_);
+  if (outcome.empty()) return;
+  message_->setText(FromBytes(outcome));
+  ShowPath();
 }
 
 void SettingsDialog::ShowPath() {

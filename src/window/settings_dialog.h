@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/settings_store.h"
+#include "platform/dialogs.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,15 +37,17 @@ std::span<const SettingRow> SettingRows();
 // says why; values that were not changed are not written, and every other
 // byte of the file stays as it was. A saved value takes effect at the next
 // start of the program: a search running now, and those after it, keep
-// the settings the program started with.
+// the settings the program started with. Its "Import search description..."
+// button adds a service of the user's own made from a site's search
+// description (ImportSearchDescription) to the same file.
 //
 // Not modal: it opens and returns, and the main window stays usable.
-// store must outlive the dialog.
+// store and dialogs must outlive the dialog.
 class SettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  SettingsDialog(config::SettingsStore& store, QWidget* parent);
+  SettingsDialog(config::SettingsStore& store, platform::Dialogs& dialogs, QWidget* parent);
 
   // Shows the file's values as they stand now, and its path.
   void Reload();
@@ -52,6 +55,10 @@ class SettingsDialog : public QDialog {
   // Checks and saves the changed values; the outcome is shown in the
   // dialog. Returns whether they were saved (true too when none changed).
   bool Save();
+
+  // Asks for a search description and adds its section to the file, the
+  // outcome shown in the dialog.
+  void Import();
 
  private:
   struct Field {
@@ -64,6 +71,7 @@ class SettingsDialog : public QDialog {
   void ShowPath();
 
   config::SettingsStore& store_;
+  platform::Dialogs& dialogs_;
   std::vector<Field> fields_;
   QLabel* path_ = nullptr;
   QLabel* message_ = nullptr;

@@ -49,6 +49,11 @@ SpawnedRun RunToTheEnd(const std::vector<std::string>& args, const std::string& 
   std::vector<std::string> argv_text{CliProcess::BinaryPath()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<std::string> env_text = CliEnvironment(home_dir);
+  // Under AddressSanitizer a freed block is held back in a quarantine of up
+  // to 256 MB before it is used again, which a run of many pages fills with
+  // its freed buffers: what is measured here is what the program holds, so
+  // the child gets a quarantine too small to count.
+  env_text.push_back("ASAN_OPTIONS=quarantine_size_mb=1");
   const std::vector<char*> argv = CTexts(argv_text);
   const std::vector<char*> envp = CTexts(env_text);
 

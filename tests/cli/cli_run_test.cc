@@ -150,8 +150,8 @@ TEST_F(CliRunTest, RunsOneSearchWithTheWholeLogAndTheFiles) {
   EXPECT_EQ(ReadFile(Out("badlinks.htm")),
             Header(Out("badlinks.htm"), "Alta Vista", "cats") +
                 "Failed to connect with: http://pages.test:25/x<br>\r\n");
-  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<html>a</html>\r\n" + BottomLink(PageLink("a.htm")));
-  EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html>c</html>\r\n" + BottomLink(PageLink("c.htm")));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<html>a</html>" + BottomLink(PageLink("a.htm")));
+  EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html>c</html>" + BottomLink(PageLink("c.htm")));
 }
 
 TEST_F(CliRunTest, FieldOptionsReachTheRun) {
@@ -180,7 +180,7 @@ TEST_F(CliRunTest, FieldOptionsReachTheRun) {
                              "Output is in " + Out("list.htm"),
                          }));
   EXPECT_EQ(ReadFile(Out("p0.htm")),
-            "<A HREF=\"" + PageLink("b.htm") + "\"><b>Original File</b></A><br><br>\r\n<htm\r\n");
+            "<A HREF=\"" + PageLink("b.htm") + "\"><b>Original File</b></A><br><br>\r\n<htm");
   EXPECT_EQ(ReadFile(Out("list.htm")), Header(Out("list.htm"), "Alta Vista", "cats") +
                                            IndexEntry(0, PageLink("b.htm"), "p") + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats") +
@@ -219,7 +219,7 @@ TEST_F(CliRunTest, TheConfigurationFileComesFirstAndOptionsOverrideIt) {
                          }));
   EXPECT_EQ(ReadFile(Out("p0.htm")), "<A HREF=\"" + PageLink("a.htm") +
                                          "\"><b>Original File</b></A><br><br>\r\n" +
-                                         "<html>a</html>\r\n");
+                                         "<html>a</html>");
 }
 
 // Without --services or $VOKSERVICES, services.ini beside the configuration
@@ -361,8 +361,8 @@ TEST_F(CliRunTest, InterruptDuringAPageIsTheStopButton) {
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
                                               IndexEntry(0, PageLink("a.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
-  EXPECT_TRUE(FileExists(Out("prefix1.htm")));
-  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "");
+  // The page that was stopped leaves no file.
+  EXPECT_FALSE(FileExists(Out("prefix1.htm")));
 }
 
 // vok-cli | head -3: once standard output has gone, the run ends as a Stop
@@ -451,7 +451,7 @@ TEST_F(CliRunTest, ADeadlineEndsADrippingPageAndResultPage) {
                     "    Failed to get page: Deadline of 1 second passed",
                     "",
                     "    Connecting with " + PageLink("a.htm"),
-                    "    Page written to file: " + Out("prefix1.htm")};
+                    "    Page written to file: " + Out("prefix0.htm")};
   for (int attempt = 0; attempt < 4; ++attempt)
     expected.insert(expected.end(), {"", "Connecting with altavista.test", "Connected",
                                      "Failed to get links: Deadline of 1 second passed"});
@@ -479,13 +479,13 @@ TEST_F(CliRunTest, UserSignalOneIsAClickOnTheBlueLight) {
                               "    Skip button pressed",
                               "",
                               "    Connecting with http://pages.test/b.htm",
-                              "    Page written to file: " + Out("prefix1.htm"),
+                              "    Page written to file: " + Out("prefix0.htm"),
                               "",
                               "Query finished",
                               "Output is in " + Out("fetched.htm"),
                           }));
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header(Out("fetched.htm"), "Alta Vista", "cats") +
-                                              IndexEntry(1, PageLink("b.htm")) + "<BR><BR>\r\n");
+                                              IndexEntry(0, PageLink("b.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header(Out("badlinks.htm"), "Alta Vista", "cats"));
 }
 

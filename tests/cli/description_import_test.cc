@@ -3,10 +3,12 @@
 #include "cli/description_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include "cli/cli_options.h"
+#include "config/description_file.h"
 #include "simulator/web_formats.h"
 #include "support/temp_dir.h"
 
@@ -65,7 +67,10 @@ TEST(ImportDescription, SaysWhyAFileGivesNoSection) {
   const std::string html = dir.File("page.htm");
   testing::WriteFile(html, "<html><body>a page</body></html>");
   const std::string large = dir.File("large.xml");
-  testing::WriteFile(large, std::string(kMaxDescriptionBytes + 1, ' '));
+  testing::WriteFile(large, std::string(config::kMaxDescriptionBytes + 1, ' '));
+  // A pipe chosen by mistake is refused at once rather than waited on.
+  const std::string pipe = dir.File("pipe.xml");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const struct {
     std::string file;
     int status;
@@ -77,6 +82,8 @@ TEST(ImportDescription, SaysWhyAFileGivesNoSection) {
        "vok-cli: \"" + large + "\": larger than 1048576 bytes, which no search description is"},
       {dir.File("none.xml"), 2,
        "vok-cli: \"" + dir.File("none.xml") + "\": cannot read the search description: "},
+      {pipe, 2,
+       "vok-cli: \"" + pipe + "\": cannot read the search description: Not a regular file"},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -146,5 +146,28 @@ TEST(SetIniValue, RefusesWhatWouldNotReadBackAsGiven) {
     EXPECT_FALSE(SetIniValue(text, section, key, value)) << section << "/" << key << "=" << value;
 }
 
+TEST(AppendIniLines, AddsTheLinesAtTheEndAndKeepsEveryOtherByte) {
+  const std::string section = "[service:A]\n; a note\nquery=http://a.test/?q={terms}\n";
+  const std::pair<std::string, std::string> cases[] = {
+      // Byte for byte after a blank line, in a file of LF line ends.
+      {"; mine\n[network]\nport=8080\n", "; mine\n[network]\nport=8080\n\n" + section},
+      {"", section},
+      {"\xEF\xBB\xBF", "\xEF\xBB\xBF" + section},
+      // A blank last line is blank line enough; a last line without an end
+      // gets one first.
+      {"[lycos]\nhost=x\n\n", "[lycos]\nhost=x\n\n" + section},
+      {"[lycos]\nhost=x", "[lycos]\nhost=x\n\n" + section},
+      // The added lines end as the file's last line does.
+      {"[lycos]\r\nhost=x\r\n",
+       "[lycos]\r\nhost=x\r\n\r\n[service:A]\r\n; a note\r\nquery=http://a.test/?q={terms}\r\n"},
+      {"[lycos]\rhost=x",
+       "[lycos]\rhost=x\r\r[service:A]\r; a note\rquery=http://a.test/?q={terms}\r"},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(AppendIniLines(text, section), expected) << text;
+  // Lines of any line end, the last without one too, take the text's.
+  EXPECT_EQ(AppendIniLines("[a]\nk=1\n", "[b]\r\nj=2\rn=3"), "[a]\nk=1\n\n[b]\nj=2\nn=3\n");
+}
+
 }  // namespace
 }  // namespace vok::config

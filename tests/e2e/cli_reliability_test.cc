@@ -92,30 +92,33 @@ TEST_F(CliReliabilityTest, EveryFaultModeInOneRunEachLinkWithWhatTheUserSees) {
                     RunRig::Failed(refused, "Failed to connect: Connection refused"),
                     RunRig::Failed(link("close"), reset),
                     RunRig::Failed(link("stall"), "Failed to get page: Operation timed out"),
-                    Stored(link("slow"), 2), RunRig::Failed(link("reset"), reset),
-                    Stored(link("endless"), 4), Stored(link("endless-header"), 5),
-                    Stored(link("binary"), 6), Stored(link("cr"), 7), Stored(link("lf"), 8),
-                    RunRig::ResultPage(), Stored(link("huge"), 9), Stored(link("empty"), 10),
-                    Stored(link("cut"), 11), Finished()}));
+                    Stored(link("slow"), 0), RunRig::Failed(link("reset"), reset),
+                    Stored(link("endless"), 1),
+                    RunRig::Failed(link("endless-header"),
+                                   "Failed to get page: Answer head larger than 65536 bytes"),
+                    Stored(link("binary"), 2), Stored(link("cr"), 3), Stored(link("lf"), 4),
+                    RunRig::ResultPage(), Stored(link("huge"), 5), Stored(link("empty"), 6),
+                    Stored(link("cut"), 7), Finished()}));
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))),
             Header("faults") + "Failed to connect with: " + refused + "<br>\r\n" +
                 "Query failed: " + link("close") + "<br>\r\n" + "Query failed: " + link("stall") +
-                "<br>\r\n" + "Query failed: " + link("reset") + "<br>\r\n");
+                "<br>\r\n" + "Query failed: " + link("reset") + "<br>\r\n" +
+                "Query failed: " + link("endless-header") + "<br>\r\n");
+  // A page that failed leaves no file: the next one takes its number.
   std::string index = Header("faults");
-  for (const auto& [mode, n] : std::vector<std::pair<std::string, int>>{{"slow", 2},
-                                                                        {"endless", 4},
-                                                                        {"endless-header", 5},
-                                                                        {"binary", 6},
-                                                                        {"cr", 7},
-                                                                        {"lf", 8},
-                                                                        {"huge", 9},
-                                                                        {"empty", 10},
-                                                                        {"cut", 11}})
+  for (const auto& [mode, n] : std::vector<std::pair<std::string, int>>{{"slow", 0},
+                                                                        {"endless", 1},
+                                                                        {"binary", 2},
+                                                                        {"cr", 3},
+                                                                        {"lf", 4},
+                                                                        {"huge", 5},
+                                                                        {"empty", 6},
+                                                                        {"cut", 7}})
     index += IndexEntry(n, link(mode));
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))), index + "<BR><BR>\r\n");
   // The 2 GB page stopped at the byte limit.
-  EXPECT_EQ(ReceivedBody(Out("prefix9.htm"), link("huge")).size(), 5000u);
-  EXPECT_FALSE(FileExists(Out("prefix12.htm")));
+  EXPECT_EQ(ReceivedBody(Out("prefix5.htm"), link("huge")).size(), 5000u);
+  EXPECT_FALSE(FileExists(Out("prefix8.htm")));
 }
 
 TEST_F(CliReliabilityTest, AKilledRunLeavesWholeLinesAndTheNextRunAppendsAfterThem) {
@@ -135,20 +138,19 @@ TEST_F(CliReliabilityTest, AKilledRunLeavesWholeLinesAndTheNextRunAppendsAfterTh
   std::string index = Header();
   for (int n = 0; n < 5; ++n) {
     index += IndexEntry(n, ok);
-    EXPECT_EQ(ReadFile(Out("prefix" + std::to_string(n) + ".htm")),
-              OkPageBody() + "\r\n" + BottomLink(ok));
+    EXPECT_EQ(ReadFile(Out("prefix" + std::to_string(n) + ".htm")), OkPageBody() + BottomLink(ok));
   }
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))), index);
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header());
-  EXPECT_EQ(ReadFile(Out("prefix5.htm")), "");  // in progress: no index line, no link back
-  EXPECT_FALSE(FileExists(Out("prefix6.htm")));
+  // The page in progress had not sent its head: its file was not made yet.
+  EXPECT_FALSE(FileExists(Out("prefix5.htm")));
 
   web_.ServeResults({SimLink("second.htm")});
   CliProcess again(Args({"vok"}), home_.path());
   ASSERT_TRUE(again.WaitForExit());
   EXPECT_EQ(again.exit_code(), 0) << again.err();
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))),
-            index + Header() + IndexEntry(6, SimLink("second.htm")) + "<BR><BR>\r\n");
+            index + Header() + IndexEntry(5, SimLink("second.htm")) + "<BR><BR>\r\n");
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header() + Header());
   for (const char* file : {"fetched.htm", "badlinks.htm"})
     EXPECT_TRUE(AllLinesWhole(ReadFile(Out(file)))) << file;
@@ -173,13 +175,15 @@ TEST_F(CliReliabilityTest, APageBeyondTheFileSizeLimitFailsWithTheSystemsTextAnd
   EXPECT_EQ(cli.exit_code(), 0) << cli.err();
   EXPECT_EQ(cli.Lines(), Concat({RunRig::ResultPage(),
                                  RunRig::Failed(endless, "Failed to get page: File too large"),
-                                 Stored(ok, 1), Finished()}));
+                                 Stored(ok, 0), Finished()}));
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))),
             Header() + "Query failed: " + endless + "<br>\r\n");
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("fetched.htm"))),
-            Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
-  // What reached the disk stays, up to the limit, without its link back.
-  EXPECT_EQ(std::filesystem::file_size(Out("prefix0.htm")), kFileSizeLimit);
+            Header() + IndexEntry(0, ok) + "<BR><BR>\r\n");
+  // What reached the disk of the page that failed is gone: the next page
+  // took its number.
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), OkPageBody() + BottomLink(ok));
+  EXPECT_FALSE(FileExists(Out("prefix1.htm")));
 }
 
 TEST_F(CliReliabilityTest, AnIndexThatCannotBeAppendedToIsReportedAndTheRunGoesOn) {
@@ -212,7 +216,7 @@ TEST_F(CliReliabilityTest, AnIndexThatCannotBeAppendedToIsReportedAndTheRunGoesO
                     {cannot(entry(1, second))},
                     {"", "Query finished", cannot("<BR><BR>"), "Output is in " + index}}));
   EXPECT_EQ(ReadFile(Out("prefix1.htm")),
-            "<html><body><p>The second vok page.</p></body></html>\n\r\n" + BottomLink(second));
+            "<html><body><p>The second vok page.</p></body></html>\n" + BottomLink(second));
   EXPECT_EQ(WithDatesMasked(ReadFile(Out("badlinks.htm"))), Header());
 }
 

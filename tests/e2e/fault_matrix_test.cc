@@ -36,8 +36,8 @@ struct LinkFault {
   // The indented message of a failed link; empty when the page is stored.
   std::string failure;
   bool connect_failure = false;
-  // For a stored or partly stored page: a check of the bytes received after
-  // the header, as the page file holds them.
+  // For a stored page: a check of the bytes received after the header, as
+  // the page file holds them.
   std::function<bool(const std::string& body)> body_is;
 };
 
@@ -52,9 +52,9 @@ TEST(FaultMatrix, EveryMisbehavingPageEndsInItsOwnWayAndTheRunGoesOn) {
        "http://" + std::string(kRefusedHost) + "/fault/refuse/refuse.htm", "5", "1000000",
        "Failed to connect: Connection refused", true, nullptr},
       {"a server that resets at once: 'Failed to get page' with the reset", FaultLink("close"), "5",
-       "1000000", "Failed to get page: Connection reset by peer", false, nothing},
+       "1000000", "Failed to get page: Connection reset by peer", false, nullptr},
       {"a server that never answers: 'Failed to get page' after the timeout", FaultLink("stall"),
-       "0.3", "1000000", "Failed to get page: Operation timed out", false, nothing},
+       "0.3", "1000000", "Failed to get page: Operation timed out", false, nullptr},
       // One byte every 2 ms against a timeout of 200 ms: each byte comes in
       // time although the whole answer takes longer. A header that comes one
       // byte per block never shows its blank line inside one block, so the
@@ -62,18 +62,16 @@ TEST(FaultMatrix, EveryMisbehavingPageEndsInItsOwnWayAndTheRunGoesOn) {
       {"a server that answers one byte at a time: the page is stored", FaultLink("slow"), "0.2",
        "1000000", "", false,
        [ok_body](const std::string& body) { return EndsWith(ok_body, body); }},
-      {"a reset in the middle of the body: 'Failed to get page', the part stays on disk",
+      {"a reset in the middle of the body: 'Failed to get page', no part left on disk",
        FaultLink("reset"), "5", "1000000", "Failed to get page: Connection reset by peer", false,
-       [ok_body](const std::string& body) {
-         return ok_body.substr(0, ok_body.size() / 2) == body;
-       }},
+       nullptr},
       {"a body that never ends: stored up to the byte limit", FaultLink("endless"), "5", "5000", "",
        false,
        [ok_body](const std::string& body) {
          return body.size() == 5000 && body.compare(0, ok_body.size(), ok_body) == 0;
        }},
-      {"a header that never ends: stored with no body", FaultLink("endless-header"), "5", "5000",
-       "", false, nothing},
+      {"a header that never ends: 'Failed to get page' past its bound", FaultLink("endless-header"),
+       "5", "5000", "Failed to get page: Answer head larger than 65536 bytes", false, nullptr},
       {"NUL and 8-bit bytes: stored byte for byte", FaultLink("binary"), "5", "1000000", "", false,
        exactly(EveryByteTwice() + ok_body)},
       {"CR-only line ends: no blank line, stored with no body", FaultLink("cr"), "5", "1000000", "",
@@ -99,8 +97,8 @@ TEST(FaultMatrix, EveryMisbehavingPageEndsInItsOwnWayAndTheRunGoesOn) {
     rig.controller.RunSearch();
 
     const bool stored = c.failure.empty();
-    // A page file is made for every link that got as far as its request.
-    const int next_number = c.connect_failure ? 0 : 1;
+    // A page that failed leaves no file: the next page takes its number.
+    const int next_number = stored ? 1 : 0;
     Lines first = stored ? rig.Stored(c.link, 0) : RunRig::Failed(c.link, c.failure);
     EXPECT_EQ(rig.log.lines(),
               Concat({RunRig::ResultPage(), first, rig.Stored(next, next_number), rig.Finished()}));
@@ -113,13 +111,12 @@ TEST(FaultMatrix, EveryMisbehavingPageEndsInItsOwnWayAndTheRunGoesOn) {
                                                     (stored ? IndexEntry(0, c.link) : "") +
                                                     IndexEntry(next_number, next) + "<BR><BR>\r\n");
     EXPECT_EQ(ReadFile(rig.Out("prefix" + std::to_string(next_number) + ".htm")),
-              ok_body + "\r\n" + BottomLink(next));
-    if (c.connect_failure) {
+              ok_body + BottomLink(next));
+    if (!stored) {
       EXPECT_FALSE(FileExists(rig.Out("prefix1.htm")));
     } else {
       const std::string file = ReadFile(rig.Out("prefix0.htm"));
-      // Only a stored page gets its link back.
-      EXPECT_EQ(EndsWith(file, BottomLink(c.link)), stored);
+      EXPECT_TRUE(EndsWith(file, BottomLink(c.link)));
       EXPECT_TRUE(c.body_is(ReceivedBody(rig.Out("prefix0.htm"), c.link)))
           << ReceivedBody(rig.Out("prefix0.htm"), c.link).substr(0, 200);
     }

@@ -92,5 +92,39 @@ TEST(LocalTargets, AServiceOnThisMachineHasItsLinksThereFetched) {
   EXPECT_EQ(rig.log.lines(), Concat({RunRig::ResultPage(), rig.Stored(link, 0), rig.Finished()}));
 }
 
+// A page saved as one file asks for its requisites under its link's check:
+// an image on this machine that the link could not reach is left out, with
+// the refusal as its reason, and never asked for.
+TEST(LocalTargets, ARequisiteOnThisMachineIsLeftOutWhereItsPagesLinkWouldBe) {
+  SmallWeb web;
+  ASSERT_TRUE(web.ok());
+  LoopbackProxy proxy;
+  ASSERT_TRUE(proxy.Listening());
+  for (const auto& [name, address] : web.Names()) proxy.Resolve(name, address);
+  const std::string image = SimLink("ok.htm");
+  const std::string page = PageLink("page");
+  web.Route("/page", Reply::Answer(HttpAnswer("<p><img src=\"" + image + "\"></p>")));
+  web.ServeResults({page});
+  frontend::NetworkSettings network = SmallWebNetwork(web);
+  network.http_proxy = network.tunnel_proxy = {"127.0.0.1", proxy.port()};
+  network.no_proxy = net::ParseNoProxy(kPagesHostName);
+  network.local_targets = run::LocalTargets::kRefuse;
+  network.saving.mode = run::SaveMode::kSingle;
+  const std::size_t asked_before = web.simulator().request_lines().size();
+  RunRig rig(web, network);
+  rig.controller.RunSearch();
+  ASSERT_TRUE(rig.controller.finished());
+  EXPECT_EQ(rig.log.lines(),
+            Concat({RunRig::ResultPage(),
+                    {"", "    Connecting with " + page, "    0 requisites embedded, 1 left out",
+                     "    Page written to file: " + rig.Out("prefix0.htm")},
+                    rig.Finished()}));
+  EXPECT_EQ(web.simulator().request_lines().size(), asked_before);
+  const std::string bad = ReadFile(rig.Out("badlinks.htm"));
+  EXPECT_NE(bad.find("Left out: " + image + " (" + Refusal(kSimulatorAddress) + ") of " + page),
+            std::string::npos)
+      << bad;
+}
+
 }  // namespace
 }  // namespace vok::testing

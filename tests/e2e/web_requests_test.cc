@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/browser_headers.h"
 #include "support/cli_process.h"
 #include "support/loopback_proxy.h"
 #include "support/result_pages.h"
@@ -26,7 +27,8 @@ constexpr const char* kSecureHost = "secure.vok.test";
 constexpr const char* kSecureAddress = "127.0.0.4";
 constexpr const char* kUntrustedHost = "untrusted.vok.test";
 constexpr const char* kUntrustedAddress = "127.0.0.5";
-const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+const std::string kUserAgent =
+    std::string("User-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(net::kBrowserHeaderLines);
 
 std::string Redirect(const std::string& status, const std::string& location) {
   return "HTTP/1.1 " + status + "\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
@@ -92,7 +94,7 @@ TEST_F(WebRequestsTest, HttpsLinksComeOverTlsAndAnUntrustedCertificateFailsWithI
                                    "Failed to connect: certificate not trusted: The certificate "
                                    "is self-signed, and untrusted"),
                     rig.Stored(plain_link, 1), rig.Finished()}));
-  EXPECT_EQ(ReadFile(rig.Out("prefix0.htm")), "<p>over TLS</p>\r\n" + BottomLink(secure_link));
+  EXPECT_EQ(ReadFile(rig.Out("prefix0.htm")), "<p>over TLS</p>" + BottomLink(secure_link));
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")),
             rig.Header() + "Failed to connect with: " + untrusted_link + "<br>\r\n");
   // The https:// link is asked with a modern request; the service and the
@@ -195,7 +197,7 @@ TEST_F(WebRequestsTest, ARunThroughAProxyAsksForAbsoluteAddressesAndTunnelsTls) 
                    "CONNECT " + tunnel + " HTTP/1.1"}));
   EXPECT_EQ(rig.log.lines(), Concat({RunRig::ResultPage(), rig.Stored(plain_link, 0),
                                      rig.Stored(secure_link, 1), rig.Finished()}));
-  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "secret\r\n" + BottomLink(secure_link));
+  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "secret" + BottomLink(secure_link));
   EXPECT_EQ(web.service().RequestLines(),
             (Lines{std::string("GET ") + kFirstQueryPath + " HTTP/1.0"}));
 }
@@ -303,7 +305,7 @@ TEST_F(WebRequestsTest, VokCliTakesTheProxyAndTheAuthorityFromItsCommandLine) {
   EXPECT_EQ(cli.exit_code(), 0) << cli.err();
   EXPECT_EQ(proxy.RequestLines().size(), 2u);
   EXPECT_EQ(ReadFile(home.File("out/prefix0.htm")),
-            "from the command line\r\n" + BottomLink(secure_link));
+            "from the command line" + BottomLink(secure_link));
 
   CliProcess untrusting(
       {"--services", home.File("services.ini"), "--port", std::to_string(web.port()), "--proxy",

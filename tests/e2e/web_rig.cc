@@ -82,7 +82,7 @@ RunRig::RunRig(SmallWeb&, const frontend::NetworkSettings& network)
     : core(network),
       controller(run::RunEnvironment{transport, log, view, core.table, page_counter, clock,
                                      core.events, platform::PathStyle::kPosix,
-                                     platform::PathContext{dir.path(), dir.path()}}) {
+                                     platform::PathContext{dir.path(), dir.path()}, core.saving}) {
   view.fields.search_text = "vok";
   view.fields.page_prefix = "prefix";
   view.fields.page_dir_text = dir.path();
@@ -119,15 +119,7 @@ std::string ReceivedBody(const std::string& page_file, const std::string& url) {
   if (text.size() >= bottom.size() &&
       text.compare(text.size() - bottom.size(), bottom.size(), bottom) == 0)
     text.resize(text.size() - bottom.size());
-  std::string body;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    body += text[i];
-  }
-  return body;
+  return text;
 }
 
 }  // namespace vok::testing

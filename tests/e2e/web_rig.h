@@ -104,9 +104,8 @@ struct RunRig {
   run::RunController controller;
 };
 
-// The page file's body with the CR LF the receiver adds after every piece
-// removed and the bottom link cut off: the bytes received after the header.
-// Only for bodies that hold no CR LF of their own.
+// The page file's body with the bottom link cut off: the bytes received
+// after the header.
 std::string ReceivedBody(const std::string& page_file, const std::string& url);
 
 }  // namespace vok::testing

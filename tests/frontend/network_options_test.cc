@@ -67,6 +67,7 @@ TEST(NetworkCommandLine, RefusesMalformedPortsAndOverridesInOneLine) {
       {{"--deadline", "2m"}, "--deadline needs a number of seconds from 0 to 86400, not \"2m\""},
       {{"--resolve", "=127.0.0.1"}, "--resolve needs HOST=ADDRESS, not \"=127.0.0.1\""},
       {{"--resolve", "host="}, "--resolve needs HOST=ADDRESS, not \"host=\""},
+      {{"--save", "Links"}, "--save takes raw, links or single, not \"Links\""},
   };
   for (const auto& [args, message] : cases) {
     const Parsed p(args);
@@ -81,7 +82,7 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   const std::string path = dir.File("services.ini");
   testing::WriteFile(path,
                      "[network]\nport=81\n[lycos]\nhost=ly.test\n"
-                     "[resolve]\na.example=10.0.0.1\nc=127.0.0.9\n");
+                     "[resolve]\na.example=10.0.0.1\nc=127.0.0.9\n[pages]\nsave=links\n");
   NetworkOptions options;
   options.services_path = path;
   options.port = 8080;
@@ -107,6 +108,14 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &from_default, &error)) << error;
   EXPECT_EQ(from_default.port, 81);
   EXPECT_EQ(from_default.file, path);
+  EXPECT_EQ(from_default.saving.mode, run::SaveMode::kLinks);
+  // The save mode of the command line goes over the file's.
+  NetworkOptions raw;
+  raw.save = run::SaveMode::kRaw;
+  NetworkSettings from_options;
+  ASSERT_TRUE(LoadNetworkSettings(raw, &from_options, &error)) << error;
+  EXPECT_EQ(from_options.saving.mode, run::SaveMode::kRaw);
+  EXPECT_EQ(NetworkSettings{}.saving.mode, run::SaveMode::kRaw);
 }
 
 // The configuration file that a command line names has its services.ini

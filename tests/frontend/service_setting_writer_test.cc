@@ -119,7 +119,8 @@ TEST(SetServiceSetting, RefusesWhatTheReaderWouldRefuse) {
       {"network", "connections", "4",
        "the file would then be refused, for it has an unknown key in [network]: connections "
        "(line 5)"},
-      {"pages", "save", "all", "for it has an unknown section [pages] (line 12)"},
+      {"page", "save", "raw", "for it has an unknown section [page] (line 12)"},
+      {"pages", "save", "all", "for it has a bad value for pages/save: all"},
       {"network", "port", "0", "for it has a bad value for network/port: 0"},
       {"network", "port", "80\n[lycos]", "must each be one line"},
       {"network", "port", " 80", "must each be one line"},
@@ -140,6 +141,62 @@ TEST(SetServiceSetting, RefusesWhatTheReaderWouldRefuse) {
   std::string error;
   EXPECT_FALSE(SetServiceSetting(dir.path(), "network", "port", "81", &error));
   EXPECT_EQ(error, "Cannot read the services settings file \"" + dir.path() + "\"");
+}
+
+TEST(AddServiceSection, AppendsTheSectionAndKeepsEveryOtherByte) {
+  TempDir dir;
+  const std::string path = dir.File("services.ini");
+  WriteFile(path, kFile);
+  std::string error;
+  ASSERT_TRUE(
+      CheckServiceSection(path, "[service:Other]\nquery=http://o.test/?q={terms}\n", &error))
+      << error;
+  EXPECT_EQ(ReadFile(path), kFile);
+  ASSERT_TRUE(AddServiceSection(path, "[service:Other]\nquery=http://o.test/?q={terms}\n", &error))
+      << error;
+  EXPECT_EQ(ReadFile(path), kFile + "\r\n[service:Other]\r\nquery=http://o.test/?q={terms}\r\n");
+  NetworkSettings s;
+  ASSERT_TRUE(LoadServiceSettings(path, &s, &error)) << error;
+  ASSERT_EQ(s.services.own_services.size(), 2u);
+  EXPECT_EQ(s.services.own_services[1].name, "Other");
+
+  // Without a file, the section is the file.
+  const std::string made = dir.File("new.ini");
+  ASSERT_TRUE(AddServiceSection(made, "[service:New]\nquery=http://n.test/?q={terms}\n", &error))
+      << error;
+  EXPECT_EQ(ReadFile(made), "[service:New]\nquery=http://n.test/?q={terms}\n");
+}
+
+TEST(AddServiceSection, RefusesASectionTheFileWouldNotTake) {
+  TempDir dir;
+  const std::string path = dir.File("services.ini");
+  WriteFile(path, kFile);
+  const std::string taken =
+      " (letter case does not tell names apart, and the built-in names are taken)";
+  const std::pair<std::string, std::string> cases[] = {
+      {"[service:mine]\nquery=http://m.test/?q={terms}\n",
+       "Cannot add [service:mine] to the services settings file \"" + path +
+           "\": the file would then be refused, for it names a second service mine" + taken},
+      {"[service:LYCOS]\nquery=http://m.test/?q={terms}\n",
+       "Cannot add [service:LYCOS] to the services settings file \"" + path +
+           "\": the file would then be refused, for it names a second service LYCOS" + taken},
+      {"[service:X]\nformat=gopher\n", "Cannot add [service:X] to the services settings file \"" +
+                                           path + "\": the file would then be refused, for it "},
+      // Keys before a section line would land in the file's last section.
+      {"port=1\n[service:X]\nquery=http://m.test/?q={terms}\n",
+       "Cannot add to the services settings file \"" + path +
+           "\" lines that do not begin with a section line"},
+      {"", "Cannot add to the services settings file \"" + path +
+               "\" lines that do not begin with a section line"},
+  };
+  for (const auto& [section, message] : cases) {
+    for (const auto add : {&CheckServiceSection, &AddServiceSection}) {
+      std::string error;
+      EXPECT_FALSE(add(path, section, &error)) << section;
+      EXPECT_EQ(error.substr(0, message.size()), message);
+      EXPECT_EQ(ReadFile(path), kFile);
+    }
+  }
 }
 
 }  // namespace

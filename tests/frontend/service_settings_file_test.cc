@@ -253,6 +253,8 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   s.http_proxy = s.tunnel_proxy = {"proxy.test", 1};
   s.no_proxy = {"x.test"};
   s.modern_requests = true;
+  s.saving.mode = run::SaveMode::kLinks;
+  s.saving.max_requisite_bytes = s.saving.max_page_bytes = 1;
   std::string error;
   ASSERT_TRUE(LoadServiceSettings(dir.File("services.ini"), &s, &error)) << error;
   const NetworkSettings built_in;
@@ -271,6 +273,9 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   EXPECT_EQ(s.no_proxy, std::vector<std::string>{"x.test"});
   EXPECT_TRUE(s.ca_files.empty());
   EXPECT_FALSE(s.modern_requests);
+  EXPECT_EQ(s.saving.mode, run::SaveMode::kRaw);
+  EXPECT_EQ(s.saving.max_requisite_bytes, built_in.saving.max_requisite_bytes);
+  EXPECT_EQ(s.saving.max_page_bytes, built_in.saving.max_page_bytes);
 }
 
 // $VOKSERVICES, else the first services.ini found beside a configuration

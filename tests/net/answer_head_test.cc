@@ -31,7 +31,8 @@ TEST(HeadEnd, EndsAtTheFirstBlankLineEitherWayOfEndingLines) {
 TEST(ReadAnswerHead, TakesTheStatusAndTheHeadersTheProgramReads) {
   const std::string answer =
       "HTTP/1.1 200 OK\r\ncontent-type: text/html; charset=utf-8\r\nContent-Length:  1234 \r\n"
-      "Content-Length: 99\r\nTRANSFER-ENCODING: chunked\r\nConnection: close\r\n\r\nbody";
+      "Content-Length: 99\r\nTRANSFER-ENCODING: chunked\r\nConnection: close\r\n"
+      "Content-Encoding: gzip\r\ncontent-encoding:\r\nContent-Encoding:  br \r\n\r\nbody";
   const std::optional<AnswerHead> head = ReadAnswerHead(answer);
   ASSERT_TRUE(head);
   EXPECT_EQ(head->size, answer.size() - 4);
@@ -42,6 +43,8 @@ TEST(ReadAnswerHead, TakesTheStatusAndTheHeadersTheProgramReads) {
   EXPECT_EQ(head->transfer_encoding, "chunked");
   EXPECT_EQ(head->connection, "close");
   EXPECT_EQ(head->location, "");
+  // Every Content-Encoding line counts: the codings in the order applied.
+  EXPECT_EQ(head->content_encoding, "gzip, br");
 
   // A head of LF lines reads as one of CR LF lines; a length that is no
   // number is none; a first line of another form has no status.

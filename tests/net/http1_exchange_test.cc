@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/broken_body.h"
+#include "net/browser_headers.h"
 #include "net/deadline_text.h"
 #include "support/manual_timers.h"
 #include "support/scripted_connection.h"
@@ -20,8 +21,9 @@ using testing::ManualTimers;
 using testing::ScriptedConnection;
 using testing::ScriptedConnections;
 
-constexpr char kRequest[] = "GET /page HTTP/1.1\r\nHost: site.test\r\nUser-Agent: Vok/" VOK_VERSION
-                            "\r\nConnection: keep-alive\r\n\r\n";
+const std::string kRequest =
+    "GET /page HTTP/1.1\r\nHost: site.test\r\nUser-Agent: Vok/" VOK_VERSION "\r\n" +
+    std::string(kBrowserHeaderLines) + "\r\nConnection: keep-alive\r\n\r\n";
 
 // An exchange on the first scripted connection, with what it handed on.
 struct Rig {

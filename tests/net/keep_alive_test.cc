@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "net/browser_headers.h"
+
 namespace vok::net {
 namespace {
 
@@ -74,11 +76,12 @@ TEST(KeepAlive, StatusesWithoutABody) {
 TEST(KeepAlive, TheRequestAsksOnHttp11ToKeepTheConnection) {
   RequestTarget target{false, "site.test", 8080, "/a b?q"};
   EXPECT_EQ(KeepAliveRequestText(target, false, 80),
-            "GET /a%20b?q HTTP/1.1\r\nHost: site.test:8080\r\nUser-Agent: Vok/" VOK_VERSION
-            "\r\nConnection: keep-alive\r\n\r\n");
+            "GET /a%20b?q HTTP/1.1\r\nHost: site.test:8080\r\nUser-Agent: Vok/" VOK_VERSION "\r\n" +
+                std::string(kBrowserHeaderLines) + "\r\nConnection: keep-alive\r\n\r\n");
   EXPECT_EQ(KeepAliveRequestText({false, "site.test", 0, "/x"}, true, 80),
             "GET http://site.test/x HTTP/1.1\r\nHost: site.test\r\nUser-Agent: Vok/" VOK_VERSION
-            "\r\nConnection: keep-alive\r\n\r\n");
+            "\r\n" +
+                std::string(kBrowserHeaderLines) + "\r\nConnection: keep-alive\r\n\r\n");
   // A path that holds " HTTP/1.0" itself is encoded before the version is set.
   const std::string text =
       KeepAliveRequestText({true, "s.test", 0, "/ HTTP/1.0\r\nX: y"}, false, 80);

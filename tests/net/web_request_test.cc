@@ -4,13 +4,16 @@
 
 #include <string>
 
+#include "net/browser_headers.h"
+
 namespace vok::net {
 namespace {
 
 using platform::kConfiguredPort;
 
 TEST(RequestText, FormsClassicModernAndProxiedRequests) {
-  const std::string ua = std::string("\r\nUser-Agent: Vok/") + VOK_VERSION;
+  const std::string ua =
+      std::string("\r\nUser-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(kBrowserHeaderLines);
   struct Case {
     RequestTarget target;
     bool modern;

@@ -13,6 +13,9 @@ TEST(EntryLines, ExactTexts) {
             "<A HREF=\"prefix0.htm\">http://a.example/x?q=1&r=2</A><BR>");
   EXPECT_EQ(IndexEntryLine("p", 40000, url),
             "<A HREF=\"p40000.htm\">http://a.example/x?q=1&r=2</A><BR>");
+  // A page that is not HTML is linked under its own extension.
+  EXPECT_EQ(IndexEntryLine("p", 7, url, "pdf"),
+            "<A HREF=\"p7.pdf\">http://a.example/x?q=1&r=2</A><BR>");
   EXPECT_EQ(SkippedLine(url), "Skipped: http://a.example/x?q=1&r=2<br>");
   EXPECT_EQ(FailedToConnectLine(url), "Failed to connect with: http://a.example/x?q=1&r=2<br>");
   EXPECT_EQ(QueryFailedLine(url), "Query failed: http://a.example/x?q=1&r=2<br>");
@@ -21,6 +24,10 @@ TEST(EntryLines, ExactTexts) {
   EXPECT_EQ(BottomLinkLine(url),
             "<br><br><A HREF=\"http://a.example/x?q=1&r=2\"><b>Original File</b></A>");
   EXPECT_STREQ(kIndexEndLine, "<BR><BR>");
+  // A requisite's reason may hold markup from an answer's status line.
+  EXPECT_EQ(LeftOutLine("http://a.example/i.png", "Answered HTTP/1.0 404 <b>x</b>", url),
+            "Left out: http://a.example/i.png (Answered HTTP/1.0 404 &lt;b&gt;x&lt;/b&gt;) of "
+            "http://a.example/x?q=1&r=2<br>");
 }
 
 // What a link shows in the index and bad-links files: markup in it is shown,

@@ -52,6 +52,26 @@ TEST(PageCounter, StepsOverLinksAndPipesToo) {
   EXPECT_EQ(counter.GetPageFileName(dir.File("prefix")), dir.File("prefix3.htm"));
 }
 
+// A number is free only when no file of it exists with any ending: a run
+// after a restart numbers on past pages of every type, and a page of one
+// type never takes the number of a page of another.
+TEST(PageCounter, ANumberIsTakenByAFileOfAnyEnding) {
+  TempDir dir;
+  WriteFile(dir.File("prefix0.pdf"), "");
+  WriteFile(dir.File("prefix1.tar.gz"), "");
+  WriteFile(dir.File("prefix2.htm"), "");
+  // Not of the form prefix, number, dot: these take no number.
+  WriteFile(dir.File("prefix03.htm"), "");
+  WriteFile(dir.File("prefix4"), "");
+  WriteFile(dir.File("prefix5x.htm"), "");
+  WriteFile(dir.File("otherprefix3.htm"), "");
+  PageCounter counter;
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "htm"), dir.File("prefix3.htm"));
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "pdf"), dir.File("prefix3.pdf"));
+  WriteFile(dir.File("prefix3.txt"), "");
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "htm"), dir.File("prefix4.htm"));
+}
+
 TEST(PageCounter, CountsPastTheSixteenBitRange) {
   TempDir dir;
   PageCounter counter;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "net/browser_headers.h"
 #include "output/page_counter.h"
 #include "run/run_controller.h"
 #include "run/transport.h"
 #include "services/database_table.h"
 #include "services/link_extraction.h"
+#include "support/encoded_bodies.h"
 #include "support/fake_clock.h"
 #include "support/fake_run_view.h"
 #include "support/loopback_server.h"
@@ -35,7 +37,8 @@ using Lines = std::vector<std::string>;
 
 constexpr const char* kAltaVista = "altavista.test";
 constexpr const char* kSecure = "secure.test";
-const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+const std::string kUserAgent =
+    std::string("User-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(net::kBrowserHeaderLines);
 
 std::string Modern(const std::string& path, const std::string& host) {
   return "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n" + kUserAgent + "\r\n\r\n";
@@ -112,8 +115,7 @@ TEST_F(ModernRequestsTest, AnHttpsLinkIsFetchedOverTlsWithAModernRequest) {
   EXPECT_EQ(socket.sent(),
             (Lines{"GET /cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok HTTP/1.0\r\n\r\n",
                    Modern("/a.htm", "secure.test"), "GET /b.htm HTTP/1.0\r\n\r\n"}));
-  EXPECT_EQ(ReadFile(Out("prefix0.htm")),
-            "secret\r\n" + BottomLink("https://secure.test/a.htm#top"));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "secret" + BottomLink("https://secure.test/a.htm#top"));
 }
 
 TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInTheEnd) {
@@ -129,7 +131,7 @@ TEST_F(ModernRequestsTest, RedirectsAreFollowedAndThePageNamesWhereItWasFoundInT
                    "    Redirected to http://pages.test/c",
                    "    Page written to file: " + Out("prefix0.htm")}));
   EXPECT_EQ(socket.sent().back(), Modern("/c", "pages.test"));
-  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "arrived\r\n" + BottomLink("http://pages.test/c"));
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "arrived" + BottomLink("http://pages.test/c"));
   const std::string index = ReadFile(Out("fetched.htm"));
   EXPECT_NE(index.find(IndexEntry(0, link)), std::string::npos) << index;
 }
@@ -163,6 +165,40 @@ TEST_F(ModernRequestsTest, AModernServiceIsAskedOverTlsAndItsNextPageResolvedAsA
       std::find(lines.begin(), lines.end(), "Redirected to https://search.test/results/?q=vok"),
       lines.end());
   EXPECT_EQ(socket.unused(), 0u);
+}
+
+std::string Coded(const std::string& coding, const std::string& body) {
+  const std::string wire = testing::Encoded(coding, body);
+  return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: " + coding +
+         "\r\nContent-Length: " + std::to_string(wire.size()) + "\r\n\r\n" + wire;
+}
+
+// A modern request asks for the codings a browser takes, and what the
+// server codes is undone: the result page before its links are read, each
+// page before it is stored. A stream that is broken fails its page with the
+// reason; a classic request asks for none and stores what comes.
+TEST_F(ModernRequestsTest, CompressedAnswersAreDecodedBeforeTheyAreReadOrStored) {
+  view.fields.database_name = "Modern";
+  const std::string one = "http://pages.test/one", two = "http://pages.test/two",
+                    three = "http://pages.test/three";
+  const std::string results = "<a href=\"" + one + "\">1</a> <a href=\"" + two +
+                              "\">2</a> <a href=\"" + three + "\">3</a>\n";
+  socket.Script("search.test", ScriptedSocket::Answer(Coded("gzip", results)));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(Coded("br", "<p>one</p>")));
+  std::string broken = Coded("gzip", "<p>two</p>");
+  broken[broken.size() - 12] ^= 0x55;  // inside the deflate data or its checksum
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(broken));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(Coded("gzip, br", "<p>three</p>")));
+  controller.RunSearch();
+
+  for (const std::string& sent : socket.sent())
+    EXPECT_NE(sent.find("\r\nAccept-Encoding: gzip, deflate, br\r\n"), std::string::npos) << sent;
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<p>one</p>" + BottomLink(one));
+  ASSERT_EQ(LinkLog(two).size(), 2u);
+  EXPECT_TRUE(LinkLog(two)[1].starts_with("    Failed to get page: Broken gzip stream"))
+      << LinkLog(two)[1];
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "<p>three</p>" + BottomLink(three));
+  EXPECT_FALSE(testing::FileExists(Out("prefix2.htm")));
 }
 
 }  // namespace

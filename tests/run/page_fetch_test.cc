@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/browser_headers.h"
 #include "support/fake_clock.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
@@ -25,7 +26,8 @@ using Read = PageFetch::Read;
 using Outcome = PageFetch::Outcome;
 
 constexpr int kTimeoutMs = 20000;
-const std::string kUserAgent = std::string("User-Agent: Vok/") + VOK_VERSION;
+const std::string kUserAgent =
+    std::string("User-Agent: Vok/") + VOK_VERSION + "\r\n" + std::string(net::kBrowserHeaderLines);
 
 std::string Modern(const std::string& line_target, const std::string& host) {
   return "GET " + line_target + " HTTP/1.0\r\nHost: " + host + "\r\n" + kUserAgent + "\r\n\r\n";
@@ -135,7 +137,8 @@ TEST(PageFetch, FollowsTheRedirectsOfAModernRequest) {
        "http://pages.test/a",
        302,
        ""},
-      {"a classic request follows no redirect and reads no head",
+      // Its head is read all the same: the page file is named for its type.
+      {"a classic request follows no redirect",
        "http://pages.test/a",
        false,
        {{"pages.test", Redirect("301 Moved", "/b")}},
@@ -143,7 +146,7 @@ TEST(PageFetch, FollowsTheRedirectsOfAModernRequest) {
        {"GET /a HTTP/1.0\r\n\r\n"},
        {},
        "http://pages.test/a",
-       0,
+       301,
        ""},
   };
   for (const Read read : {Read::kWhole, Read::kHead}) {

@@ -276,7 +276,7 @@ TEST_F(RunControllerTest, NormalRunOverTwoResultPages) {
   EXPECT_EQ(ReadFile(Out("fetched.htm")),
             Header() + IndexEntry(0, a) + IndexEntry(1, b) + IndexEntry(2, c) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
-  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "<p>page b</p>\r\n" + BottomLink(b));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "<p>page b</p>" + BottomLink(b));
   EXPECT_EQ(view.links_followed(), (Lines{"", "1", "2", "3"}));
   EXPECT_EQ(view.pages_fetched(), (Lines{"", "1", "2", "3"}));
   EXPECT_EQ(view.running(), (std::vector<bool>{true, false}));
@@ -404,7 +404,7 @@ TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
                "    Failed to connect: The link names no host", "", "    Connecting with " + mail,
                "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it", "",
                "    Connecting with " + slow, "    Failed to get page: Operation timed out"},
-              Stored(ok, 1),
+              Stored(ok, 0),
               Finished()}));
   // Neither the link without a host nor the one with the mail port went out.
   EXPECT_EQ(socket.hosts(),
@@ -413,9 +413,9 @@ TEST_F(RunControllerTest, FailedLinksAreReportedWithTheirReasons) {
                                                "<br>\r\n" + "Failed to connect with: " + no_host +
                                                "<br>\r\n" + "Failed to connect with: " + mail +
                                                "<br>\r\n" + "Query failed: " + slow + "<br>\r\n");
-  // The partly received page keeps its number.
-  EXPECT_TRUE(testing::FileExists(Out("prefix0.htm")));
-  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, ok) + "<BR><BR>\r\n");
+  // The page that failed left no file: the next one takes its number.
+  EXPECT_FALSE(testing::FileExists(Out("prefix1.htm")));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, ok) + "<BR><BR>\r\n");
   EXPECT_EQ(view.LinksFollowed(), "5");
   EXPECT_EQ(view.PagesFetched(), "1");
 }
@@ -483,7 +483,7 @@ TEST_F(RunControllerTest, AfterASkipTheNextLinkHasItsOwnOutcome) {
       log.lines(),
       Concat({ResultPageLines(),
               {"", "    Connecting with " + slow, "    Skip button pressed"},
-              Stored(bare, 1),
+              Stored(bare, 0),
               {"", "    Connecting with " + mail,
                "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it"},
               Finished()}));
@@ -549,10 +549,10 @@ TEST_F(RunControllerTest, SkipDuringAReceptionGoesOnWithTheNextLink) {
   controller.RunSearch();
   EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
                                  {"", "    Connecting with " + a, "    Skip button pressed"},
-                                 Stored(b, 1),
+                                 Stored(b, 0),
                                  Finished()}));
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header());
-  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(1, b) + "<BR><BR>\r\n");
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, b) + "<BR><BR>\r\n");
   EXPECT_EQ(view.LinksFollowed(), "2");
   EXPECT_EQ(view.PagesFetched(), "1");
 }
@@ -613,8 +613,10 @@ TEST_F(RunControllerTest, ByteLimitAndPlacementAreReadForEveryPage) {
   const std::string a = PageLink("a"), b = PageLink("b");
   ScriptResultPage({a, b});
   auto first = ScriptedSocket::Answer(HttpAnswer("0123456789"));
-  // Switched from top to bottom while the page comes in: it gets both links.
-  first.during_receive = [this](std::size_t) {
+  // Switched from top to bottom while the page comes in, after its head: it
+  // gets both links.
+  first.during_receive = [this](std::size_t number) {
+    if (number == 0) return;
     view.link_placement = 1;
     view.byte_limit_text = "4";
   };
@@ -624,9 +626,159 @@ TEST_F(RunControllerTest, ByteLimitAndPlacementAreReadForEveryPage) {
   controller.RunSearch();
   EXPECT_EQ(ReadFile(Out("prefix0.htm")), "<A HREF=\"" + a +
                                               "\"><b>Original File</b></A><br><br>\r\n"
-                                              "0123456789\r\n" +
+                                              "0123456789" +
                                               BottomLink(a));
-  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "0123\r\n" + BottomLink(b));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "0123" + BottomLink(b));
+}
+
+// An answer that is not HTML is stored as it came under its type's
+// extension, without a link back, and the index links it like any page; a
+// later run numbers on past it.
+TEST_F(RunControllerTest, AnAnswerThatIsNotHtmlKeepsItsTypeAndGetsNoLinkBack) {
+  const std::string pdf = PageLink("paper"), page = PageLink("page");
+  ScriptResultPage({pdf, page});
+  const std::string pdf_bytes = std::string("%PDF-1.4\n\0\xE2\x80", 13) + "\r\n%%EOF";
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Type: application/pdf\r\n\r\n" +
+                                       pdf_bytes));
+  ScriptPage(page, "<p>a page</p>");
+  controller.RunSearch();
+  EXPECT_EQ(
+      log.lines(),
+      Concat({ResultPageLines(),
+              {"", "    Connecting with " + pdf, "    Page written to file: " + Out("prefix0.pdf")},
+              Stored(page, 1),
+              Finished()}));
+  EXPECT_EQ(ReadFile(Out("prefix0.pdf")), pdf_bytes);
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")), "<p>a page</p>" + BottomLink(page));
+  EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + "<A HREF=\"prefix0.pdf\">" + pdf +
+                                              "</A><BR>\r\n" + IndexEntry(1, page) +
+                                              "<BR><BR>\r\n");
+  // After a restart (a counter of its own) the numbers of both are taken.
+  output::PageCounter restarted;
+  EXPECT_EQ(restarted.GetPageFileName(Out("prefix"), "txt"), Out("prefix2.txt"));
+}
+
+// A page whose connection ends before its Content-Length, or whose head
+// never ends within its bound, fails with its reason and leaves no file.
+TEST_F(RunControllerTest, APageCutShortOrWithAnEndlessHeadFails) {
+  const std::string cut = PageLink("cut"), endless = PageLink("endless"), ok = PageLink("ok");
+  ScriptResultPage({cut, endless, ok});
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789"));
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\n" + std::string(70000, 'h')));
+  ScriptPage(ok, "ok");
+  controller.RunSearch();
+  EXPECT_EQ(log.lines(), Concat({ResultPageLines(),
+                                 {"", "    Connecting with " + cut,
+                                  "    Failed to get page: Cut short: 10 of 100 bytes came", "",
+                                  "    Connecting with " + endless,
+                                  "    Failed to get page: Answer head larger than 65536 bytes"},
+                                 Stored(ok, 0),
+                                 Finished()}));
+  EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + "Query failed: " + cut + "<br>\r\n" +
+                                               "Query failed: " + endless + "<br>\r\n");
+  EXPECT_FALSE(testing::FileExists(Out("prefix1.htm")));
+}
+
+// A charset the server named in its header alone goes into the stored page,
+// where a browser opening the file finds it; a page that names its own, or
+// an answer that names none, is stored as it came.
+TEST_F(RunControllerTest, AHeadersCharsetIsPutIntoThePage) {
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c});
+  const auto latin2 = [](const std::string& body) {
+    return ScriptedSocket::Answer(
+        "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=ISO-8859-2\r\n\r\n" + body);
+  };
+  socket.Script(testing::kPagesHost, latin2("<html><head><title>\xB1</title></head></html>"));
+  socket.Script(testing::kPagesHost,
+                latin2("<html><head><meta charset=\"windows-1250\"></head>\xB1</html>"));
+  ScriptPage(c, "<html><head></head>\xB1</html>");
+  controller.RunSearch();
+  EXPECT_EQ(
+      ReadFile(Out("prefix0.htm")),
+      "<html><head><meta charset=\"ISO-8859-2\"><title>\xB1</title></head></html>" + BottomLink(a));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")),
+            "<html><head><meta charset=\"windows-1250\"></head>\xB1</html>" + BottomLink(b));
+  EXPECT_EQ(ReadFile(Out("prefix2.htm")), "<html><head></head>\xB1</html>" + BottomLink(c));
+  EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
+}
+
+// Saved with their links: every address of a page is absolute, so that it
+// reads the same from its file, and a link to a page the run stored points
+// at its file, a page stored later than the one that links to it too; the
+// link back stays as it is.
+TEST_F(RunControllerTest, PagesSavedWithTheirLinksPointAtTheRunsFiles) {
+  RunController linking{RunEnvironment{
+      transport, log, view, table, page_counter, clock, events, platform::PathStyle::kPosix,
+      platform::PathContext{dir.path(), dir.path()}, PageSaving{SaveMode::kLinks}}};
+  const std::string a = PageLink("dir/a"), b = PageLink("b");
+  ScriptResultPage({a, b});
+  ScriptPage(
+      a,
+      "<p><a href=\"../b#part\">b</a> <img src=\"i.png\"> <a href=\"http://else.test/\">x</a>"
+      "</p>");
+  ScriptPage(b, "<p><a href='/dir/a'>a</a> <a href=\"#top\">top</a></p>");
+  linking.RunSearch();
+  EXPECT_EQ(ReadFile(Out("prefix0.htm")),
+            "<p><a href=\"prefix1.htm#part\">b</a> <img src=\"http://pages.test/dir/i.png\"> "
+            "<a href=\"http://else.test/\">x</a></p>" +
+                BottomLink(a));
+  EXPECT_EQ(ReadFile(Out("prefix1.htm")),
+            "<p><a href=\"prefix0.htm\">a</a> <a href=\"#top\">top</a></p>" + BottomLink(b));
+  EXPECT_FALSE(testing::FileExists(Out("prefix0.htm.new")));
+}
+
+// Saved as one file: the page's requisites are fetched over the run's
+// transport and embedded; one that cannot be is left out, named in the
+// bad-links file with its reason, and the log tells how many of each. A
+// Skip among the requisites ends their fetching at once and the run goes on
+// with the next link, the page stored with what it had.
+TEST_F(RunControllerTest, APageSavedAsOneFileEmbedsItsRequisites) {
+  RunController single{RunEnvironment{
+      transport, log, view, table, page_counter, clock, events, platform::PathStyle::kPosix,
+      platform::PathContext{dir.path(), dir.path()}, PageSaving{SaveMode::kSingle}}};
+  const std::string a = PageLink("a"), b = PageLink("b"), c = PageLink("c");
+  ScriptResultPage({a, b, c});
+  ScriptPage(a,
+             "<html><head><link rel=\"stylesheet\" href=\"s.css\"></head>"
+             "<body><img src=\"i.png\"><img src=\"missing.png\"></body></html>");
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Type: text/css\r\n\r\n"
+                                       "body{color:red}"));
+  socket.Script(testing::kPagesHost,
+                ScriptedSocket::Answer("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\nPNG"));
+  socket.Script(testing::kPagesHost, ScriptedSocket::Answer(HttpAnswer("gone", "404 Not Found")));
+  ScriptPage(b, "<html><body><img src=\"one.png\"><img src=\"two.png\"></body></html>");
+  auto skipped = ScriptedSocket::Answer("HTTP/1.0 200 OK\r\n\r\nONE");
+  skipped.during_receive = [this, &single](std::size_t) { single.RequestSkip(); };
+  socket.Script(testing::kPagesHost, skipped);
+  ScriptPage(c, "<p>c</p>");
+  single.RunSearch();
+
+  const std::string stored = ReadFile(Out("prefix0.htm"));
+  EXPECT_NE(stored.find("data:image/png;base64,UE5H"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("data:text/css"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("i.png"), std::string::npos) << stored;
+  EXPECT_TRUE(stored.ends_with(BottomLink(a))) << stored;
+  EXPECT_EQ(log.lines(),
+            Concat({ResultPageLines(),
+                    {"", "    Connecting with " + a, "    2 requisites embedded, 1 left out",
+                     "    Page written to file: " + Out("prefix0.htm"), "",
+                     "    Connecting with " + b, "    0 requisites embedded, 2 left out",
+                     "    Page written to file: " + Out("prefix1.htm"), "    Skip button pressed",
+                     "", "    Connecting with " + c, "    0 requisites embedded, 0 left out",
+                     "    Page written to file: " + Out("prefix2.htm")},
+                    Finished()}));
+  const std::string bad = ReadFile(Out("badlinks.htm"));
+  EXPECT_NE(
+      bad.find("Left out: http://pages.test/missing.png (Answered HTTP/1.0 404 Not Found) of " + a +
+               "<br>\r\n"),
+      std::string::npos)
+      << bad;
+  EXPECT_EQ(socket.unused(), 0u);
 }
 
 TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {

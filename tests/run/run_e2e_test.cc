@@ -171,7 +171,7 @@ TEST(RunOverLoopback, EveryServiceOverTwoResultPages) {
     EXPECT_EQ(ReadFile(rig.Out("fetched.htm")), rig.Header() + IndexEntry(0, a) + IndexEntry(1, b) +
                                                     IndexEntry(2, d) + "<BR><BR>\r\n");
     EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header());
-    EXPECT_EQ(ReadFile(rig.Out("prefix2.htm")), "<p>D</p>\r\n" + testing::BottomLink(d));
+    EXPECT_EQ(ReadFile(rig.Out("prefix2.htm")), "<p>D</p>" + testing::BottomLink(d));
   }
 }
 
@@ -199,7 +199,7 @@ TEST(RunOverLoopback, FailingLinksKeepTheirReasons) {
                "    Failed to connect: Port 25 is kept for smtp: browsers never fetch from it", "",
                "    Connecting with " + stalled,
                std::string("    Failed to get page: ") + platform::kSocketTimedOutText},
-              rig.Stored(ok, 1),
+              rig.Stored(ok, 0),
               rig.Finished()}));
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header() + "Failed to connect with: " + refused +
                                                    "<br>\r\n" + "Failed to connect with: " + mail +
@@ -229,7 +229,7 @@ TEST(RunOverLoopback, ALinkWithAPortIsFetchedFromThatPort) {
                                      rig.Stored(plain, 2),
                                      rig.Finished()}));
   EXPECT_EQ(other.server.RequestLines(), (Lines{"GET /x.htm HTTP/1.0", "GET / HTTP/1.0"}));
-  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "home\r\n" + testing::BottomLink(ported));
+  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "home" + testing::BottomLink(ported));
   EXPECT_EQ(site.server.RequestLines().back(), "GET /plain.htm HTTP/1.0");
 }
 
@@ -246,7 +246,8 @@ TEST(RunOverLoopback, StopAndSkipDuringAReception) {
   site.routes["/last.htm"] = Reply::AnswerAndHold(HttpAnswer("half"));
   Rig rig("Alta Vista", site.server.port());
   // The first held page is skipped, the second stopped, each from inside the
-  // reception's wait once its first piece has arrived.
+  // reception's wait once its first piece has arrived. A page that did not
+  // come whole leaves no file, so the next page takes its number.
   int held_pages = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -255,7 +256,7 @@ TEST(RunOverLoopback, StopAndSkipDuringAReception) {
         !ReadFile(rig.Out("prefix1.htm")).empty()) {
       held_pages = 1;
       rig.controller.RequestSkip();
-    } else if (requests >= 5 && held_pages == 1 && !ReadFile(rig.Out("prefix3.htm")).empty()) {
+    } else if (requests >= 5 && held_pages == 1 && !ReadFile(rig.Out("prefix2.htm")).empty()) {
       held_pages = 2;
       rig.controller.RequestStop();
     }
@@ -269,14 +270,14 @@ TEST(RunOverLoopback, StopAndSkipDuringAReception) {
   EXPECT_EQ(rig.log.lines(), Concat({{"", "Connecting with altavista.test", "Connected"},
                                      rig.Stored(a, 0),
                                      {"", "    Connecting with " + held, "    Skip button pressed"},
-                                     rig.Stored(b, 2),
+                                     rig.Stored(b, 1),
                                      {"", "    Connecting with " + last, "    Stop button pressed"},
                                      rig.Finished()}));
-  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "partial\r\n");
-  EXPECT_EQ(ReadFile(rig.Out("prefix3.htm")), "half\r\n");
+  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "b" + testing::BottomLink(b));
+  EXPECT_FALSE(testing::FileExists(rig.Out("prefix2.htm")));
   EXPECT_EQ(ReadFile(rig.Out("badlinks.htm")), rig.Header());
   EXPECT_EQ(ReadFile(rig.Out("fetched.htm")),
-            rig.Header() + IndexEntry(0, a) + IndexEntry(2, b) + "<BR><BR>\r\n");
+            rig.Header() + IndexEntry(0, a) + IndexEntry(1, b) + "<BR><BR>\r\n");
   EXPECT_EQ(rig.view.LinksFollowed(), "3");
 }
 

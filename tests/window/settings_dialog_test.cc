@@ -4,14 +4,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 #include <string>
 
 #include "frontend/service_setting_keys.h"
 #include "frontend/service_settings_store.h"
+#include "simulator/web_formats.h"
 #include "support/temp_dir.h"
 #include "window_rig.h"
 
@@ -64,6 +67,20 @@ class SettingsDialogTest : public ::testing::Test {
   void ClickSave() {
     QTest::mouseClick(dialog_->findChild<QPushButton*>(QStringLiteral("SaveSettings")),
                       Qt::LeftButton);
+  }
+  // Clicks "Import search description..." with path as the file chosen
+  // (none: the file dialog is cancelled) and answer queued for the question.
+  void ClickImport(const std::string& path,
+                   std::optional<platform::MessageAnswer> answer = std::nullopt) {
+    if (!path.empty()) rig_->dialogs.QueueFile(path);
+    if (answer) rig_->dialogs.QueueAnswer(*answer);
+    QTest::mouseClick(dialog_->findChild<QPushButton*>(QStringLiteral("ImportDescription")),
+                      Qt::LeftButton);
+  }
+  std::string Description(simulator::WebFormat format) {
+    const std::string path = dir_.File(std::string(simulator::WebFormatName(format)) + ".xml");
+    WriteFile(path, simulator::BuildDescription(format, "search.vok.test"));
+    return path;
   }
   std::string Label(const char* name) const {
     return dialog_->findChild<QLabel*>(QLatin1String(name))->text().toStdString();
@@ -175,6 +192,107 @@ TEST_F(SettingsDialogTest, ShowsTheRowsOfTheKeysTheReaderKnows) {
   for (const char* shown : {"network/proxy", "network/no_proxy", "network/deadline_seconds",
                             "network/modern_requests", "network/ca_file"})
     EXPECT_NE(dialog_->findChild<QWidget*>(QLatin1String(shown)), nullptr) << shown;
+}
+
+// The section vok-cli --import-opensearch makes of the simulator's RSS
+// description.
+const std::string kRssSection =
+    "[service:Vok Web RSS]\nformat=rss\n"
+    "query=http://search.vok.test/search?q={searchTerms}&format=rss&start={startIndex}&count="
+    "{count}\nresults_per_page=10\nindex_offset=0\n";
+
+TEST_F(SettingsDialogTest, ImportsASearchDescriptionIntoTheFileInUse) {
+  const std::string path = dir_.File("mine.ini");
+  const std::string mine = "; my services\n[network]\nport=8080\n";
+  WriteFile(path, mine);
+  Open(path);
+  const std::string rss = Description(simulator::WebFormat::kRss);
+  ClickImport(rss, platform::MessageAnswer::kYes);
+  EXPECT_EQ(ReadFile(path), mine + "\n" + kRssSection);
+  EXPECT_EQ(Label("SettingsMessage"),
+            "Added [service:Vok Web RSS] to file \"" + path +
+                "\". The new service is listed from the next start of Vok.");
+  ASSERT_EQ(rig_->dialogs.file_calls().size(), 1u);
+  EXPECT_EQ(rig_->dialogs.file_calls()[0].filter,
+            "Search descriptions (*.xml *.osdx);;All files (*)");
+  ASSERT_EQ(rig_->dialogs.message_calls().size(), 1u);
+  const testing::ScriptedDialogs::MessageCall& asked = rig_->dialogs.message_calls()[0];
+  EXPECT_EQ(asked.text, "Add this section to the services file \"" + path + "\"?\n\n" +
+                            kRssSection +
+                            "\nNothing the description offers was left out.\n\n"
+                            "The new service is listed from the next start of Vok.");
+  EXPECT_EQ(asked.buttons, platform::MessageButtons::kYesNo);
+
+  // The name is now taken: the reader's reason, asked nothing, the file as
+  // it was.
+  const std::string once = ReadFile(path);
+  ClickImport(rss, platform::MessageAnswer::kYes);
+  EXPECT_EQ(Label("SettingsMessage"),
+            "Nothing was imported: Cannot add [service:Vok Web RSS] to the services settings "
+            "file \"" +
+                path +
+                "\": the file would then be refused, for it names a second service Vok Web RSS "
+                "(letter case does not tell names apart, and the built-in names are taken)");
+  EXPECT_EQ(rig_->dialogs.message_calls().size(), 1u);
+  EXPECT_EQ(ReadFile(path), once);
+}
+
+TEST_F(SettingsDialogTest, WithoutAFileTheImportMakesOne) {
+  Open("");
+  const std::string made = dir_.File("services.ini");
+  ClickImport(Description(simulator::WebFormat::kRss), platform::MessageAnswer::kYes);
+  ASSERT_EQ(rig_->dialogs.message_calls().size(), 1u);
+  EXPECT_TRUE(rig_->dialogs.message_calls()[0].text.starts_with(
+      "Create the services file \"" + made + "\" with this section?\n\n" + kRssSection))
+      << rig_->dialogs.message_calls()[0].text;
+  EXPECT_EQ(ReadFile(made), kRssSection);
+  EXPECT_EQ(Label("SettingsFile"), "Services file: \"" + made + "\"");
+}
+
+TEST_F(SettingsDialogTest, AnImportThatTakesNothingSaysWhyAndLeavesTheFile) {
+  const std::string path = dir_.File("mine.ini");
+  WriteFile(path, kFile);
+  Open(path);
+  const std::string page = dir_.File("page.htm");
+  WriteFile(page, "<html><body>a page</body></html>");
+  const struct {
+    std::string file;
+    std::optional<platform::MessageAnswer> answer;
+    std::string message;
+  } cases[] = {
+      {page, std::nullopt,
+       "Nothing was imported: \"" + page +
+           "\": The file is no search description: its root element is <html>"},
+      {dir_.File("gone.xml"), std::nullopt,
+       "Nothing was imported: \"" + dir_.File("gone.xml") +
+           "\": cannot read the search description: No such file or directory"},
+      {Description(simulator::WebFormat::kAtom), platform::MessageAnswer::kNo,
+       "Nothing was imported."},
+      // A cancelled file dialog leaves the dialog's message as it was.
+      {"", std::nullopt, "Nothing was imported."},
+  };
+  for (const auto& c : cases) {
+    ClickImport(c.file, c.answer);
+    EXPECT_EQ(Label("SettingsMessage"), c.message) << c.file;
+    EXPECT_EQ(ReadFile(path), kFile) << c.file;
+  }
+  EXPECT_EQ(rig_->dialogs.message_calls().size(), 1u);
+}
+
+// What the description offers that the section cannot say is shown before
+// anything is added.
+TEST_F(SettingsDialogTest, TheQuestionSaysWhatCouldNotBeTaken) {
+  Open("");
+  ClickImport(Description(simulator::WebFormat::kHtml), platform::MessageAnswer::kNo);
+  ASSERT_EQ(rig_->dialogs.message_calls().size(), 1u);
+  const std::string& text = rig_->dialogs.message_calls()[0].text;
+  EXPECT_NE(text.find("\n\n[service:Vok Web]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nNot taken from the description:\nThe address asks for no number of "
+                      "results per page: 10 are assumed; results_per_page says how many a page "
+                      "lists.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir_.File("services.ini"))));
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ std::string QtDialogs::OpenFile(const std::string& file_name, const std::string&
 MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string& title,
                                      MessageButtons buttons, MessageIcon icon) {
   QMessageBox box(parent_);
+  // Every message is plain text, some of it from outside (a file's name, a
+  // section made from a downloaded description): nothing in it is markup.
+  box.setTextFormat(Qt::PlainText);
   box.setText(FromBytes(text));
   box.setWindowTitle(FromBytes(title));
   switch (icon) {

@@ -1,0 +1,36 @@
+#include "run/single_file_saving.h"
+
+#include <string>
+
+#include "output/entry_lines.h"
+#include "run/requisite_fetch.h"
+
+namespace vok::run {
+namespace {
+
+// A link's lines in the log stand indented under its result page.
+constexpr char kIndent[] = "    ";
+
+}  // namespace
+
+bool SaveSingleFileStep(Transport& transport, platform::MessageLog& log,
+                        output::LineFile& bad_links, const SavedPage& page,
+                        const net::AnswerHead& head, const PageSaving& saving,
+                        const StoredPages& stored, const RequisiteRules& rules,
+                        const std::function<bool()>& halted) {
+  const auto fetch = [&](const offline::Requisite& requisite) {
+    return FetchRequisite(transport, log, requisite.address, rules, saving.max_requisite_bytes);
+  };
+  SingleFileResult result;
+  platform::ErrorRecord rewrite;
+  if (!SaveAsSingleFile(page, head, saving, stored, fetch, halted, &result, &rewrite))
+    log.LogMessage(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+  if (result.made) {
+    log.LogMessage(kIndent + result.summary);
+    for (const offline::LeftOut& left_out : result.left_out)
+      bad_links.Append(output::LeftOutLine(left_out.address, left_out.reason, page.address), log);
+  }
+  return halted();
+}
+
+}  // namespace vok::run

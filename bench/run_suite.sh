@@ -417,14 +417,25 @@ if wants e; then
   # bound plus what the program needs anyway (for a page of 100 links). A
   # service of one's own reads its links out of href attributes and keeps
   # each once: its page of distinct links just under the bound must stay
-  # there too.
+  # there too, and so must every other format such a service may have: an
+  # HTML page read with the tokenizer, an RSS and an Atom feed, a JSON
+  # answer, each of distinct links, just under the bound and at the largest
+  # size its reader is given (768 KiB for the tokenizer, 1.5 MiB for a feed or
+  # JSON; beyond, the byte scanner reads the page or the answer is refused).
   BOUND=67108864
   echo "(e) hostile result pages, max_answer_bytes $BOUND (64 MiB), -n 1: peak resident memory, MB"
   printf '[network]\nmax_answer_bytes=%s\n[altavista]\nhost=%s\nown_domain=%s\n' \
     "$BOUND" "$SEARCH_HOST" "$SEARCH_HOST" >"$WORK/bounded.ini"
-  kb_tiny=0 kb_worst=0
-  for page in tiny announced endless links own; do
-    ini=$WORK/bounded.ini service=()
+  kb_tiny=0 kb_worst=0 kb_cap=0
+  kinds="tiny announced endless links own"
+  for format in html rss atom json; do kinds+=" $format-cap $format-bound"; done
+  for page in $kinds; do
+    ini=$WORK/bounded.ini service=() format=
+    case $page in *-cap | *-bound) format=${page%-*} ;; esac
+    mode=$format
+    [ "$format" = html ] && mode=anchors
+    cap=$((1536 << 10))
+    [ "$format" = html ] && cap=$(((768 << 10) - 1024))
     case $page in
       tiny) args=(links 1000) label="a page of 100 tiny links" ;;
       announced) args=(announced) label="Content-Length 256 MiB, endless body" ;;
@@ -433,17 +444,19 @@ if wants e; then
       links) args=(links $(((BOUND - 1024) / 10 * 10)))
         label="$(((BOUND - 1024) / 10)) tiny links, just under the bound" ;;
       own) args=(hrefs $(((BOUND - 1024) / 30 * 30)))
-        label="$(((BOUND - 1024) / 30)) distinct hrefs, a service of one's own" ;;
+        label="$(((BOUND - 1024) / 30)) distinct hrefs, own service" ;;
+      *-cap) args=("$mode" "$cap") label="format=$format, $((cap >> 10)) KiB of distinct links" ;;
+      *-bound) args=("$mode" $((BOUND - 1024))) label="format=$format, 64 MiB of distinct links" ;;
     esac
     : >"$WORK/hostile.port"
     "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &
     hostile_pid=$!
     for _ in $(seq 50); do [ -s "$WORK/hostile.port" ] && break; sleep 0.1; done
     port=$(cut -d' ' -f2 "$WORK/hostile.port")
-    if [ "$page" = own ]; then
+    if [ "$page" = own ] || [ -n "$format" ]; then
       ini=$WORK/own.ini service=(-d own --resolve x.test=127.0.0.1)
-      printf '[network]\nmax_answer_bytes=%s\n[service:Own]\nquery=http://%s:%s/search?q={terms}\n' \
-        "$BOUND" "$SEARCH_HOST" "$port" >"$ini"
+      printf '[network]\nmax_answer_bytes=%s\n[service:Own]\nquery=http://%s:%s/search?q={terms}\nformat=%s\n' \
+        "$BOUND" "$SEARCH_HOST" "$port" "${format:-html}" >"$ini"
     fi
     kb=()
     for rep in $(seq "$REPS"); do
@@ -454,7 +467,12 @@ if wants e; then
         --services "$ini" "${service[@]}" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
         -o "$OUT" bench >"$WORK/hostile.log" 2>&1 || true
       kb+=("$(tail -1 "$WORK/time.txt")")
-      case $page in tiny | links | own) expect="Maximum number of links followed" ;; *) expect="Too many errors" ;; esac
+      # A feed or JSON answer over its cap is refused, as a page over the
+      # bound is.
+      case $page in
+        tiny | links | own | *-cap | html-bound) expect="Maximum number of links followed" ;;
+        *) expect="Too many errors" ;;
+      esac
       grep -q "^$expect\$" "$WORK/hostile.log" ||
         { echo "bench: vok-cli did not end the $page page with \"$expect\"" >&2; exit 1; }
     done
@@ -464,10 +482,14 @@ if wants e; then
     peak=$(median "${kb[@]}")
     peak=${peak%.*}
     if [ "$page" = tiny ]; then kb_tiny=$peak; elif [ "$peak" -gt "$kb_worst" ]; then kb_worst=$peak; fi
+    case $page in *-cap) [ "$peak" -gt "$kb_cap" ] && kb_cap=$peak ;; esac
   done
   SUMMARY_MEMORY=$(awk -v w="$kb_worst" -v t="$kb_tiny" -v b="$BOUND" \
     'BEGIN { printf "%.1f", (w - t) / 1024 - b / 1048576 }')
   printf "    %-42s %s\n" "largest peak - bound - tiny page (target small)" "$SUMMARY_MEMORY"
+  # What a page costs at most whatever the bound: a reader's largest page.
+  printf "    %-42s %s\n" "largest peak at a reader's cap - tiny page" \
+    "$(awk -v c="$kb_cap" -v t="$kb_tiny" 'BEGIN { printf "%.1f", (c - t) / 1024 }')"
   rm -rf "$OUT"
   echo
 fi

@@ -75,6 +75,10 @@ bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_d
     *reason = "The answer ends within its header";
     return false;
   }
+  if (body.size() > kMaxDocumentBytes) {
+    *reason = TooLargeReason("feed", body.size());
+    return false;
+  }
   GuardedXmlReader xml(body, "feed");
   if (!ReadRoot(xml, reason)) return false;
   QXmlStreamReader& reader = xml.reader();
@@ -95,7 +99,7 @@ bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_d
 
 std::string GetFeedNext(std::string_view answer) {
   std::string_view body;
-  if (!AnswerBody(answer, &body)) return std::string();
+  if (!AnswerBody(answer, &body) || body.size() > kMaxDocumentBytes) return std::string();
   GuardedXmlReader xml(body, "feed");
   std::string reason;
   if (!ReadRoot(xml, &reason)) return std::string();

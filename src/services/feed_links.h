@@ -20,7 +20,8 @@ namespace vok::services {
 // Returns false with the reason in *reason when the body is no feed: not
 // well-formed XML (bytes outside its encoding, a document cut short),
 // entities declared or used, elements nested too deep (guarded_xml.h), or
-// a root element that is neither <rss>, <rdf:RDF> nor Atom's <feed>. A
+// a root element that is neither <rss>, <rdf:RDF> nor Atom's <feed>, or a
+// body longer than kMaxDocumentBytes (own_links.h). A
 // feed without items is a page without results, not a failure.
 bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_domains,
                   LinkList* links, std::string* reason);
@@ -28,7 +29,7 @@ bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_d
 // The next page a feed names itself: the href of an Atom <link rel="next">
 // of the feed or of its channel (not of an item), as it is written (a
 // modern request resolves it against the page); empty when there is none
-// or the body is no feed.
+// or the body is no feed or longer than kMaxDocumentBytes.
 std::string GetFeedNext(std::string_view answer);
 
 }  // namespace vok::services

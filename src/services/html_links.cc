@@ -19,6 +19,8 @@ bool GetHtmlLinks(std::string_view page, const std::vector<std::string>& own_dom
   }
   if (!end_marker.empty()) part = part.substr(0, part.find(end_marker));
 
+  if (part.size() > kMaxTokenizedResultBytes)
+    return GetOwnServiceLinks(part, own_domains, "", "", links);
   const HtmlTree tree(part);
   if (!tree.parsed()) return GetOwnServiceLinks(part, own_domains, "", "", links);
   OwnLinkCollector collector(own_domains, links);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,15 @@
 #include "services/link_list.h"
 
 namespace vok::services {
+
+// The largest part of a result page GetHtmlLinks reads with the tokenizer.
+// Its tree of a page dense with links takes over twenty times the page's
+// bytes (a page of 768 KiB of distinct links some 17 MB, one of 1 MiB some
+// 23), so a page near the answer bound would take many times the bound; a
+// result page of today is a few hundred kilobytes. Above it the byte
+// scanner reads the links out of the page's own bytes, at no cost beyond
+// them.
+inline constexpr std::size_t kMaxTokenizedResultBytes = std::size_t{768} << 10;
 
 // The links of a result page of a service of the user's own, read with an
 // HTML5 tokenizer (html_tree.h): the href of every a and area element, as a
@@ -19,10 +29,9 @@ namespace vok::services {
 // occurrence (nothing, when the page lacks it), a non-empty end_marker to
 // what precedes its first occurrence after that; markers are exact,
 // case-sensitive texts, and the part between them is read as a page of its
-// own. A part larger than the tokenizer takes (kMaxTokenizedBytes), or
-// whose tags nest deeper (kMaxNesting), is read by GetOwnServiceLinks
-// instead. Replaces the content
-// of *links; never fails.
+// own. A part larger than kMaxTokenizedResultBytes, or whose tags nest
+// deeper than the tokenizer takes (kMaxNesting), is read by
+// GetOwnServiceLinks instead. Replaces the content of *links; never fails.
 bool GetHtmlLinks(std::string_view page, const std::vector<std::string>& own_domains,
                   std::string_view begin_marker, std::string_view end_marker, LinkList* links);
 

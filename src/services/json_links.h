@@ -18,7 +18,8 @@ namespace vok::services {
 // Returns false with the reason in *reason when the body is no such
 // object: not JSON (bytes that are not UTF-8, a document cut short, arrays
 // and objects nested too deep for the reader), no object, or an object
-// without a "results" array. An empty array is a page without results.
+// without a "results" array; and when the body is longer than
+// kMaxDocumentBytes (own_links.h). An empty array is a page without results.
 bool GetJsonLinks(std::string_view answer, const std::vector<std::string>& own_domains,
                   LinkList* links, std::string* reason);
 

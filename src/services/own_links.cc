@@ -27,6 +27,11 @@ bool OwnLinkCollector::Add(std::string address) {
   return true;
 }
 
+std::string TooLargeReason(std::string_view what, std::size_t body_bytes) {
+  return "The " + std::string(what) + " is " + std::to_string(body_bytes) +
+         " bytes long, more than the " + std::to_string(kMaxDocumentBytes) + " bytes read of one";
+}
+
 std::string TrimAddress(std::string_view text) {
   std::size_t begin = 0;
   std::size_t end = text.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,19 @@ class OwnLinkCollector {
   OwnDomainFilter filter_;
   LinkList* links_;
 };
+
+// The largest body of a feed or a JSON answer that is read. Qt's readers
+// hold a document several times over (the XML reader the whole body in
+// UTF-16, the JSON document every value besides), and the links they give
+// are texts of their own, so a body near the answer bound would cost
+// several times the bound (a JSON answer of 1.5 MiB of distinct links takes
+// some 17 MB); a page of results of today is some tens of kilobytes. A larger body is refused, with
+// TooLargeReason.
+inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1536} << 10;
+
+// The reason a body over kMaxDocumentBytes is refused; what names what it
+// should have been ("feed", "JSON answer").
+std::string TooLargeReason(std::string_view what, std::size_t body_bytes);
 
 // Tab, CR and LF removed and blanks cut off at both ends, as browsers treat
 // an address written in a document.

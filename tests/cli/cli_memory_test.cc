@@ -9,6 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,49 @@ TEST(CliMemory, ARunOfAThousandLinksKeepsItsMemoryFlat) {
       << "short run " << short_run.max_rss_kb << " KB, long run " << long_run.max_rss_kb << " KB";
 }
 
+// Two runs of -n 1 against a service of one's own on loopback: one for a
+// tiny result page, then one for a page of big_bytes, each made by
+// page_of(bytes, port of the pages) when it is asked for: a child started by
+// posix_spawn shares this process's memory until it runs vok-cli, and the
+// kernel counts the peak of that memory as the child's own. format_line is
+// put into the service's section as it is.
+struct TinyAndBigRuns {
+  SpawnedRun tiny;
+  SpawnedRun big;
+  std::string big_log;
+};
+
+TinyAndBigRuns RunTinyAndBig(const std::function<std::string(std::size_t, int)>& page_of,
+                             std::size_t big_bytes, const std::string& format_line) {
+  int port = 0;
+  LoopbackServer server(
+      [&](const std::string& request) {
+        const std::string path = LoopbackServer::PathOf(request);
+        if (path.starts_with("/search?q=big")) return Reply::Answer(page_of(big_bytes, port));
+        if (path.starts_with("/search?q=tiny")) return Reply::Answer(page_of(1024, port));
+        return Reply::Answer(HttpAnswer("<html>a page</html>"));
+      },
+      200000);
+  TinyAndBigRuns runs;
+  if (!server.Listening()) return runs;
+  port = server.port();
+
+  TempDir home;
+  const std::string services = home.File("services.ini");
+  WriteFile(services, "[service:Own]\nquery=http://search.test:" + std::to_string(port) +
+                          "/search?q={terms}\n" + format_line +
+                          "[resolve]\nsearch.test=127.0.0.1\npages.test=127.0.0.1\n");
+  const auto run = [&](const std::string& term) {
+    return RunToTheEnd(
+        {"--services", services, "-d", "own", "-q", "-n", "1", "-o", home.File(term), term},
+        home.path(), home.File(term + ".log"));
+  };
+  runs.tiny = run("tiny");
+  runs.big = run("big");
+  runs.big_log = ReadFile(home.File("big.log"));
+  return runs;
+}
+
 // A service of the user's own with a result page of distinct links: the
 // extractor decodes each address into the page's own bytes and filters
 // repeats by offsets into them, so the run's peak is the page's size above
@@ -140,45 +186,88 @@ TEST(CliMemory, ADistinctLinkPageOfAServiceOfOnesOwnCostsItsSize) {
     }
     return HttpAnswer(body);
   };
-  // The pages are made when they are asked for: a child started by
-  // posix_spawn shares this process's memory until it runs vok-cli, and
-  // the kernel counts the peak of that memory as the child's own.
-  int port = 0;
-  LoopbackServer server(
-      [&](const std::string& request) {
-        const std::string path = LoopbackServer::PathOf(request);
-        if (path.starts_with("/search?q=big")) return Reply::Answer(page_of(kBigPageBytes, port));
-        if (path.starts_with("/search?q=tiny")) return Reply::Answer(page_of(1024, port));
-        return Reply::Answer(HttpAnswer("<html>a page</html>"));
-      },
-      200000);
-  ASSERT_TRUE(server.Listening());
-  port = server.port();
+  const TinyAndBigRuns runs = RunTinyAndBig(page_of, kBigPageBytes, "");
 
-  TempDir home;
-  const std::string services = home.File("services.ini");
-  WriteFile(services, "[service:Own]\nquery=http://search.test:" + std::to_string(server.port()) +
-                          "/search?q={terms}\n[resolve]\nsearch.test=127.0.0.1\n"
-                          "pages.test=127.0.0.1\n");
-  const auto run = [&](const std::string& term) {
-    return RunToTheEnd(
-        {"--services", services, "-d", "own", "-q", "-n", "1", "-o", home.File(term), term},
-        home.path(), home.File(term + ".log"));
-  };
-  const SpawnedRun tiny_run = run("tiny");
-  const SpawnedRun big_run = run("big");
-
-  ASSERT_TRUE(tiny_run.exited && big_run.exited);
-  EXPECT_TRUE(WIFEXITED(big_run.status) && WEXITSTATUS(big_run.status) == 0);
-  EXPECT_NE(ReadFile(home.File("big.log")).find("\nMaximum number of links followed\n"),
-            std::string::npos);
+  ASSERT_TRUE(runs.tiny.exited && runs.big.exited);
+  EXPECT_TRUE(WIFEXITED(runs.big.status) && WEXITSTATUS(runs.big.status) == 0);
+  EXPECT_NE(runs.big_log.find("\nMaximum number of links followed\n"), std::string::npos);
   // The page itself, and 8 MB for the answer buffer's step ahead of the
   // bytes, the allocator and the event loop. A set of the links' own texts
   // took more than four times the page.
   const long allowed_kb = static_cast<long>(kBigPageBytes / 1024) + 8 * 1024;
-  EXPECT_LT(big_run.max_rss_kb - tiny_run.max_rss_kb, allowed_kb)
-      << "tiny page " << tiny_run.max_rss_kb << " KB, big page " << big_run.max_rss_kb << " KB";
+  EXPECT_LT(runs.big.max_rss_kb - runs.tiny.max_rss_kb, allowed_kb)
+      << "tiny page " << runs.tiny.max_rss_kb << " KB, big page " << runs.big.max_rss_kb << " KB";
 }
+
+// Every format a service of one's own may have, with a result page of
+// distinct links: the page's peak stays within its own size and a small
+// constant above that of a tiny page, whichever reader takes it. The
+// tokenizer's tree and Qt's document readers take many times their page, so
+// a page larger than they are given is read by the byte scanner (HTML) or
+// refused with its reason (a feed, JSON); either way it costs no more than
+// its bytes. Each kind runs in a process of its own: a child started by
+// posix_spawn inherits its parent's peak, and a page made for one kind
+// would count in the next.
+struct DocumentKind {
+  const char* format;
+  const char* head;   // the document up to its first entry
+  const char* entry;  // one entry; %s the separator, %s the address
+  const char* separator;
+  const char* tail;
+  const char* ending;  // the big page's run ends with this line
+};
+
+void PrintTo(const DocumentKind& kind, std::ostream* out) { *out << kind.format; }
+
+class OwnServiceMemory : public ::testing::TestWithParam<DocumentKind> {};
+
+std::string Document(const DocumentKind& kind, std::size_t bytes, int port) {
+  const std::string base = "http://pages.test:" + std::to_string(port) + "/p";
+  std::string body = kind.head;
+  body.reserve(bytes + 256);
+  for (int n = 0; body.size() < bytes; ++n) {
+    char entry[256];
+    std::snprintf(entry, sizeof entry, kind.entry, n == 0 ? "" : kind.separator,
+                  (base + std::to_string(n)).c_str());
+    body += entry;
+  }
+  return HttpAnswer(body + kind.tail);
+}
+
+TEST_P(OwnServiceMemory, APageOfDistinctLinksCostsNoMoreThanItsSize) {
+  constexpr std::size_t kBigPageBytes = 15u * 1024u * 1024u;
+  const DocumentKind& kind = GetParam();
+  const TinyAndBigRuns runs =
+      RunTinyAndBig([&](std::size_t bytes, int port) { return Document(kind, bytes, port); },
+                    kBigPageBytes, std::string("format=") + kind.format + "\n");
+
+  ASSERT_TRUE(runs.tiny.exited && runs.big.exited);
+  EXPECT_NE(runs.big_log.find(std::string("\n") + kind.ending + "\n"), std::string::npos)
+      << runs.big_log;
+  // The page, and 16 MB for the answer buffer's step ahead of the bytes,
+  // the allocator and the event loop. The tokenizer took over twenty times
+  // the page, the feed reader and the JSON document five to ten times.
+  const long allowed_kb = static_cast<long>(kBigPageBytes / 1024) + 16 * 1024;
+  EXPECT_LT(runs.big.max_rss_kb - runs.tiny.max_rss_kb, allowed_kb)
+      << "tiny page " << runs.tiny.max_rss_kb << " KB, big page " << runs.big.max_rss_kb << " KB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, OwnServiceMemory,
+    ::testing::Values(
+        DocumentKind{"html", "<!DOCTYPE html>\n<html><body>\n", "%s<a href=\"%s\">r</a>\n", "",
+                     "</body></html>\n", "Maximum number of links followed"},
+        DocumentKind{"rss", "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel>\n",
+                     "%s<item><link>%s</link></item>\n", "", "</channel></rss>\n",
+                     "Too many errors"},
+        DocumentKind{"atom",
+                     "<?xml version=\"1.0\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n",
+                     "%s<entry><link href=\"%s\"/></entry>\n", "", "</feed>\n", "Too many errors"},
+        DocumentKind{"json", "{\"results\":[", "%s{\"url\":\"%s\"}", ",", "]}\n",
+                     "Too many errors"}),
+    [](const ::testing::TestParamInfo<DocumentKind>& info) {
+      return std::string(info.param.format);
+    });
 
 }  // namespace
 }  // namespace vok::testing

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "services/json_links.h"
 #include "services/next_page.h"
+#include "services/own_links.h"
 
 namespace vok::services {
 namespace {
@@ -205,6 +207,47 @@ TEST(GetJsonLinks, RefusesWhatIsNoMetasearchAnswer) {
     EXPECT_FALSE(GetJsonLinks(answer, kOwn, &links, &reason)) << answer.substr(0, 80);
     EXPECT_TRUE(links.empty());
     EXPECT_EQ(reason.substr(0, prefix.size()), prefix) << reason;
+  }
+}
+
+// A body just over the cap is refused with its size named; one at the cap
+// is read. Each item holds one distinct link, padded to a fixed size.
+TEST(DocumentCap, FeedsAndJsonAnswersOverTheCapAreRefused) {
+  const auto items = [](std::size_t bytes, const char* entry, const char* separator) {
+    std::string text;
+    for (int n = 0; text.size() + 64 < bytes; ++n) {
+      if (n > 0) text += separator;
+      char one[64];
+      std::snprintf(one, sizeof one, entry, n);
+      text += one;
+    }
+    return text;
+  };
+  const auto rss = [&](std::size_t bytes) {
+    return Rss(items(bytes - 300, "<item><link>https://r.test/%08d</link></item>", ""));
+  };
+  const auto json = [&](std::size_t bytes) {
+    return Answer("{\"results\":[" + items(bytes - 20, "{\"url\":\"https://r.test/%08d\"}", ",") +
+                  "]}");
+  };
+  for (const bool is_json : {false, true}) {
+    const auto read = [&](const std::string& answer, LinkList* links, std::string* reason) {
+      return is_json ? GetJsonLinks(answer, kOwn, links, reason)
+                     : GetFeedLinks(answer, kOwn, links, reason);
+    };
+    std::string small = is_json ? json(kMaxDocumentBytes) : rss(kMaxDocumentBytes);
+    LinkList links;
+    std::string reason;
+    EXPECT_TRUE(read(small, &links, &reason)) << reason;
+    EXPECT_FALSE(links.empty());
+    // Blanks after either document pad its body past the cap.
+    std::string_view small_body;
+    ASSERT_TRUE(AnswerBody(small, &small_body));
+    ASSERT_LE(small_body.size(), kMaxDocumentBytes);
+    const std::string large = small + std::string(kMaxDocumentBytes + 1 - small_body.size(), ' ');
+    EXPECT_FALSE(read(large, &links, &reason));
+    EXPECT_TRUE(links.empty());
+    EXPECT_EQ(reason, TooLargeReason(is_json ? "JSON answer" : "feed", kMaxDocumentBytes + 1));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "services/html_tree.h"
 #include "services/own_service_row.h"
@@ -99,12 +100,22 @@ TEST(GetHtmlLinks, APageNestedTooDeepIsReadByTheByteScanner) {
   EXPECT_EQ(links, LinkList({"https://deep.test/"}));
 }
 
-TEST(GetHtmlLinks, APageLargerThanTheTokenizerTakesIsReadByTheByteScanner) {
-  std::string page = "<a href=\"https://first.test/\"><a href=https://unquoted.test/>";
-  page.append(kMaxTokenizedBytes, ' ');
-  LinkList links;
-  EXPECT_TRUE(GetHtmlLinks(page, {}, "", "", &links));
-  EXPECT_EQ(links, LinkList({"https://first.test/"}));
+// The byte scanner reads quoted values alone; the tokenizer reads the
+// unquoted one too.
+TEST(GetHtmlLinks, APageLargerThanTheTokenizerIsGivenIsReadByTheByteScanner) {
+  const std::string links_text = "<a href=\"https://first.test/\"><a href=https://unquoted.test/>";
+  const std::pair<std::size_t, LinkList> cases[] = {
+      {kMaxTokenizedResultBytes, LinkList({"https://first.test/", "https://unquoted.test/"})},
+      {kMaxTokenizedResultBytes + 1, LinkList({"https://first.test/"})},
+      {kMaxTokenizedBytes + 1, LinkList({"https://first.test/"})},
+  };
+  for (const auto& [size, expected] : cases) {
+    std::string page = links_text;
+    page.append(size - links_text.size(), ' ');
+    LinkList links;
+    EXPECT_TRUE(GetHtmlLinks(page, {}, "", "", &links));
+    EXPECT_EQ(links, expected) << size;
+  }
 }
 
 TEST(MakeOwnServiceRow, ReadsResultPagesWithTheTokenizer) {

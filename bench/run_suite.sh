@@ -18,7 +18,7 @@ fi
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPS=${VOK_BENCH_REPS:-5}
-ONLY=${VOK_BENCH_ONLY:-a b c d e plot}
+ONLY=${VOK_BENCH_ONLY:-a b c d e f plot}
 RESULTS=${VOK_BENCH_RESULTS:-$BUILD/bench-results}
 VOK_CLI=$BUILD/src/cli/vok-cli
 GEN=$BUILD/bench/make_bench_data
@@ -155,7 +155,7 @@ echo
 
 echo "Making the pages..."
 mkdir -p "$DATA"
-wants_any a plot d && "$GEN" small "$DATA/small" "$PAGES_HOST" 100 100 2000
+wants_any a plot d f && "$GEN" small "$DATA/small" "$PAGES_HOST" 100 100 2000
 wants b && "$GEN" big "$DATA/big" "$PAGES_HOST" 1000000000
 wants b && "$GEN" big "$DATA/meg" "$PAGES_HOST" 1000000
 wants c && "$GEN" result "$DATA/parse20" "$PAGES_HOST" 100000 20000000
@@ -491,6 +491,42 @@ if wants e; then
   printf "    %-42s %s\n" "largest peak at a reader's cap - tiny page" \
     "$(awk -v c="$kb_cap" -v t="$kb_tiny" 'BEGIN { printf "%.1f", (c - t) / 1024 }')"
   rm -rf "$OUT"
+  echo
+fi
+
+# ---------------------------------------------------------------- (f)
+
+if wants f; then
+  # How each way of saving a page costs on the small pages: the run without
+  # --save stores each page as it came, as --save raw does, so their ratio
+  # shows what naming the mode costs; links and single read every page's
+  # markup, and single looks for requisites too (these pages have none, so
+  # this is the parsing and rewriting alone). A thousand pages: links and
+  # single take far longer a page than raw does.
+  SAVE_LINKS=1000
+  echo "(f) $SAVE_LINKS small pages, each way of saving them, seconds"
+  t_none=() t_raw=() t_links=() t_single=()
+  for rep in $(seq "$REPS"); do
+    modes=(none raw links single)
+    for i in 0 1 2 3; do
+      m=${modes[$(((i + rep) % 4))]}
+      fresh_dir "$OUT"
+      save=()
+      [ "$m" = none ] || save=(--save "$m")
+      vok "$WORK/vok.log" "$OUT/vok" "$PORT_SMALL" "$SAVE_LINKS" "${save[@]}"
+      expect_files "$OUT/vok" 'prefix*.htm' "$SAVE_LINKS" "vok-cli --save $m"
+      printf -v "T_$m" '%s' "$ELAPSED"
+    done
+    rm -rf "$OUT"
+    t_none+=("$T_none") t_raw+=("$T_raw") t_links+=("$T_links") t_single+=("$T_single")
+  done
+  show "without --save" "%.3f" "${t_none[@]}"
+  show "--save raw" "%.3f" "${t_raw[@]}"
+  show "--save links" "%.3f" "${t_links[@]}"
+  show "--save single" "%.3f" "${t_single[@]}"
+  show "raw/without" "%.2f" $(ratios t_raw t_none)
+  show "links/without" "%.2f" $(ratios t_links t_none)
+  show "single/without" "%.2f" $(ratios t_single t_none)
   echo
 fi
 

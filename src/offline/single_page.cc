@@ -170,6 +170,11 @@ std::string SinglePage::TooLarge(std::size_t limit) const {
   return "Larger than " + std::to_string(limit) + " bytes";
 }
 
+std::string SinglePage::PageTooLarge() const {
+  return "Would make the page larger than " +
+         TooLarge(limits_.max_page_bytes).substr(std::string("Larger than ").size());
+}
+
 void SinglePage::Deliver(FetchedRequisite fetched) {
   if (!named_) return;
   const std::size_t index = *named_;
@@ -184,6 +189,16 @@ void SinglePage::Deliver(FetchedRequisite fetched) {
     LeaveOut(index, TooLarge(limits_.max_requisite_bytes));
     return;
   }
+  // Base64 makes four bytes of three.
+  const std::size_t encoded = (fetched.bytes.size() + 2) / 3 * 4;
+  const std::size_t room =
+      limits_.max_page_bytes > page_.size() ? limits_.max_page_bytes - page_.size() : 0;
+  if (encoded > room || held_bytes_ > room - encoded) {
+    entries_[index].state = State::kFailed;
+    LeaveOut(index, PageTooLarge());
+    return;
+  }
+  held_bytes_ += encoded;
   Entry& entry = entries_[index];
   entry.state = State::kFetched;
   entry.fetched = std::move(fetched);
@@ -248,9 +263,7 @@ std::optional<std::string> SinglePage::DataAddress(std::size_t index, std::size_
   }
   const std::string& data = *entries_[index].data;
   if (data.size() > *budget) {
-    LeaveOut(index,
-             "Would make the page larger than " +
-                 TooLarge(limits_.max_page_bytes).substr(std::string("Larger than ").size()));
+    LeaveOut(index, PageTooLarge());
     return std::nullopt;
   }
   *budget -= data.size();

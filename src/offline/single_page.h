@@ -112,6 +112,8 @@ class SinglePage {
   // The data: address of entry, when it fits into budget bytes (then taken
   // from it); none when it is left out.
   std::optional<std::string> DataAddress(std::size_t entry, std::size_t* budget);
+  // The reason of a requisite that would take the page past max_page_bytes.
+  std::string PageTooLarge() const;
   // css with each address embedded (or made absolute, when left out).
   std::string ComposeCss(std::string_view css, const std::vector<CssAddress>& found,
                          const std::string& base, std::size_t* budget);
@@ -126,6 +128,10 @@ class SinglePage {
   std::map<std::string, std::size_t, std::less<>> by_address_;
   std::size_t next_ = 0;
   std::optional<std::size_t> named_;
+  // What the requisites held so far will take in the page, as data:
+  // addresses: one that would take it past max_page_bytes is left out when
+  // it comes, so that the copy never holds more than the cap.
+  std::size_t held_bytes_ = 0;
   std::size_t embedded_count_ = 0;
   std::vector<LeftOut> left_out_;
 };

@@ -269,5 +269,80 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.format);
     });
 
+// A page saved as one file with 40 images of almost 2 MiB each: the run
+// holds the result page (at most its answer bound), the page, the one
+// requisite being fetched (at most max_requisite_bytes) and the copy being
+// made (at most max_page_bytes), and leaves out what passes the caps, so its
+// peak above that of a page without images is the bound and the caps, not
+// the 80 MB the images come to.
+TEST(CliMemory, APageSavedAsOneFileCostsAtMostTheAnswerBoundAndTheCaps) {
+  constexpr std::size_t kAnswerBound = 1024u * 1024u;
+  constexpr std::size_t kRequisiteCap = 2u * 1024u * 1024u;
+  constexpr std::size_t kPageCap = 4u * 1024u * 1024u;
+  constexpr int kImages = 40;
+  const auto page_of = [](int images) {
+    std::string body = "<html><body><h1>pictures</h1>\n";
+    for (int n = 0; n < images; ++n)
+      body += "<img src=\"img" + std::to_string(n) + ".png\" width=\"8\" height=\"8\">\n";
+    return HttpAnswer(body + "</body></html>\n");
+  };
+  // Every image is made when it is asked for (see above), just under the
+  // requisite cap, and each differs from the others.
+  const auto image_of = [](const std::string& path) {
+    std::string bytes(kRequisiteCap - 1, static_cast<char>(path.size()));
+    for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = static_cast<char>(i >> 12);
+    return "HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+           std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+  };
+  int port = 0;
+  LoopbackServer server(
+      [&](const std::string& request) {
+        const std::string path = LoopbackServer::PathOf(request);
+        const std::string results = "<a href=\"http://pages.test:" + std::to_string(port);
+        if (path.starts_with("/search?q=plain"))
+          return Reply::Answer(HttpAnswer(results + "/plain.htm\">p</a>"));
+        if (path.starts_with("/search?q=pictures"))
+          return Reply::Answer(HttpAnswer(results + "/pictures.htm\">p</a>"));
+        if (path == "/plain.htm") return Reply::Answer(page_of(0));
+        if (path == "/pictures.htm") return Reply::Answer(page_of(kImages));
+        return Reply::Answer(image_of(path));
+      },
+      200000);
+  ASSERT_TRUE(server.Listening());
+  port = server.port();
+
+  TempDir home;
+  const std::string services = home.File("services.ini");
+  WriteFile(services,
+            "[network]\nmax_answer_bytes=" + std::to_string(kAnswerBound) +
+                "\n[pages]\nmax_requisite_bytes=" + std::to_string(kRequisiteCap) +
+                "\nmax_page_bytes=" + std::to_string(kPageCap) +
+                "\n[service:Own]\nquery=http://search.test:" + std::to_string(server.port()) +
+                "/search?q={terms}\n[resolve]\nsearch.test=127.0.0.1\n"
+                "pages.test=127.0.0.1\n");
+  const auto run = [&](const std::string& term) {
+    return RunToTheEnd({"--services", services, "-d", "own", "--save", "single", "-n", "1", "-o",
+                        home.File(term), term},
+                       home.path(), home.File(term + ".log"));
+  };
+  const SpawnedRun plain_run = run("plain");
+  const SpawnedRun pictures_run = run("pictures");
+
+  ASSERT_TRUE(plain_run.exited && pictures_run.exited);
+  EXPECT_TRUE(WIFEXITED(pictures_run.status) && WEXITSTATUS(pictures_run.status) == 0);
+  const std::string log = ReadFile(home.File("pictures.log"));
+  EXPECT_NE(log.find(" embedded, "), std::string::npos) << log;
+  EXPECT_EQ(log.find(std::to_string(kImages) + " requisites embedded"), std::string::npos) << log;
+  // 8 MB besides for the allocator, the event loop and the text of the
+  // requisite that is being embedded.
+  const long allowed_kb =
+      static_cast<long>((kAnswerBound + kRequisiteCap + kPageCap) / 1024) + 8 * 1024;
+  EXPECT_LT(pictures_run.max_rss_kb - plain_run.max_rss_kb, allowed_kb)
+      << "plain page " << plain_run.max_rss_kb << " KB, page with pictures "
+      << pictures_run.max_rss_kb << " KB";
+  RecordProperty("plain_kb", std::to_string(plain_run.max_rss_kb));
+  RecordProperty("pictures_kb", std::to_string(pictures_run.max_rss_kb));
+}
+
 }  // namespace
 }  // namespace vok::testing

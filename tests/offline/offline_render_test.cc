@@ -5,9 +5,6 @@
 // skipped with one message.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QStringEncoder>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,8 @@
 #include "platform/qt/fd_socket.h"
 #include "run/page_fetch.h"
 #include "run/transport.h"
+#include "support/browser_environment.h"
+#include "support/charset_pages.h"
 #include "support/headless_browser.h"
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
@@ -40,31 +39,14 @@ const std::string kFixtures = VOK_SOURCE_DIR "/tests/offline/fixtures";
 // The pictures of the last run stay here, for a developer to look at.
 const std::string kRenders = VOK_BINARY_DIR "/tests/offline/renders";
 
-std::unique_ptr<testing::HeadlessBrowser> browser;
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new testing::BrowserEnvironment(kRenders));
 
-class BrowserEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string reason;
-    const std::string program = testing::HeadlessBrowser::Find(&reason);
-    if (program.empty()) GTEST_SKIP() << "no browser to render pages with: " << reason;
-    browser = std::make_unique<testing::HeadlessBrowser>(program);
-    QDir().mkpath(QString::fromStdString(kRenders));
-  }
-  void TearDown() override { browser.reset(); }
-};
+using testing::FileAddress;
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new BrowserEnvironment);
-
-// Renders address into kRenders/name.png; that file's path.
 std::string Render(const std::string& address, const std::string& name, BrowserNetwork network) {
-  const std::string png = kRenders + "/" + name + ".png";
-  std::string error;
-  EXPECT_TRUE(browser->Screenshot(address, png, network, &error)) << error;
-  return png;
+  return testing::BrowserEnvironment::Render(address, name, network);
 }
-
-std::string FileAddress(const std::string& path) { return "file://" + path; }
 
 // One requisite fetched as the run fetches a page: a modern request over
 // the program's own socket and transport, its answer read whole.
@@ -160,27 +142,17 @@ TEST(OfflineRender, AClosedNetworkReachesNoServer) {
   ASSERT_TRUE(server.Listening());
   const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/page.htm";
   std::string error;
-  browser->Screenshot(address, kRenders + "/closed.png", BrowserNetwork::kClosed, &error);
+  testing::BrowserEnvironment::browser()->Screenshot(address, kRenders + "/closed.png",
+                                                     BrowserNetwork::kClosed, &error);
   EXPECT_EQ(server.connections(), 0);
 }
 
-// A page in a legacy charset, which only its answer's Content-Type names.
-struct CharsetCase {
-  const char* charset;
-  const char* text;  // in UTF-8
-};
+using testing::CharsetCase;
 
 std::string Encoded(const CharsetCase& c) {
-  const QString page =
-      QStringLiteral(
-          "<!DOCTYPE html>\n<html><head><title>%1</title></head>\n"
-          "<body style=\"font: 28px sans-serif\"><h1>%1</h1><p>%1</p></body></html>\n")
-          .arg(QString::fromUtf8(c.text));
-  QStringEncoder encoder(c.charset);
-  EXPECT_TRUE(encoder.isValid()) << c.charset;
-  const QByteArray bytes = encoder(page);
-  EXPECT_FALSE(encoder.hasError()) << c.charset << " cannot hold " << c.text;
-  return bytes.toStdString();
+  const std::string page = testing::CharsetPage(c);
+  EXPECT_FALSE(page.empty()) << c.charset << " cannot hold " << c.text;
+  return page;
 }
 
 // How the page looks online, and how its stored file looks offline with
@@ -213,14 +185,7 @@ CharsetRenders RenderCharset(const CharsetCase& c, const std::string& name) {
 }
 
 TEST(OfflineRender, ACopyWithItsCharsetMetaReadsAsThePageDidOnline) {
-  const CharsetCase cases[] = {
-      {"windows-1252", "Café déjà vu — naïve “quotes”, 5 € and œuvre"},
-      {"ISO-8859-2", "Zażółć gęślą jaźń. Příliš žluťoučký kůň úpěl ďábelské ódy"},
-      {"KOI8-R", "Съешь же ещё этих мягких французских булок, да выпей чаю"},
-      {"Shift_JIS", "いろはにほへと ちりぬるを 日本語のテキスト、カタカナ"},
-      {"EUC-KR", "다람쥐 헌 쳇바퀴에 타고파. 한국어 텍스트"},
-  };
-  for (const CharsetCase& c : cases) {
+  for (const CharsetCase& c : testing::kCharsetCases) {
     const CharsetRenders renders = RenderCharset(c, std::string("charset-") + c.charset);
     EXPECT_LT(renders.with_meta.fraction(), kMostDiffering)
         << c.charset << ": " << renders.with_meta.differing << " of " << renders.with_meta.pixels

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/web_address.h"
 #include "services/feed_links.h"
 #include "services/html_href.h"
 #include "services/json_links.h"
@@ -35,7 +36,7 @@ void Check(Reader read, std::string_view answer) {
   }
   std::set<std::string_view> seen;
   for (const auto& link : links) {
-    if (!IsWebAddress(link) || link.find('"') != std::string_view::npos) std::abort();
+    if (!vok::net::IsWebAddress(link) || link.find('"') != std::string_view::npos) std::abort();
     if (link.size() > kMaxReferenceBytes * 3) std::abort();  // %22 for each quote
     const std::string host = HostOfAddress(link);
     if (host.empty() || host == "search.vok.test" || host.ends_with(".search.vok.test"))

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/web_address.h"
 #include "services/html_href.h"
 #include "services/html_links.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!GetHtmlLinks(page, {"search.vok.test", "cache.test"}, begin, end, &links)) std::abort();
   std::set<std::string_view> seen;
   for (const auto& link : links) {
-    if (!IsWebAddress(link)) std::abort();
+    if (!vok::net::IsWebAddress(link)) std::abort();
     for (const char c : link) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte <= 0x20 || byte >= 0x7f || c == '"' || c == '<' || c == '>') std::abort();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/ini_text.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using vok::config::IniLine;
 
 bool Clean(std::string_view text) {
   return text.find_first_of("\r\n") == std::string_view::npos &&
-         vok::config::TrimIniBlanks(text) == text;
+         vok::platform::TrimLineBlanks(text) == text;
 }
 
 void CheckLines(std::string_view text, const std::vector<IniLine>& lines) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/web_address.h"
 #include "services/html_href.h"
 #include "services/link_extraction.h"
 #include "services/next_page.h"
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!Extract(page, &links)) std::abort();
   std::set<std::string_view> seen;
   for (const auto& link : links) {
-    if (!IsWebAddress(link) || link.find('"') != std::string_view::npos) std::abort();
+    if (!vok::net::IsWebAddress(link) || link.find('"') != std::string_view::npos) std::abort();
     const std::string host = HostOfAddress(link);
     if (host.empty() || host == "search.vok.test" || host.ends_with(".cache.test")) std::abort();
     if (!seen.insert(link).second) std::abort();

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/service_settings_file.h"
+#include "settings/service_settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  vok::frontend::NetworkSettings settings;
+  vok::settings::NetworkSettings settings;
   settings.port = 1;
   std::string error;
   // A relative ca_file is looked for in a folder that does not exist.
-  if (!vok::frontend::ReadServiceSettings(text, "/nonexistent/vok-fuzz/services.ini", &settings,
+  if (!vok::settings::ReadServiceSettings(text, "/nonexistent/vok-fuzz/services.ini", &settings,
                                           &error)) {
     if (error.empty() || error.find_first_of("\r\n") != std::string::npos) std::abort();
     if (settings.port != 1 || !settings.services.own_services.empty()) std::abort();

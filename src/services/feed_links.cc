@@ -71,14 +71,7 @@ bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_d
                   LinkList* links, std::string* reason) {
   links->clear();
   std::string_view body;
-  if (!AnswerBody(answer, &body)) {
-    *reason = "The answer ends within its header";
-    return false;
-  }
-  if (body.size() > kMaxDocumentBytes) {
-    *reason = TooLargeReason("feed", body.size());
-    return false;
-  }
+  if (!DocumentBody(answer, "feed", &body, reason)) return false;
   GuardedXmlReader xml(body, "feed");
   if (!ReadRoot(xml, reason)) return false;
   QXmlStreamReader& reader = xml.reader();
@@ -99,9 +92,9 @@ bool GetFeedLinks(std::string_view answer, const std::vector<std::string>& own_d
 
 std::string GetFeedNext(std::string_view answer) {
   std::string_view body;
-  if (!AnswerBody(answer, &body) || body.size() > kMaxDocumentBytes) return std::string();
-  GuardedXmlReader xml(body, "feed");
   std::string reason;
+  if (!DocumentBody(answer, "feed", &body, &reason)) return std::string();
+  GuardedXmlReader xml(body, "feed");
   if (!ReadRoot(xml, &reason)) return std::string();
   QXmlStreamReader& reader = xml.reader();
   while (xml.Next()) {

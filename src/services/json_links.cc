@@ -14,14 +14,7 @@ bool GetJsonLinks(std::string_view answer, const std::vector<std::string>& own_d
                   LinkList* links, std::string* reason) {
   links->clear();
   std::string_view body;
-  if (!AnswerBody(answer, &body)) {
-    *reason = "The answer ends within its header";
-    return false;
-  }
-  if (body.size() > kMaxDocumentBytes) {
-    *reason = TooLargeReason("JSON answer", body.size());
-    return false;
-  }
+  if (!DocumentBody(answer, "JSON answer", &body, reason)) return false;
   QJsonParseError error;
   // Qt's reader refuses invalid UTF-8 and nesting past a limit of its own,
   // and copies nothing of the body but the values it keeps.

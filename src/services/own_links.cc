@@ -1,5 +1,6 @@
 #include "services/own_links.h"
 
+#include "net/answer_head.h"
 #include "platform/ascii.h"
 
 namespace vok::services {
@@ -45,15 +46,19 @@ std::string TrimAddress(std::string_view text) {
   return address;
 }
 
-bool AnswerBody(std::string_view answer, std::string_view* body) {
-  for (const std::string_view end : {std::string_view("\r\n\r\n"), std::string_view("\n\n")}) {
-    const std::size_t at = answer.find(end);
-    if (at != std::string_view::npos) {
-      *body = answer.substr(at + end.size());
-      return true;
-    }
+bool DocumentBody(std::string_view answer, std::string_view what, std::string_view* body,
+                  std::string* reason) {
+  const std::size_t start = net::ClassicHeadEnd(answer);
+  if (start == std::string_view::npos) {
+    *reason = "The answer ends within its header";
+    return false;
   }
-  return false;
+  *body = answer.substr(start);
+  if (body->size() > kMaxDocumentBytes) {
+    *reason = TooLargeReason(what, body->size());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vok::services

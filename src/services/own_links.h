@@ -50,13 +50,16 @@ inline constexpr std::size_t kMaxDocumentBytes = std::size_t{1536} << 10;
 // should have been ("feed", "JSON answer").
 std::string TooLargeReason(std::string_view what, std::size_t body_bytes);
 
+// The body of a whole answer (status line and header included) that a feed
+// or JSON reader may read: what follows its head (net::ClassicHeadEnd), at
+// most kMaxDocumentBytes of it. False, with the reason in *reason, for an
+// answer whose head never ends and for a body over the bound; what names
+// the document as TooLargeReason does.
+bool DocumentBody(std::string_view answer, std::string_view what, std::string_view* body,
+                  std::string* reason);
+
 // Tab, CR and LF removed and blanks cut off at both ends, as browsers treat
 // an address written in a document.
 std::string TrimAddress(std::string_view text);
-
-// The body of a whole answer (status line and header included): what
-// follows the first CR LF CR LF, else the first LF LF. None when the
-// header never ends.
-bool AnswerBody(std::string_view answer, std::string_view* body);
 
 }  // namespace vok::services

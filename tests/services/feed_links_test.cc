@@ -242,7 +242,8 @@ TEST(DocumentCap, FeedsAndJsonAnswersOverTheCapAreRefused) {
     EXPECT_FALSE(links.empty());
     // Blanks after either document pad its body past the cap.
     std::string_view small_body;
-    ASSERT_TRUE(AnswerBody(small, &small_body));
+    std::string why;
+    ASSERT_TRUE(DocumentBody(small, "feed", &small_body, &why)) << why;
     ASSERT_LE(small_body.size(), kMaxDocumentBytes);
     const std::string large = small + std::string(kMaxDocumentBytes + 1 - small_body.size(), ' ');
     EXPECT_FALSE(read(large, &links, &reason));

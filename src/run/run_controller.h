@@ -9,6 +9,7 @@
 #include "platform/message_log.h"
 #include "platform/path_rules.h"
 #include "run/page_saving.h"
+#include "run/parallel_fetch.h"
 #include "run/run_view.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -46,6 +47,8 @@ struct RunEnvironment {
   platform::PathContext path_context{};
   // How HTML pages are saved.
   PageSaving saving{};
+  // How many links are fetched at once.
+  ParallelFetch parallel{};
 };
 
 // Carries out search runs, one at a time, on the caller's thread. RunSearch

@@ -8,6 +8,7 @@
 #include "net/proxy_rules.h"
 #include "platform/web_ports.h"
 #include "run/page_saving.h"
+#include "run/parallel_fetch.h"
 #include "run/transport.h"
 #include "services/service_settings.h"
 
@@ -41,6 +42,10 @@ struct NetworkSettings {
   bool modern_requests = false;
   // How HTML pages are saved.
   run::PageSaving saving;
+  // How many links a run fetches at once, and the most at once to one host
+  // (run::ParallelFetch; the factory and timers are the program core's).
+  int connections = 1;
+  int connections_per_host = run::ParallelFetch::kDefaultPerHost;
   // Whether links and their redirects may lead to loopback, private and
   // link-local addresses (run::LocalTargets): by default refused for rows
   // of modern requests, those of the user's own services among them.

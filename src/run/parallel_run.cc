@@ -43,12 +43,23 @@ void RunController::StartLinksAtOnce(Run& run) {
   limits.connections = std::min(parallel.connections, ParallelFetch::kMaxConnections);
   limits.per_host = std::clamp(parallel.per_host, 1, limits.connections);
   run.temporary_tag = TemporaryTag();
-  run.parallel = std::make_unique<ParallelLinks>(parallel.make_connection, env_.clock,
-                                                 *parallel.timers, limits, [this, &run] {
-                                                   TakeTurns(run, true);
-                                                   // A wait for the turns ends now.
-                                                   env_.events.Interrupt();
-                                                 });
+  // The links' connections meet the run's check of where links may lead,
+  // as the transport's do.
+  FetchPool::ConnectionFactory make_connection = parallel.make_connection;
+  if (RefusesLocalTargets(env_.transport.local_targets(), run.entry->modern_requests)) {
+    make_connection = [make = parallel.make_connection, check = run.local_targets.LinkCheck()] {
+      std::unique_ptr<platform::AsyncConnection> connection = make();
+      connection->SetAddressCheck(check);
+      return connection;
+    };
+  }
+  auto on_turn = [this, &run] {
+    TakeTurns(run, true);
+    // A wait for the turns ends now.
+    env_.events.Interrupt();
+  };
+  run.parallel = std::make_unique<ParallelLinks>(std::move(make_connection), env_.clock,
+                                                 *parallel.timers, limits, std::move(on_turn));
 }
 
 RunController::LinkOutcome RunController::StartLink(Run& run, const std::string& link) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "net/user_info.h"
+#include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "platform/file_system.h"
 #include "run/page_fetch.h"
@@ -94,6 +95,9 @@ RunController::LinkOutcome RunController::StartLink(Run& run, const std::string&
       rules.page.byte_limit_text = env_.view.ByteLimitText();
       rules.page.link_placement = env_.view.LinkPlacement();
       rules.page.link_placement_now = [this] { return env_.view.LinkPlacement(); };
+      // Redirects are followed where a run of one link at a time follows
+      // them, so that both store the same pages.
+      rules.follow_redirects = run.entry->modern_requests || net::IsHttpsAddress(link);
       rules.on_redirect = [&links, slot](const std::string& address) {
         links.Tell(slot, kLinkIndent + std::string("Redirected to ") + address);
       };

@@ -31,7 +31,8 @@ namespace vok::platform {
 // Error texts are those of FdSocket and TlsSocket: the system's (strerror),
 // the resolver's, "Proxy HOST:PORT: " before a failure to reach the proxy,
 // the proxy's refusal of a tunnel, "certificate not trusted: ...", "TLS
-// handshake failed: ...".
+// handshake failed: ...", and kTlsTruncatedText for a TLS stream whose TCP
+// connection ended without close_notify (never OnClosed, then).
 //
 // Must live and be used on one thread, which must run a Qt event dispatcher.
 class FdConnection : public AsyncConnection {
@@ -105,6 +106,7 @@ class FdConnection : public AsyncConnection {
   std::string tunnel_head_;  // what has come of the proxy's answer
   std::unique_ptr<QSslSocket> tls_socket_;
   QList<QSslError> ssl_errors_;
+  bool close_notified_ = false;  // the far end ended the TLS stream in order
   std::unique_ptr<char[]> buffer_;
 };
 

@@ -151,12 +151,13 @@ unserve() {
 }
 
 # vok LOG DIR PORT MAX_LINKS [OPTION...]: one vok-cli run against the server
-# on PORT; the message log goes to LOG.
+# on PORT; the message log goes to LOG. SERVICES, when set, names another
+# services file.
 vok() {
   local log=$1 dir=$2 port=$3 links=$4
   shift 4
   rm -rf "$dir"
-  run_timed "$log" "$VOK_CLI" -q -n "$links" --services "$WORK/services.ini" \
+  run_timed "$log" "$VOK_CLI" -q -n "$links" --services "${SERVICES:-$WORK/services.ini}" \
     --resolve "$PAGES_HOST=127.0.0.1" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
     -o "$dir" "$@" bench
 }
@@ -559,9 +560,11 @@ if wants g; then
   # connection and every exchange (0 ms: the relay alone). nginx keeps
   # connections alive on this server. wget2 and aria2 get the list of the
   # pages' URLs; Vok runs a search whose one result page lists all 200, so
-  # it fetches that page on top. Every address is 127.0.0.1 and every
-  # request goes through the relay: the programs get the relay's port, and
-  # no proxy.
+  # it fetches that page on top. Vok fetches at most connections_per_host (4
+  # by default) from one host at once, and all 200 pages are on one; wget2
+  # and aria2c take 8 from it, so a row of Vok at 8 a host shows what that
+  # bound costs. Every address is 127.0.0.1 and every request goes through
+  # the relay: the programs get the relay's port, and no proxy.
   for tool in wget2 aria2c; do
     command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 1; }
   done
@@ -571,9 +574,10 @@ if wants g; then
   echo "(g) $LATENCY_LINKS small pages (2 KB) through a relay adding a round trip, seconds"
   echo "  $(wget2 --version | head -1 | cut -d' ' -f1-3), $(aria2c --version | head -1);"\
     "Vok also fetches the one result page listing the $LATENCY_LINKS pages"
-  latency_programs=(n8 n1 today wget2 aria2c)
+  latency_programs=(n8 n8h8 n1 today wget2 aria2c)
+  { printf '[network]\nconnections_per_host=8\n'; cat "$WORK/services.ini"; } >"$WORK/per-host.ini"
   if ! "$VOK_CLI" --help | grep -q -- '--connections'; then
-    echo "    vok-cli has no --connections option yet: the --connections 8 and --connections 1 rows are skipped"
+    echo "    vok-cli has no --connections option yet: the --connections rows are skipped"
     latency_programs=(today wget2 aria2c)
   fi
   declare -A LATENCY
@@ -588,11 +592,14 @@ if wants g; then
         p=${latency_programs[$(((i + rep) % count))]}
         fresh_dir "$OUT"
         case $p in
-          n8 | n1 | today)
-            connections=()
-            [ "$p" = today ] || connections=(--connections "${p#n}")
-            vok "$WORK/vok.log" "$OUT/vok" "$SERVED_PORT" "$LATENCY_LINKS" --proxy "" \
-              "${connections[@]}"
+          n8 | n8h8 | n1 | today)
+            connections=() services=$WORK/services.ini
+            case $p in
+              n8h8) connections=(--connections 8) services=$WORK/per-host.ini ;;
+              n*) connections=(--connections "${p#n}") ;;
+            esac
+            SERVICES=$services vok "$WORK/vok.log" "$OUT/vok" "$SERVED_PORT" "$LATENCY_LINKS" \
+              --proxy "" "${connections[@]}"
             expect_files "$OUT/vok" 'prefix*.htm' "$LATENCY_LINKS" "vok-cli ${connections[*]}" ;;
           wget2)
             run_timed "$WORK/wget2.log" "${no_proxy[@]}" wget2 -q --no-config --max-threads=8 \
@@ -613,6 +620,7 @@ if wants g; then
   latency_label() {
     case $1 in
       n8) echo "vok-cli --connections 8" ;;
+      n8h8) echo "vok-cli --connections 8, 8 a host" ;;
       n1) echo "vok-cli --connections 1" ;;
       today) echo "vok-cli (no option)" ;;
       wget2) echo "wget2 --max-threads=8 -i" ;;
@@ -638,6 +646,7 @@ if wants g; then
     for p in "${latency_programs[@]}"; do show "$(latency_label "$p")" "%.3f" ${LATENCY[$delay.$p]}; done
     latency_ratio "time N=8 / wget2" "$delay.n8" "$delay.wget2"
     latency_ratio "time N=8 / aria2c" "$delay.n8" "$delay.aria2c"
+    latency_ratio "time N=8, 8 a host / wget2" "$delay.n8h8" "$delay.wget2"
     latency_ratio "time N=8 / N=1" "$delay.n8" "$delay.n1"
     latency_ratio "time no option / wget2" "$delay.today" "$delay.wget2"
   done

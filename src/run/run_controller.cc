@@ -364,8 +364,9 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   // The page's file is made while the server answers, under the name of an
   // HTML page, as most are; any other is made again once its type is known.
   output::PageStream stream;
-  const std::string early_name = env_.page_counter.GetPageFileName(run.paths.page_stem, "htm");
+  std::string early_name;
   rules.on_sent = [&] {
+    early_name = env_.page_counter.GetPageFileName(run.paths.page_stem, "htm");
     platform::ErrorRecord ignored;
     stream.Create(early_name, &ignored);
   };

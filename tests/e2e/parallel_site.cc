@@ -1,0 +1,127 @@
+#include "parallel_site.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <filesystem>
+
+#include "platform/ascii.h"
+#include "support/loopback_server.h"
+#include "support/result_pages.h"
+
+namespace vok::testing {
+namespace {
+
+constexpr const char* kDomain = ".par.test";
+constexpr const char* kServiceName = "Par";
+constexpr const char* kServiceHost = "search";
+constexpr int kRunMs = 60000;
+
+// Whether the client asked to keep the connection: HTTP/1.1 without
+// "Connection: close".
+bool KeepsAlive(const std::string& request) {
+  const std::string head = platform::AsciiLower(request);
+  return head.substr(0, head.find("\r\n")).ends_with(" http/1.1") &&
+         head.find("\r\nconnection: close\r\n") == std::string::npos;
+}
+
+}  // namespace
+
+ParallelSite::ParallelSite() = default;
+
+std::string ParallelSite::Link(const std::string& host, const std::string& path) {
+  return "http://" + host + kDomain + path;
+}
+
+void ParallelSite::Serve(const std::string& path, const KeepAliveReply& reply) {
+  answers_[path] = reply;
+}
+
+KeepAliveReply ParallelSite::Answer(const std::string& request, int request_index) const {
+  const std::string host = KeepAliveServer::HostOf(request);
+  if (host == std::string(kClosingHost) + kDomain && request_index > 0)
+    return KeepAliveReply{"", true, 0};
+  const std::string path = LoopbackServer::PathOf(request);
+  KeepAliveReply reply;
+  if (host == std::string(kServiceHost) + kDomain) {
+    std::string body = "<html><body>\n";
+    for (const std::string& link : links_) body += "<a href=\"" + link + "\">x</a>\n";
+    reply.bytes = KeptAliveAnswer(body + "</body></html>\n");
+  } else if (const auto found = answers_.find(path); found != answers_.end()) {
+    reply = found->second;
+  } else {
+    reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone";
+  }
+  reply.close_after = reply.close_after || !KeepsAlive(request);
+  return reply;
+}
+
+CliProcess& ParallelSite::Start(const Lines& links, int connections,
+                                const std::vector<std::string>& extra,
+                                std::optional<int> per_host) {
+  links_ = links;
+  cli_.reset();
+  server_ = std::make_unique<KeepAliveServer>(
+      [this](const std::string& request, int, int request_index) {
+        return Answer(request, request_index);
+      },
+      kServerMs, QHostAddress(QString::fromLatin1(kAddress)));
+  std::string services = std::string("[service:") + kServiceName + "]\nquery=http://" +
+                         kServiceHost + kDomain + "/search?q={terms}\n[resolve]\n";
+  for (const char* host : {kServiceHost, "a", "b", "c", "d", kClosingHost})
+    services += host + std::string(kDomain) + "=" + kAddress + "\n";
+  services += std::string("refused") + kDomain + "=" + kNobodyAddress + "\n";
+  if (per_host) services += "[network]\nconnections_per_host=" + std::to_string(*per_host) + "\n";
+  WriteFile(home_.File("services.ini"), services);
+
+  std::vector<std::string> args = {"--services", home_.File("services.ini"),
+                                   "--port",     std::to_string(server_->port()),
+                                   "-d",         kServiceName,
+                                   "-n",         std::to_string(links.size()),
+                                   "-o",         out_dir(),
+                                   "-q"};
+  if (connections != 1) args.insert(args.end(), {"--connections", std::to_string(connections)});
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back("parallel");
+  cli_ = std::make_unique<CliProcess>(args, home_.path());
+  return *cli_;
+}
+
+RunOutcome ParallelSite::Finish() {
+  RunOutcome outcome;
+  EXPECT_TRUE(cli_->WaitForExit(kRunMs)) << cli_->out();
+  EXPECT_FALSE(cli_->crashed()) << cli_->err();
+  outcome.exit_code = cli_->exit_code();
+  outcome.errors = cli_->err();
+  outcome.log = cli_->Lines();
+  outcome.files = Files();
+  std::filesystem::remove_all(out_dir());
+  return outcome;
+}
+
+FolderFiles ParallelSite::Files() const {
+  FolderFiles files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(out_dir(), error))
+    files[entry.path().filename().string()] = WithDatesMasked(ReadFile(entry.path().string()));
+  return files;
+}
+
+Lines ParallelSite::Tried(const std::string& link, const std::string& message) {
+  return {"", "    Connecting with " + link, "    " + message};
+}
+
+Lines ParallelSite::Stored(const std::string& link, const std::string& file) const {
+  return Tried(link, "Page written to file: " + Out(file));
+}
+
+Lines ParallelSite::Opening() {
+  return {"", std::string("Connecting with ") + kServiceHost + kDomain, "Connected"};
+}
+
+Lines ParallelSite::Finished() const {
+  return {"", "Maximum number of links followed", "", "Query finished",
+          "Output is in " + Out("fetched.htm")};
+}
+
+}  // namespace vok::testing

@@ -1,0 +1,100 @@
+#pragma once
+
+// A search service of the user's own and the pages it links, for runs of
+// vok-cli that fetch links one at a time or several at once. One kept-alive
+// server on 127.0.0.71 answers the service (search.par.test) and every
+// page host (a.par.test, b.par.test, ...) by the request's Host; the host
+// refused.par.test leads to 127.0.0.72, where nothing listens. Links name no
+// port: every run gets a fresh server and passes its port with --port, so
+// two runs of the same answers write the same log and the same files, into
+// the same output folder.
+//
+// The server answers as a web server does: a request of HTTP/1.0, or one
+// that says "Connection: close", has its connection closed after the
+// answer; any other is kept alive. On closing.par.test every connection
+// closes, unanswered, when a second request comes on it (the server ended
+// the kept connection as the request went out).
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/cli_process.h"
+#include "support/keep_alive_server.h"
+#include "support/temp_dir.h"
+
+namespace vok::testing {
+
+using Lines = std::vector<std::string>;
+
+// The files of a folder, name -> bytes.
+using FolderFiles = std::map<std::string, std::string>;
+
+// What a finished run of vok-cli left.
+struct RunOutcome {
+  int exit_code = -1;
+  std::string errors;  // standard error
+  // Standard output: the message log.
+  Lines log;
+  // The output folder, with the dates of the index's and the bad links'
+  // headers masked.
+  FolderFiles files;
+};
+
+class ParallelSite {
+ public:
+  static constexpr const char* kAddress = "127.0.0.71";
+  static constexpr const char* kNobodyAddress = "127.0.0.72";
+  static constexpr const char* kClosingHost = "closing";
+  static constexpr int kServerMs = 60000;
+
+  ParallelSite();
+
+  // "http://HOST.par.test" + path.
+  static std::string Link(const std::string& host, const std::string& path);
+  // Answers path, on any page host, with reply (its close_after is set by
+  // the request); a path served nothing gets a 404.
+  void Serve(const std::string& path, const KeepAliveReply& reply);
+
+  // Starts vok-cli over links, with a fresh server: one link at a time
+  // when connections is 1 (no option), else --connections; per_host, when
+  // given, goes in the services file's [network] section; extra follows
+  // the options, then the term.
+  CliProcess& Start(const Lines& links, int connections, const std::vector<std::string>& extra = {},
+                    std::optional<int> per_host = std::nullopt);
+  // Waits for the run started last to end, and what it left. The output
+  // folder is emptied for the next run.
+  RunOutcome Finish();
+
+  KeepAliveServer& server() { return *server_; }
+  const KeepAliveServer& server() const { return *server_; }
+  CliProcess& cli() { return *cli_; }
+  // The path of the output folder, and of a file in it.
+  std::string out_dir() const { return home_.File("out"); }
+  std::string Out(const std::string& name) const { return out_dir() + "/" + name; }
+  // The files in the output folder now.
+  FolderFiles Files() const;
+  // The log lines of a link, "" and "    Connecting with LINK" and then
+  // the message (indented here).
+  static Lines Tried(const std::string& link, const std::string& message);
+  // The log lines of a link stored into the output folder's file name.
+  Lines Stored(const std::string& link, const std::string& file) const;
+  // The first lines of a run, up to the links, and the last lines of one
+  // that handled every link (the run asks for as many as there are).
+  static Lines Opening();
+  Lines Finished() const;
+
+ private:
+  KeepAliveReply Answer(const std::string& request, int request_index) const;
+
+  TempDir home_;
+  std::map<std::string, KeepAliveReply> answers_;
+  Lines links_;
+  // The run started last, and the server it talks to (which outlives it).
+  std::unique_ptr<KeepAliveServer> server_;
+  std::unique_ptr<CliProcess> cli_;
+};
+
+}  // namespace vok::testing

@@ -168,5 +168,184 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
   EXPECT_FALSE(Asked("/skipped-1.htm") || Asked("/skipped-2.htm"));
 }
 
+// Twenty links over four hosts, eight of them to the first, each answered
+// after a while: at the server no host ever has more requests in flight
+// than the per-host limit, nor the run more than its connections.
+TEST_F(ParallelFetchTest, NoHostGetsMoreFetchesAtOnceThanItsLimitNorTheRunMoreThanItsConnections) {
+  const std::string hosts = "aaaaaabbbbccaabbccdd";
+  std::vector<Page> pages;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const std::string path = "/p" + std::to_string(i) + ".htm";
+    pages.push_back({std::string(1, hosts[i]), path, PageAfter(path, 150), ""});
+  }
+  struct Case {
+    int connections;
+    std::optional<int> per_host;  // none: the default, 4
+  };
+  for (const Case& c :
+       {Case{1, std::nullopt}, Case{kParallel, 2}, Case{3, std::nullopt}, Case{16, 1}}) {
+    SCOPED_TRACE(std::to_string(c.connections) + " connections, " +
+                 std::to_string(c.per_host.value_or(4)) + " per host");
+    const RunOutcome outcome = Run(pages, c.connections, {}, c.per_host);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+    const KeepAliveServer& server = site.server();
+    for (const char* host : {"a", "b", "c", "d"})
+      EXPECT_LE(server.most_in_flight(std::string(host) + ".par.test"), c.per_host.value_or(4))
+          << host;
+    EXPECT_LE(server.most_in_flight(), c.connections);
+    // More than one at once, or the run did not fetch in parallel at all.
+    if (c.connections > 1) {
+      EXPECT_GT(server.most_in_flight(), 1);
+    }
+  }
+}
+
+// Five pages of one host over two connections, three of a host that ends
+// every kept connection when the next request comes on it, chunked bodies
+// with extensions and trailers and a malformed one: each run stores and
+// fails the same pages, and the run of two connections asks on fewer
+// connections than requests, with kept-alive HTTP/1.1 requests.
+TEST_F(ParallelFetchTest, KeptAliveConnectionsAreReusedAndOnesTheServerEndsDoNotLoseAPage) {
+  const std::string chunked =
+      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+      "5;name=\"a value\";x\r\npage \r\n7\r\nchunked\r\n0;last\r\nX-Checksum: 1\r\nExpires: 0\r\n"
+      "\r\n";
+  std::vector<Page> pages;
+  for (int i = 0; i < 5; ++i) {
+    const std::string path = "/k" + std::to_string(i) + ".htm";
+    pages.push_back({"a", path, PageAfter(path, 20), ""});
+  }
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "/c" + std::to_string(i) + ".htm";
+    pages.push_back({ParallelSite::kClosingHost, path, PageAfter(path, 20), ""});
+  }
+  pages.push_back({"b", "/chunked-1.htm", {chunked, false, 0}, ""});
+  pages.push_back({"b", "/chunked-2.htm", {chunked, false, 0}, ""});
+  pages.push_back(
+      {"b",
+       "/broken.htm",
+       {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\n", false, 0},
+       "Failed to get page: Malformed chunked body: no chunk size"});
+  pages.push_back({"a", "/after.htm", PageAfter("/after.htm", 0), ""});
+
+  for (const int connections : {1, 2}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+    for (const auto& [file, path] :
+         {std::pair{"prefix8.htm", "/chunked-1.htm"}, std::pair{"prefix9.htm", "/chunked-2.htm"}}) {
+      const auto found = outcome.files.find(file);
+      EXPECT_EQ(found != outcome.files.end() ? found->second : "",
+                "page chunked" + BottomLink(ParallelSite::Link("b", path)));
+    }
+    if (connections == 1) continue;
+    const KeepAliveServer& server = site.server();
+    EXPECT_LT(server.connections(), static_cast<int>(server.requests().size()));
+    int to_closing = 0;
+    for (const std::string& request : server.requests()) {
+      if (KeepAliveServer::HostOf(request) == "search.par.test") continue;
+      const std::string line = request.substr(0, request.find("\r\n"));
+      EXPECT_TRUE(line.ends_with(" HTTP/1.1")) << line;
+      EXPECT_NE(request.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << request;
+      if (KeepAliveServer::HostOf(request) == "closing.par.test") ++to_closing;
+    }
+    // A page of the closing host was asked on a kept connection the server
+    // then ended, and asked again.
+    EXPECT_GT(to_closing, 3);
+  }
+}
+
+// Stop with eight fetches in flight, three pages done early and waiting:
+// vok-cli ends promptly, every connection closes, no file of a page that
+// was not yet its turn remains, and the log and folder are those of a run
+// that fetched one link at a time and was stopped at the first.
+TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
+  const std::string hosts = "abcdabcdabcd";
+  std::vector<Page> pages;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const std::string path = "/s" + std::to_string(i) + ".htm";
+    const bool early = i >= 1 && i <= 3;  // the rest stall
+    pages.push_back({std::string(1, hosts[i]), path,
+                     early ? PageAfter(path, 0) : KeepAliveReply{"", false, 0, true}, ""});
+  }
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    CliProcess& cli = Start(pages, connections);
+    const KeepAliveServer& server = site.server();
+    // The service's request, and one or eleven of the pages'.
+    const std::size_t asked = connections == 1 ? 2 : 12;
+    ASSERT_TRUE(LoopbackServer::WaitUntil(
+        [&] {
+          return (server.requests().size() == asked && server.in_flight() == connections) ||
+                 cli.exited();
+        },
+        kPromptMs))
+        << cli.out();
+    ASSERT_FALSE(cli.exited()) << cli.out() << cli.err();
+    if (connections > 1) {
+      // The three pages done early wait under names of their own.
+      EXPECT_TRUE(
+          LoopbackServer::WaitUntil([&] { return site.Files().size() == 2 + 3; }, kPromptMs));
+    }
+    cli.Signal(SIGINT);
+    EXPECT_TRUE(cli.WaitForExit(kPromptMs));
+    EXPECT_TRUE(
+        LoopbackServer::WaitUntil([&] { return server.open_connections() == 0; }, kPromptMs));
+    const RunOutcome outcome = site.Finish();
+    EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
+    const Lines end = {"",
+                       "    Connecting with " + pages[0].link(),
+                       "    Stop button pressed",
+                       "",
+                       "Query finished",
+                       "Nothing found"};
+    EXPECT_EQ(Text(outcome.log), Text(Concat({ParallelSite::Opening(), end})));
+    Lines names;
+    for (const auto& [name, bytes] : outcome.files) names.push_back(name);
+    EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
+    if (one) {
+      EXPECT_EQ(outcome.files, one->files);
+    } else {
+      one = outcome;
+    }
+  }
+}
+
+// Skip (SIGUSR1) with many fetches in flight skips the link whose
+// "Connecting with" line the log shows last, and the run goes on: twice,
+// with the same log and folder as the run of one fetch at a time.
+TEST_F(ParallelFetchTest, SkipWithFetchesInFlightSkipsTheLinkTheLogShowsLast) {
+  const std::vector<Page> pages = {
+      {"a", "/stall-1.htm", {"", false, 0, true}, "Skip button pressed"},
+      {"b", "/stall-2.htm", {"", false, 0, true}, "Skip button pressed"},
+      {"c", "/p2.htm", PageAfter("/p2.htm", 300), ""},
+      {"d", "/p3.htm", PageAfter("/p3.htm", 200), ""},
+      {"a", "/p4.htm", PageAfter("/p4.htm", 100), ""},
+      {"b", "/p5.htm", PageAfter("/p5.htm", 0), ""},
+  };
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    CliProcess& cli = Start(pages, connections);
+    for (const Page& stalled : {pages[0], pages[1]}) {
+      ASSERT_TRUE(cli.WaitForLine("    Connecting with " + stalled.link(), kPromptMs))
+          << cli.out() << cli.err();
+      ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return Asked(stalled.path); }, kPromptMs));
+      cli.Signal(SIGUSR1);
+    }
+    const RunOutcome outcome = site.Finish();
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+    if (one) {
+      EXPECT_EQ(outcome.files, one->files);
+    } else {
+      one = outcome;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vok::testing

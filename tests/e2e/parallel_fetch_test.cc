@@ -63,19 +63,17 @@ class ParallelFetchTest : public ::testing::Test {
  protected:
   // Serves pages and runs vok-cli over their links.
   CliProcess& Start(const std::vector<Page>& pages, int connections,
-                    const std::vector<std::string>& extra = {},
-                    std::optional<int> per_host = std::nullopt) {
+                    const RunSettings& settings = {}) {
     Lines links;
     for (const Page& page : pages) {
       site.Serve(page.path, page.reply);
       links.push_back(page.link());
     }
-    return site.Start(links, connections, extra, per_host);
+    return site.Start(links, connections, settings);
   }
   RunOutcome Run(const std::vector<Page>& pages, int connections,
-                 const std::vector<std::string>& extra = {},
-                 std::optional<int> per_host = std::nullopt) {
-    Start(pages, connections, extra, per_host);
+                 const RunSettings& settings = {}) {
+    Start(pages, connections, settings);
     return site.Finish();
   }
 
@@ -149,8 +147,8 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
        ""},
       {"d", "/last.htm", PageAfter("/last.htm", 0), ""},
   };
-  const std::vector<std::string> options = {"--page-timeout", "1", "--skip-from", "6",
-                                            "--skip-to",      "7"};
+  RunSettings options;
+  options.extra = {"--page-timeout", "1", "--skip-from", "6", "--skip-to", "7"};
 
   const RunOutcome one = Run(pages, 1, options);
   const RunOutcome parallel = Run(pages, kParallel, options);
@@ -186,7 +184,9 @@ TEST_F(ParallelFetchTest, NoHostGetsMoreFetchesAtOnceThanItsLimitNorTheRunMoreTh
        {Case{1, std::nullopt}, Case{kParallel, 2}, Case{3, std::nullopt}, Case{16, 1}}) {
     SCOPED_TRACE(std::to_string(c.connections) + " connections, " +
                  std::to_string(c.per_host.value_or(4)) + " per host");
-    const RunOutcome outcome = Run(pages, c.connections, {}, c.per_host);
+    RunSettings limits;
+    limits.per_host = c.per_host;
+    const RunOutcome outcome = Run(pages, c.connections, limits);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
     const KeepAliveServer& server = site.server();
@@ -340,6 +340,32 @@ TEST_F(ParallelFetchTest, SkipWithFetchesInFlightSkipsTheLinkTheLogShowsLast) {
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
     if (one) {
+      EXPECT_EQ(outcome.files, one->files);
+    } else {
+      one = outcome;
+    }
+  }
+}
+
+// Deja News asks for one link at a time, with its pause after each, however
+// many connections the run may have.
+TEST_F(ParallelFetchTest, DejaNewsKeepsToOneFetchAtATime) {
+  std::vector<Page> pages;
+  for (const char* host : {"a", "b", "c"}) {
+    const std::string path = std::string("/") + host + ".htm";
+    pages.push_back({host, path, PageAfter(path, 100), ""});
+  }
+  RunSettings deja_news;
+  deja_news.deja_news = true;
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections, deja_news);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(site.server().most_in_flight(), 1);
+    for (const Page& page : pages) EXPECT_TRUE(Asked(page.path)) << page.path;
+    if (one) {
+      EXPECT_EQ(Text(outcome.log), Text(one->log));
       EXPECT_EQ(outcome.files, one->files);
     } else {
       one = outcome;

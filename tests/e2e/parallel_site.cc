@@ -38,15 +38,16 @@ void ParallelSite::Serve(const std::string& path, const KeepAliveReply& reply) {
 }
 
 KeepAliveReply ParallelSite::Answer(const std::string& request, int request_index) const {
-  const std::string host = KeepAliveServer::HostOf(request);
-  if (host == std::string(kClosingHost) + kDomain && request_index > 0)
+  if (KeepAliveServer::HostOf(request) == std::string(kClosingHost) + kDomain && request_index > 0)
     return KeepAliveReply{"", true, 0};
   const std::string path = LoopbackServer::PathOf(request);
   KeepAliveReply reply;
-  if (host == std::string(kServiceHost) + kDomain) {
+  if (path.starts_with("/search?")) {
     std::string body = "<html><body>\n";
     for (const std::string& link : links_) body += "<a href=\"" + link + "\">x</a>\n";
     reply.bytes = KeptAliveAnswer(body + "</body></html>\n");
+  } else if (path.starts_with("/dnquery.xp?")) {
+    reply.bytes = KeptAliveAnswer(ResultPageBody("Deja News", links_));
   } else if (const auto found = answers_.find(path); found != answers_.end()) {
     reply = found->second;
   } else {
@@ -56,9 +57,7 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
   return reply;
 }
 
-CliProcess& ParallelSite::Start(const Lines& links, int connections,
-                                const std::vector<std::string>& extra,
-                                std::optional<int> per_host) {
+CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSettings& settings) {
   links_ = links;
   cli_.reset();
   server_ = std::make_unique<KeepAliveServer>(
@@ -68,20 +67,23 @@ CliProcess& ParallelSite::Start(const Lines& links, int connections,
       kServerMs, QHostAddress(QString::fromLatin1(kAddress)));
   std::string services = std::string("[service:") + kServiceName + "]\nquery=http://" +
                          kServiceHost + kDomain + "/search?q={terms}\n[resolve]\n";
-  for (const char* host : {kServiceHost, "a", "b", "c", "d", kClosingHost})
+  for (const char* host :
+       {kServiceHost, "a", "b", "c", "d", kClosingHost, "xp1", "xp2", "xp3", "xp4", "xp5"})
     services += host + std::string(kDomain) + "=" + kAddress + "\n";
   services += std::string("refused") + kDomain + "=" + kNobodyAddress + "\n";
-  if (per_host) services += "[network]\nconnections_per_host=" + std::to_string(*per_host) + "\n";
+  services += std::string("[dejanews]\nhost_suffix=") + kDomain + "\n";
+  if (settings.per_host)
+    services += "[network]\nconnections_per_host=" + std::to_string(*settings.per_host) + "\n";
   WriteFile(home_.File("services.ini"), services);
 
   std::vector<std::string> args = {"--services", home_.File("services.ini"),
                                    "--port",     std::to_string(server_->port()),
-                                   "-d",         kServiceName,
+                                   "-d",         settings.deja_news ? "Deja News" : kServiceName,
                                    "-n",         std::to_string(links.size()),
                                    "-o",         out_dir(),
                                    "-q"};
   if (connections != 1) args.insert(args.end(), {"--connections", std::to_string(connections)});
-  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), settings.extra.begin(), settings.extra.end());
   args.push_back("parallel");
   cli_ = std::make_unique<CliProcess>(args, home_.path());
   return *cli_;

@@ -2,8 +2,9 @@
 
 // A search service of the user's own and the pages it links, for runs of
 // vok-cli that fetch links one at a time or several at once. One kept-alive
-// server on 127.0.0.71 answers the service (search.par.test) and every
-// page host (a.par.test, b.par.test, ...) by the request's Host; the host
+// server on 127.0.0.71 answers the service (search.par.test, or Deja News
+// on xp1.par.test to xp5.par.test) by the path it asks for and every page
+// host (a.par.test, b.par.test, ...) by the page's path; the host
 // refused.par.test leads to 127.0.0.72, where nothing listens. Links name no
 // port: every run gets a fresh server and passes its port with --port, so
 // two runs of the same answers write the same log and the same files, into
@@ -32,6 +33,17 @@ using Lines = std::vector<std::string>;
 // The files of a folder, name -> bytes.
 using FolderFiles = std::map<std::string, std::string>;
 
+// How a run is started besides its links and connections.
+struct RunSettings {
+  // Options after the fixture's own, before the term.
+  std::vector<std::string> extra;
+  // connections_per_host in the services file's [network] section.
+  std::optional<int> per_host;
+  // Asks Deja News (on xp1.par.test to xp5.par.test) instead of the
+  // service of the user's own.
+  bool deja_news = false;
+};
+
 // What a finished run of vok-cli left.
 struct RunOutcome {
   int exit_code = -1;
@@ -59,11 +71,8 @@ class ParallelSite {
   void Serve(const std::string& path, const KeepAliveReply& reply);
 
   // Starts vok-cli over links, with a fresh server: one link at a time
-  // when connections is 1 (no option), else --connections; per_host, when
-  // given, goes in the services file's [network] section; extra follows
-  // the options, then the term.
-  CliProcess& Start(const Lines& links, int connections, const std::vector<std::string>& extra = {},
-                    std::optional<int> per_host = std::nullopt);
+  // when connections is 1 (no option), else --connections.
+  CliProcess& Start(const Lines& links, int connections, const RunSettings& settings = {});
   // Waits for the run started last to end, and what it left. The output
   // folder is emptied for the next run.
   RunOutcome Finish();

@@ -2,7 +2,8 @@
 // transport, service table, clock, events) that vok-cli runs over too.
 //
 //   vok [--services FILE] [--port N] [--deadline SECONDS] [--resolve HOST=ADDRESS]...
-//       [--proxy HOST:PORT] [--ca-file FILE]... [--modern] [--screenshot FILE]
+//       [--proxy HOST:PORT] [--ca-file FILE]... [--modern] [--save MODE] [--connections N]
+//       [--screenshot FILE]
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -44,6 +44,7 @@ void Http1Exchange::Start(platform::AsyncConnection& connection, const RequestTa
   }
   RestartStep();
   if (connection_->Open()) {
+    result_.connected = true;
     state_ = State::kHead;
     SendRequest();
     return;
@@ -73,6 +74,7 @@ void Http1Exchange::SendRequest() {
 
 void Http1Exchange::OnConnected() {
   if (state_ != State::kConnecting) return;
+  result_.connected = true;
   state_ = State::kHead;
   RestartStep();
   SendRequest();
@@ -94,8 +96,7 @@ void Http1Exchange::TakeHead(std::string_view bytes) {
     std::optional<AnswerHead> head = ReadAnswerHead(head_bytes_);
     if (!head) {
       if (head_bytes_.size() > kMaxHeadBytes)
-        Fail({"The answer's head is longer than " + std::to_string(kMaxHeadBytes) + " bytes",
-              kBrokenBodyNumber});
+        Fail({HeadTooLongText(kMaxHeadBytes), kBrokenBodyNumber});
       return;
     }
     if (head->status >= 100 && head->status <= 199 && head->status != 101) {
@@ -201,10 +202,8 @@ void Http1Exchange::OnClosed() {
       Succeed();
       return;
     case Framing::kLength:
-      Fail({"The connection closed " + std::to_string(remaining_) +
-                " bytes short of the body's Content-Length of " +
-                std::to_string(*result_.head.content_length),
-            kBrokenBodyNumber});
+      Fail({CutShortText(*result_.head.content_length - remaining_, *result_.head.content_length),
+            kCutShortNumber});
       return;
     case Framing::kChunked:
       chunked_->Finish(&error);

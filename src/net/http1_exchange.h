@@ -50,6 +50,9 @@ struct ExchangeResult {
   AnswerHead head;              // the final answer's, when one came
   // The connection is open and may carry the next request.
   bool reusable = false;
+  // The connection stood (it was open already, or its connect and
+  // handshake were done): a failure without it is one of connecting.
+  bool connected = false;
   // A byte of an answer came. A kept-alive connection that the server had
   // closed fails without one, and the request may go again on a new one.
   bool answer_began = false;

@@ -20,11 +20,6 @@ bool EndsChunked(std::string_view transfer_encoding) {
 
 }  // namespace
 
-std::string CutShortText(std::uint64_t received, std::uint64_t announced) {
-  return "Cut short: " + std::to_string(received) + " of " + std::to_string(announced) +
-         " bytes came";
-}
-
 bool PageBody::Begin(const std::optional<net::AnswerHead>& head, bool decode,
                      platform::ErrorRecord* error) {
   decode_ = decode;
@@ -60,7 +55,7 @@ bool PageBody::Complete() const {
 
 bool PageBody::Finish(platform::ErrorRecord* error) {
   if (length_ && wire_bytes_ < *length_) {
-    error->Set(CutShortText(wire_bytes_, *length_), kCutShortNumber);
+    error->Set(net::CutShortText(wire_bytes_, *length_), net::kCutShortNumber);
     return false;
   }
   if (chunked_ && !chunks_.Finish(error)) return false;

@@ -8,19 +8,12 @@
 #include <string_view>
 
 #include "net/answer_head.h"
+#include "net/broken_body.h"
 #include "net/chunked_decoder.h"
 #include "net/content_decoder.h"
 #include "platform/error_record.h"
 
 namespace vok::output {
-
-// The number an ErrorRecord carries for a page whose connection ended
-// before the body its head announced had come.
-inline constexpr int kCutShortNumber = ECONNABORTED;
-
-// The text of that failure: how many bytes of the body came of how many
-// the head announced.
-std::string CutShortText(std::uint64_t received, std::uint64_t announced);
 
 // The body of one answer as it streams in, from the first byte after its
 // head: counted against the Content-Length the head announced, and, when

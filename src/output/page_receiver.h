@@ -45,7 +45,7 @@ struct PageRequest {
 // connection and returns true.
 //
 // A page that does not come whole fails: the connection ends before the
-// Content-Length its head announced (output::CutShortText), its chunked
+// Content-Length its head announced (net::CutShortText), its chunked
 // body or its compressed stream is cut off or broken, a receive fails, is
 // cancelled or times out, a write fails. Then the file is closed and
 // removed, so that no part of a page passes for the page and its number is

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/error_record.h"
+#include "platform/socket.h"
 
 namespace vok::platform {
 
@@ -72,6 +74,18 @@ class AsyncConnection {
 
   // The port a Connect with kConfiguredPort and without TLS goes to.
   virtual int ConfiguredPort() const = 0;
+
+  // Judges every address a connection to a host is about to be made to,
+  // once the host's name has been resolved, by the rule of
+  // Socket::SetAddressCheck: false, with a one-line reason, refuses that
+  // address and the host's next one is tried; a connect that tried none
+  // else fails (OnFailed) with the reason and kAddressRefusedNumber. The
+  // connection to a proxy is not judged, nor the host a proxy is asked
+  // for. Holds from the next Connect on; none when empty.
+  virtual void SetAddressCheck(Socket::AddressCheck check) { address_check_ = std::move(check); }
+
+ protected:
+  Socket::AddressCheck address_check_;
 };
 
 }  // namespace vok::platform

@@ -45,10 +45,18 @@ NetworkCommandLine::NetworkCommandLine()
                            "addresses made absolute, links to the run's pages pointing at their "
                            "files) or single (links, and images, stylesheets and fonts "
                            "embedded: one file each). (default: raw)"),
-            QStringLiteral("MODE")) {}
+            QStringLiteral("MODE")),
+      connections_(QStringLiteral("connections"),
+                   QStringLiteral("Fetch up to N links at once over kept-alive connections, "
+                                  "from 1 to %1; 1, the default, fetches one at a time. Above 1 "
+                                  "links are asked for with modern HTTP/1.1 requests; Deja News "
+                                  "always uses one connection.")
+                       .arg(run::ParallelFetch::kMaxConnections),
+                   QStringLiteral("N")) {}
 
 void NetworkCommandLine::AddTo(QCommandLineParser& parser) const {
-  parser.addOptions({services_, port_, deadline_, resolve_, proxy_, ca_file_, modern_, save_});
+  parser.addOptions(
+      {services_, port_, deadline_, resolve_, proxy_, ca_file_, modern_, save_, connections_});
 }
 
 bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes,
@@ -104,6 +112,16 @@ bool NetworkCommandLine::Read(const QCommandLineParser& parser, ToBytes to_bytes
     read.save = run::ParseSaveMode(text);
     if (!read.save) {
       *error = "--save takes raw, links or single, not " + platform::Quoted(text);
+      return false;
+    }
+  }
+  if (parser.isSet(connections_)) {
+    const std::string text = to_bytes(parser.value(connections_));
+    read.connections = settings::ParseConnectionCount(text);
+    if (!read.connections) {
+      *error = "--connections needs a number of connections from 1 to " +
+               std::to_string(run::ParallelFetch::kMaxConnections) + ", not " +
+               platform::Quoted(text);
       return false;
     }
   }
@@ -169,6 +187,7 @@ bool LoadNetworkSettings(const NetworkOptions& options, settings::NetworkSetting
   loaded.ca_files.insert(loaded.ca_files.end(), options.ca_files.begin(), options.ca_files.end());
   if (options.modern) loaded.modern_requests = true;
   if (options.save) loaded.saving.mode = *options.save;
+  if (options.connections) loaded.connections = *options.connections;
   *settings = std::move(loaded);
   return true;
 }

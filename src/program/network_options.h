@@ -24,6 +24,7 @@ struct NetworkOptions {
   std::vector<std::string> ca_files;                         // in the order given
   bool modern = false;
   std::optional<run::SaveMode> save;
+  std::optional<int> connections;
 };
 
 // The network options both front ends take, declared once:
@@ -38,6 +39,7 @@ struct NetworkOptions {
 //                           besides the system's; repeatable
 //   --modern                modern requests for the built-in services too
 //   --save MODE             how HTML pages are saved: raw, links or single
+//   --connections N         links fetched at once, 1 to 16
 class NetworkCommandLine {
  public:
   // Turns an argument's value back into the program's bytes; each front end
@@ -51,8 +53,9 @@ class NetworkCommandLine {
 
   // Reads the options from a parser that has parsed the arguments. Returns
   // false with a one-line reason in *error (without the program's name) for
-  // a port, a deadline, an override or a proxy that is not well formed and
-  // for a CA file that cannot be used.
+  // a port, a deadline, an override, a proxy, a save mode or a number of
+  // connections that is not well formed and for a CA file that cannot be
+  // used.
   bool Read(const QCommandLineParser& parser, ToBytes to_bytes, NetworkOptions* options,
             std::string* error) const;
 
@@ -65,6 +68,7 @@ class NetworkCommandLine {
   QCommandLineOption ca_file_;
   QCommandLineOption modern_;
   QCommandLineOption save_;
+  QCommandLineOption connections_;
 };
 
 // The network settings of a run: the built-in ones, under the proxies of

@@ -5,6 +5,7 @@
 #include "platform/qt/fd_socket.h"
 #include "platform/qt/qt_clock.h"
 #include "platform/qt/qt_event_pump.h"
+#include "platform/qt/qt_timer_source.h"
 #include "platform/qt/tls_socket.h"
 #include "run/run_controller.h"
 #include "run/transport.h"
@@ -16,7 +17,9 @@ namespace vok::program {
 // What both front ends run a search over, built in one place from the
 // network settings: the socket, the transport over it (with the answer
 // bound), the service table (its rows' requests modern ones when the
-// settings say so), the clock and the event pump. The front end
+// settings say so), the clock, the event pump, and for runs that fetch
+// several links at once the maker of their connections and their timers.
+// The front end
 // adds its view and log and builds the run controller over these parts.
 //
 // Every part lives as long as the core, which must outlive everything that
@@ -41,6 +44,13 @@ struct ProgramCore {
   platform::QtEventPump events;
   // How the runs save their HTML pages.
   const run::PageSaving saving;
+  // The timers of the fetch pool of a run that fetches several links at
+  // once.
+  platform::QtTimerSource timers;
+  // How many links a run fetches at once, and the pool's connections:
+  // FdConnections with the socket's lookup, proxy and TLS rules, and
+  // timers.
+  const run::ParallelFetch parallel;
 
   // What a run over these parts talks to, for a front end that is the run's
   // view and its log and keeps its page counter; all three must outlive the

@@ -146,7 +146,9 @@ void FetchPool::Attempt(Fetch& fetch, bool fresh) {
   options.step_timeout_ms = fetch.request.step_timeout_ms;
   options.deadline_at_ms = fetch.deadline_at_ms;
   if (fetch.request.deadline_ms > 0)
-    options.deadline_text = net::DeadlineText(fetch.request.deadline_ms);
+    options.deadline_text = fetch.request.deadline_text.empty()
+                                ? net::DeadlineText(fetch.request.deadline_ms)
+                                : fetch.request.deadline_text;
   options.honour_retry_after = !fetch.retried_after;
   const int id = fetch.id;
   fetch.exchange->Start(*fetch.connection, fetch.request.target, std::move(options),

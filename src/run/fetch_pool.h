@@ -37,6 +37,9 @@ struct FetchRequest {
   // The most ms the fetch may take from its start (its turn in the pool)
   // to its last byte, Retry-After waits included; 0: no limit.
   int deadline_ms = 0;
+  // What fails a fetch at its deadline; net::DeadlineText(deadline_ms)
+  // when empty.
+  std::string deadline_text;
   net::ExchangeSink sink;
   // How it ended: called once, from an event, unless the fetch is
   // cancelled first. It may submit and cancel fetches.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "net/broken_body.h"
 #include "net/host_port.h"
 #include "net/url_parts.h"
 #include "net/user_info.h"
@@ -65,9 +66,8 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     // A head that has not ended within the bound is no answer: its page
     // would be stored empty.
     if (!head && head_bytes.size() >= Transport::kMaxHeadBytes) {
-      transport_.LastError().Set(
-          "Answer head larger than " + std::to_string(Transport::kMaxHeadBytes) + " bytes",
-          platform::kAnswerTooLargeNumber);
+      transport_.LastError().Set(net::HeadTooLongText(Transport::kMaxHeadBytes),
+                                 platform::kAnswerTooLargeNumber);
       return Outcome::kRequestFailed;
     }
     head_ = head.value_or(net::AnswerHead());
@@ -88,16 +88,27 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
 
 PageFetch::Outcome PageFetch::FollowRedirect(const std::string& location, int redirects,
                                              const Rules& rules) {
-  platform::ErrorRecord& error = transport_.LastError();
   transport_.CloseConnection();
+  const Outcome hop = RedirectHop(location, redirects, rules.on_redirect, &target_, &address_,
+                                  &transport_.LastError());
+  // One page in all, under one deadline.
+  if (hop == Outcome::kDone) transport_.KeepExchange();
+  return hop;
+}
+
+PageFetch::Outcome RedirectHop(const std::string& location, int redirects,
+                               const std::function<void(const std::string&)>& on_redirect,
+                               net::RequestTarget* target, std::string* address,
+                               platform::ErrorRecord* error) {
+  using Outcome = PageFetch::Outcome;
   if (redirects >= net::kMaxRedirects) {
-    error.Set("More than " + std::to_string(net::kMaxRedirects) + " redirects",
-              kTooManyRedirectsNumber);
+    error->Set("More than " + std::to_string(net::kMaxRedirects) + " redirects",
+               kTooManyRedirectsNumber);
     return Outcome::kRequestFailed;
   }
-  const std::optional<std::string> next = net::ResolveReference(address_, location);
+  const std::optional<std::string> next = net::ResolveReference(*address, location);
   if (!next) {
-    error.Set(
+    error->Set(
         "A redirect to " + platform::Quoted(location) + ", which is no http:// or https:// address",
         EINVAL);
     return Outcome::kRequestFailed;
@@ -105,15 +116,13 @@ PageFetch::Outcome PageFetch::FollowRedirect(const std::string& location, int re
   // The redirect is told as the log may show it, then fails like a link
   // with a user-info: no connection is made.
   if (net::HasUserInfo(*next)) {
-    if (rules.on_redirect) rules.on_redirect(net::RedactUserInfo(*next));
-    error.Set(kUserInfoText, kUserInfoNumber);
+    if (on_redirect) on_redirect(net::RedactUserInfo(*next));
+    error->Set(kUserInfoText, kUserInfoNumber);
     return Outcome::kConnectFailed;
   }
-  if (!net::TargetOfAddress(*next, &target_, &error)) return Outcome::kRequestFailed;
-  address_ = *next;
-  // One page in all, under one deadline.
-  transport_.KeepExchange();
-  if (rules.on_redirect) rules.on_redirect(address_);
+  if (!net::TargetOfAddress(*next, target, error)) return Outcome::kRequestFailed;
+  *address = *next;
+  if (on_redirect) on_redirect(*address);
   return Outcome::kDone;
 }
 

@@ -83,13 +83,9 @@ class PageFetch {
   bool has_head() const { return has_head_; }
 
  private:
-  // Makes target_ and address_ those of the redirect to location, the
-  // redirects-th so far, and tells rules.on_redirect; closes the
-  // connection. kDone on success; otherwise the failure, with the reason in
-  // the transport's LastError(): kRequestFailed past kMaxRedirects
-  // redirects and for a place no request can go, kConnectFailed for an
-  // address with a user name and password (told to on_redirect without
-  // them), which is never asked for.
+  // Closes the connection and makes target_ and address_ those of the
+  // redirect to location (RedirectHop), the reason of a failure in the
+  // transport's LastError().
   Outcome FollowRedirect(const std::string& location, int redirects, const Rules& rules);
 
   Transport& transport_;
@@ -99,6 +95,18 @@ class PageFetch {
   net::AnswerHead head_;
   bool has_head_ = false;
 };
+
+// Where a redirect to location leads from *address, the redirects-th so
+// far: kDone with *target and *address those of the redirect, told to
+// on_redirect (when set) before it is asked for. Otherwise the failure,
+// with the reason in *error: kRequestFailed past net::kMaxRedirects
+// redirects and for a place no request can go, kConnectFailed for an
+// address with a user name and password (told to on_redirect without
+// them), which is never asked for.
+PageFetch::Outcome RedirectHop(const std::string& location, int redirects,
+                               const std::function<void(const std::string&)>& on_redirect,
+                               net::RequestTarget* target, std::string* address,
+                               platform::ErrorRecord* error);
 
 // The target of a link of a result page: for a modern request that of its
 // absolute address (net::TargetOfAddress), for a classic one its host part

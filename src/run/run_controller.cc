@@ -23,6 +23,7 @@
 #include "run/page_fetch.h"
 #include "run/page_saving.h"
 #include "run/query_host.h"
+#include "run/run_state.h"
 #include "run/single_file_saving.h"
 #include "services/link_list.h"
 
@@ -31,11 +32,7 @@ namespace {
 
 using net::EncodeQuery;
 
-// The light is green whenever the run waits between two steps, after a
-// failed attempt on a result page too.
-constexpr platform::Colour kIdleColour = platform::kGreen;
 constexpr int kMaxQueryErrors = 4;
-constexpr char kIndent[] = "    ";
 
 // A field's text read by the leading-number rule and rounded. The fields
 // cannot normally produce a number beyond 32 bits; one that does stands for
@@ -68,35 +65,6 @@ using platform::Quoted;
 
 }  // namespace
 
-struct RunController::Run {
-  RunSettings settings;
-  output::OutputPaths paths;
-  const services::DatabaseEntry* entry = nullptr;
-  std::int32_t fetched_count = 0;
-  std::int32_t query_errors = 0;
-  bool page_stored = false;
-  // Where the next result page is asked for: first the row's host and first
-  // query path, later the same host with the next-page reference (for a row
-  // of modern requests, wherever the reference resolves to). page_address
-  // is the absolute address of the result page read last, after its
-  // redirects: a modern row's references are resolved against it.
-  net::RequestTarget page;
-  std::string page_address;
-  // The path and query that page was asked for at last, after its
-  // redirects: a finder that steps a parameter of the request reads it.
-  std::string page_reference;
-  // The index and the bad-links file, held open from their first entry to
-  // the end of the run; each logs the first line it cannot take.
-  std::optional<output::LineFile> index;
-  std::optional<output::LineFile> bad_links;
-  // The HTML pages stored, for the links of pages saved pointing at the
-  // run's files.
-  StoredPages stored_pages;
-  std::vector<SavedPage> saved_pages;
-  // Where the service's connections went, and the check of the links'.
-  LocalTargetGuard local_targets;
-};
-
 RunController::RunController(RunEnvironment environment) : env_(std::move(environment)) {}
 
 void RunController::RunSearch() {
@@ -108,13 +76,16 @@ void RunController::RunSearch() {
   refused_at_start_ = false;
   ended_by_stop_ = false;
   Run run;
+  current_ = &run;
   if (StartUp(run)) {
     ResultPageLoop(run);
+    if (run.parallel) AwaitLinks(run);
     Finish(run);
   } else {
     refused_at_start_ = true;
     outcome_ = Outcome::kRefused;
   }
+  current_ = nullptr;
   busy_ = false;
 }
 
@@ -128,10 +99,17 @@ void RunController::RequestStop() {
   // The Deja News pause looks at the flag; its wait ends now, not at its
   // next tick.
   env_.events.Interrupt();
+  if (current_ != nullptr && current_->parallel) current_->parallel->StopAll();
 }
 
 void RunController::RequestSkip() {
   if (!running_ || !light_clickable_) return;
+  if (current_ != nullptr && current_->parallel && !current_->taking_turns) {
+    // The link the log shows last, while it is fetched.
+    if (current_->shown_slot && current_->shown_open)
+      current_->parallel->Skip(*current_->shown_slot);
+    return;
+  }
   skip_requested_ = true;
   env_.transport.CancelOperation();
 }
@@ -223,18 +201,23 @@ bool RunController::StartUp(Run& run) {
   // The probe's failed candidates leave their errors here; no later message
   // may carry them.
   env_.transport.LastError() = platform::ErrorRecord();
+  StartLinksAtOnce(run);
   return true;
 }
 
 void RunController::ResultPageLoop(Run& run) {
   for (;;) {
+    // With links fetched at once, what has come to its turn is written
+    // first, and each attempt's messages wait for the links before it.
+    if (run.parallel) TakeTurns(run, false);
+    const PageSlot page_slot(run);
     Log("");
     if (run.query_errors >= kMaxQueryErrors) return;
     Log("Connecting with " + run.page.host);
-    SetLight(platform::kRed, false);
+    if (!run.parallel) SetLight(platform::kRed, false);
 
     platform::AnswerBuffer answer;
-    PageFetch fetch(env_.transport, env_.log);
+    PageFetch fetch(env_.transport, RunLog(run));
     PageFetch::Rules rules;
     rules.modern = run.entry->modern_requests;
     rules.timeout_ms = run.settings.database_timeout_ms;
@@ -242,14 +225,16 @@ void RunController::ResultPageLoop(Run& run) {
     rules.on_connected = [this] { Log("Connected"); };
     rules.address_check = run.local_targets.ServiceCheck();
     rules.on_redirect = [this](const std::string& address) { Log("Redirected to " + address); };
+    run.transport_busy = true;
     const PageFetch::Outcome outcome = fetch.Fetch(
         run.page, net::TargetAddress(run.page, env_.transport.ConfiguredPort()), rules, &answer);
+    run.transport_busy = false;
     if (outcome != PageFetch::Outcome::kDone) {
       if (ResultPageFailed(run, outcome == PageFetch::Outcome::kConnectFailed
                                     ? "Failed to connect: "
                                     : "Failed to get links: "))
         return;
-      SetLight(kIdleColour, false);
+      if (!run.parallel) SetLight(kIdleLight, false);
       continue;
     }
     // A modern row's references are resolved against where the page was
@@ -265,7 +250,7 @@ void RunController::ResultPageLoop(Run& run) {
     // into the answer's own bytes, and what it does not need of them goes
     // back to the system. The answer is held whole only while it is parsed.
     const std::string next_reference = services::GetNextReference(
-        *run.entry, answer.view(), link_counter_, encoded_term_, run.page_reference);
+        *run.entry, answer.view(), LinksSoFar(run), encoded_term_, run.page_reference);
     services::LinkList links;
     links.PackInto(answer.data(), answer.size());
     std::string refusal;
@@ -276,7 +261,7 @@ void RunController::ResultPageLoop(Run& run) {
     if (!extracted && run.entry->read_links) {
       env_.transport.LastError().Set(refusal, EBADMSG);
       if (ResultPageFailed(run, "Failed to get links: ")) return;
-      SetLight(kIdleColour, false);
+      if (!run.parallel) SetLight(kIdleLight, false);
       continue;
     }
     if (!extracted) {
@@ -287,7 +272,9 @@ void RunController::ResultPageLoop(Run& run) {
     if (links.empty()) return;
 
     for (const std::string_view link : links) {
-      if (HandleLink(run, std::string(link)) == LinkOutcome::kLeaveBothLoops) return;
+      const LinkOutcome next =
+          run.parallel ? StartLink(run, std::string(link)) : HandleLink(run, std::string(link));
+      if (next == LinkOutcome::kLeaveBothLoops) return;
     }
     run.query_errors = 0;
     if (next_reference.empty()) return;
@@ -301,7 +288,7 @@ void RunController::ResultPageLoop(Run& run) {
     } else {
       run.page.path = next_reference;
     }
-    SetLight(kIdleColour, false);
+    if (!run.parallel) SetLight(kIdleLight, false);
   }
 }
 
@@ -325,7 +312,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
   const std::int32_t number = link_counter_ + 1;
   if (number >= settings.skip_from && number <= settings.skip_to) {
     run.bad_links->Append(output::SkippedLine(link), env_.log);
-    Log(kIndent + std::string("Skipping ") + net::RedactUserInfo(link));
+    Log(kLinkIndent + std::string("Skipping ") + net::RedactUserInfo(link));
   } else if (FetchLink(run, link) == LinkOutcome::kLeaveBothLoops) {
     return LinkOutcome::kLeaveBothLoops;
   }
@@ -337,7 +324,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
     Log("Maximum number of links followed");
     return LinkOutcome::kLeaveBothLoops;
   }
-  SetLight(kIdleColour, false);
+  SetLight(kIdleLight, false);
   // A Skip that came after the page was in cancelled nothing; it must not
   // take the place of a later link's genuine failure.
   skip_requested_ = false;
@@ -348,7 +335,7 @@ RunController::LinkOutcome RunController::HandleLink(Run& run, const std::string
 RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string& link) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
-  Log(kIndent + std::string("Connecting with ") + net::RedactUserInfo(link));
+  Log(kLinkIndent + std::string("Connecting with ") + net::RedactUserInfo(link));
   SetLight(platform::kBlue, true);
 
   // A link without a host, with a user name and password, or with a port
@@ -365,7 +352,7 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   if (RefusesLocalTargets(transport.local_targets(), run.entry->modern_requests))
     rules.address_check = run.local_targets.LinkCheck();
   rules.on_redirect = [this](const std::string& address) {
-    Log(kIndent + std::string("Redirected to ") + address);
+    Log(kLinkIndent + std::string("Redirected to ") + address);
   };
   net::RequestTarget target;
   if (!LinkTarget(link, rules.modern, env_.log, &target, &transport.LastError()))
@@ -393,26 +380,37 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   page.link_back = type.html;
   if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
     return LinkFailed(run, link, false);
+  return StoreLinkedPage(run, link, page.file_name, fetch.address(), fetch.head(), type,
+                         RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check});
+}
+
+RunController::LinkOutcome RunController::StoreLinkedPage(Run& run, const std::string& link,
+                                                          const std::string& file_name,
+                                                          const std::string& address,
+                                                          const net::AnswerHead& head,
+                                                          const output::PageFileType& type,
+                                                          const RequisiteRules& requisites) {
+  const RunSettings& settings = run.settings;
+  Transport& transport = env_.transport;
   // An HTML page is made what the save mode asks; one that cannot be stays
   // as it was stored.
   bool halted = false;  // a Stop or Skip ended the fetching of its requisites
   if (type.html) {
-    run.stored_pages.Add(link, page.file_name);
-    run.stored_pages.Add(fetch.address(), page.file_name);
-    const SavedPage saved{page.file_name, fetch.address()};
+    run.stored_pages.Add(link, file_name);
+    run.stored_pages.Add(address, file_name);
+    const SavedPage saved{file_name, address};
     if (env_.saving.mode == SaveMode::kSingle) {
-      halted = SaveSingleFileStep(
-          transport, env_.log, *run.bad_links, saved, fetch.head(), env_.saving, run.stored_pages,
-          RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check},
-          [this] { return stop_requested_ || skip_requested_; });
-    } else if (platform::ErrorRecord rewrite; !FinishStoredPage(
-                   saved, fetch.head(), env_.saving.mode, run.stored_pages, &rewrite)) {
-      Log(kIndent + std::string("Could not rewrite the page: ") + rewrite.text);
+      halted = SaveSingleFileStep(transport, env_.log, *run.bad_links, saved, head, env_.saving,
+                                  run.stored_pages, requisites,
+                                  [this] { return stop_requested_ || skip_requested_; });
+    } else if (platform::ErrorRecord rewrite;
+               !FinishStoredPage(saved, head, env_.saving.mode, run.stored_pages, &rewrite)) {
+      Log(kLinkIndent + std::string("Could not rewrite the page: ") + rewrite.text);
     }
     run.saved_pages.push_back(saved);
   }
 
-  Log(kIndent + std::string("Page written to file: ") + page.file_name);
+  Log(kLinkIndent + std::string("Page written to file: ") + file_name);
   run.index->Append(
       output::IndexEntryLine(settings.page_prefix, env_.page_counter.value(), link, type.extension),
       env_.log);
@@ -423,12 +421,12 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   // A Stop or Skip among the requisites ended them; the page itself is
   // stored.
   if (halted && stop_requested_) {
-    Log(kIndent + std::string("Stop button pressed"));
+    Log(kLinkIndent + std::string("Stop button pressed"));
     ended_by_stop_ = true;
     return LinkOutcome::kLeaveBothLoops;
   }
   if (halted && skip_requested_) {
-    Log(kIndent + std::string("Skip button pressed"));
+    Log(kLinkIndent + std::string("Skip button pressed"));
     skip_requested_ = false;
     env_.transport.LastError().text.clear();
   }
@@ -439,20 +437,20 @@ RunController::LinkOutcome RunController::LinkFailed(Run& run, const std::string
                                                      bool connecting) {
   env_.transport.CloseConnection();
   if (stop_requested_) {
-    Log(kIndent + std::string("Stop button pressed"));
+    Log(kLinkIndent + std::string("Stop button pressed"));
     ended_by_stop_ = true;
     return LinkOutcome::kLeaveBothLoops;
   }
   if (skip_requested_) {
     // The cancelled operation's text goes with it: a later failure must be
     // reported with its own reason, never with this one.
-    Log(kIndent + std::string("Skip button pressed"));
+    Log(kLinkIndent + std::string("Skip button pressed"));
     skip_requested_ = false;
     env_.transport.LastError().text.clear();
     return LinkOutcome::kNextLink;
   }
   std::string& error_text = env_.transport.LastError().text;
-  Log(kIndent + std::string(connecting ? "Failed to connect: " : "Failed to get page: ") +
+  Log(kLinkIndent + std::string(connecting ? "Failed to connect: " : "Failed to get page: ") +
       error_text);
   error_text.clear();
   run.bad_links->Append(
@@ -473,7 +471,7 @@ void RunController::Finish(Run& run) {
     Log("Nothing found");
   }
   run.index->Close();
-  SetLight(kIdleColour, false);
+  SetLight(kIdleLight, false);
   env_.view.SetBusyPointer(false);
   env_.view.SetRunning(false);
   running_ = false;
@@ -485,6 +483,10 @@ void RunController::Finish(Run& run) {
     outcome_ = Outcome::kTooManyErrors;
   else
     outcome_ = Outcome::kFinished;
+}
+
+void RunController::Log(const std::string& text) {
+  (current_ != nullptr ? RunLog(*current_) : env_.log).LogMessage(text);
 }
 
 void RunController::SetLight(platform::Colour colour, bool clickable) {

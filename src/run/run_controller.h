@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string>
 
+#include "net/answer_head.h"
 #include "output/page_counter.h"
+#include "output/page_type.h"
 #include "platform/clock.h"
 #include "platform/event_pump.h"
 #include "platform/message_log.h"
 #include "platform/path_rules.h"
 #include "run/page_saving.h"
 #include "run/parallel_fetch.h"
+#include "run/requisite_fetch.h"
 #include "run/run_view.h"
 #include "run/transport.h"
 #include "services/database_table.h"
@@ -112,14 +115,46 @@ class RunController {
   // Fetches one linked page (PageFetch) and streams it into its page file,
   // with its index entry.
   LinkOutcome FetchLink(Run& run, const std::string& link);
+  // A linked page stored in file_name: made what the save mode asks,
+  // logged, entered in the index and counted.
+  LinkOutcome StoreLinkedPage(Run& run, const std::string& link, const std::string& file_name,
+                              const std::string& address, const net::AnswerHead& head,
+                              const output::PageFileType& type, const RequisiteRules& requisites);
   // The link failure path; connecting tells a connection failure from a
   // failed request or reception.
   LinkOutcome LinkFailed(Run& run, const std::string& link, bool connecting);
+
+  // Links fetched at once (parallel_run.cc). A run with more than one
+  // connection sets its links going as the result pages give them and goes
+  // on to the next result page at once; what each link leaves is written
+  // at its turn, in link order, as a run of one link at a time writes it.
+  class PageSlot;
+  // Makes the run's ParallelLinks when the settings ask for more than one
+  // connection and the service allows it.
+  void StartLinksAtOnce(Run& run);
+  // One link: skipped by range, or set going; the loops are left at the
+  // link limit.
+  LinkOutcome StartLink(Run& run, const std::string& link);
+  // Waits until every link has had its turn, or a Stop.
+  void AwaitLinks(Run& run);
+  // Takes the turns that have come; from_event when called from inside the
+  // pool's events, where no turn that needs the transport is taken.
+  void TakeTurns(Run& run, bool from_event);
+  void TakeTurn(Run& run, std::size_t slot, bool release, const std::string& message);
+  void ReleaseLink(Run& run, std::size_t slot);
+  // After a Stop: the line a sequential run would have ended with.
+  void LogStop(Run& run);
+  // The links handled so far as the next-page finders count them.
+  std::int32_t LinksSoFar(const Run& run) const;
+  // Where the run's messages go now: a result-page attempt's slot while
+  // links are fetched at once, else the log.
+  platform::MessageLog& RunLog(Run& run);
   void Finish(Run& run);
   void SetLight(platform::Colour colour, bool clickable);
-  void Log(const std::string& text) { env_.log.LogMessage(text); }
+  void Log(const std::string& text);
 
   RunEnvironment env_;
+  Run* current_ = nullptr;  // during RunSearch
   bool busy_ = false;
   bool light_clickable_ = false;
   bool running_ = false;

@@ -110,6 +110,7 @@ class Transport : public platform::BlockReceiver {
   // than start one: the hops of a redirected request share its deadline.
   void KeepExchange();
   const std::string& DeadlineText() const { return deadline_text_; }
+  int deadline_ms() const { return deadline_ms_; }
 
   platform::ErrorRecord& LastError() { return last_error_; }
   const platform::ErrorRecord& LastError() const { return last_error_; }

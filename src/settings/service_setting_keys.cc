@@ -33,6 +33,8 @@ bool Number(std::string_view value, const std::string&, NetworkSettings* setting
 
 static_assert(run::Transport::kLargestMaxAnswerBytes == 2147483648u,
               "the max_answer_bytes row names the largest bound");
+static_assert(run::ParallelFetch::kMaxConnections == 16,
+              "the connections rows name the largest count");
 
 bool Deadline(std::string_view value, const std::string&, NetworkSettings* settings, std::string*) {
   const std::optional<int> seconds = ParseDeadlineSeconds(value);
@@ -113,6 +115,11 @@ constexpr ServiceSettingKey kKeys[] = {
     {"network", "max_answer_bytes", Number<&NetworkSettings::max_answer_bytes, ParseMaxAnswerBytes>,
      " (a whole number of bytes from 1 to 2147483648)"},
     {"network", "deadline_seconds", Deadline, ""},
+    {"network", "connections", Number<&NetworkSettings::connections, ParseConnectionCount>,
+     " (a whole number from 1 to 16)"},
+    {"network", "connections_per_host",
+     Number<&NetworkSettings::connections_per_host, ParseConnectionCount>,
+     " (a whole number from 1 to 16)"},
     {"network", "proxy", Proxy, ""},
     {"network", "no_proxy", NoProxy, ""},
     {"network", "ca_file", CaFile, ""},

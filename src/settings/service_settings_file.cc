@@ -147,6 +147,12 @@ std::optional<int> ParseDeadlineSeconds(std::string_view text) {
   return seconds;
 }
 
+std::optional<int> ParseConnectionCount(std::string_view text) {
+  const std::optional<int> count = ParseDigits<int>(text);
+  if (!count || *count < 1 || *count > run::ParallelFetch::kMaxConnections) return std::nullopt;
+  return count;
+}
+
 bool CheckCaFile(const std::string& path, std::string* error) {
   QList<QSslCertificate> certificates;
   return platform::LoadCaFile(path, &certificates, error);

@@ -12,6 +12,7 @@ namespace vok::settings {
 // Reads the services settings file, an INI file:
 //
 //   [network]     port=N  max_answer_bytes=N  deadline_seconds=N
+//                 connections=N  connections_per_host=N
 //                 proxy=HOST:PORT  no_proxy=LIST  ca_file=FILE
 //                 modern_requests=true|false  local_targets=refuse|allow
 //   [altavista]   host=...  own_domain=...
@@ -39,7 +40,7 @@ namespace vok::settings {
 // of the above (a section or a key the reader does not know, a key given
 // twice or without a name, a line without "=" or outside any section, a
 // section line that does not end in "]"), naming it and its line; when it
-// holds a port, byte bound or deadline that is not a whole number in range,
+// holds a port, byte bound, deadline or connection count that is not a whole number in range,
 // a proxy that ParseProxyServer refuses, a CA file that cannot be read or
 // holds no certificate, a modern_requests that is neither true nor
 // false, or a local_targets that is neither refuse nor allow; or when it describes a service of the
@@ -80,6 +81,11 @@ std::optional<int> ParseDeadlineSeconds(std::string_view text);
 // Whether path is a PEM file of authorities TLS can use; false with a
 // one-line reason in *error when it cannot be read or holds no certificate.
 bool CheckCaFile(const std::string& path, std::string* error);
+
+// A number of connections, of a run or to one host, written in decimal
+// digits, 1 to run::ParallelFetch::kMaxConnections; none for anything else.
+// The command line reads its connections option by the same rule.
+std::optional<int> ParseConnectionCount(std::string_view text);
 
 // A bound on the bytes of a result page held in memory, written in decimal
 // digits, 1 to run::Transport::kLargestMaxAnswerBytes; none for anything

@@ -264,6 +264,8 @@ TEST(ParseCommandLine, UsageErrorsAreOneLine) {
       {"--resolve", "nohost", "t"},
       {"--resolve", "=127.0.0.1", "t"},
       {"--resolve", "host=", "t"},
+      {"--connections", "17", "t"},
+      {"--connections", "many", "t"},
   };
   for (const Args& tail : cases) {
     Args args{"vok-cli"};
@@ -315,8 +317,9 @@ TEST(ParseCommandLine, HelpAndVersion) {
     const ParseResult help = ParseCommandLine({"vok-cli", option});
     EXPECT_EQ(help.outcome, ParseResult::Outcome::kHelp);
     EXPECT_EQ(help.text.rfind("Usage: vok-cli [options] TERM...\n", 0), 0u) << help.text;
-    for (const char* name : {"--database", "--max-links", "--skip-from", "--resolve", "--quiet",
-                             "--config", "--services", "--port", "--deadline", "TERM"})
+    for (const char* name :
+         {"--database", "--max-links", "--skip-from", "--resolve", "--quiet", "--config",
+          "--services", "--port", "--deadline", "--connections", "TERM"})
       EXPECT_NE(help.text.find(name), std::string::npos) << name;
     // The exit codes, the signals and examples.
     for (const char* told :

@@ -160,7 +160,7 @@ TEST(Http1Exchange, FailsAnAnswerCutShortOrMalformedWithItsReason) {
        true},
       {"short body",
        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
-       "The connection closed 7 bytes short of the body's Content-Length of 10",
+       "Cut short: 3 of 10 bytes came",
        true},
       {"malformed chunk",
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX"},
@@ -199,7 +199,7 @@ TEST(Http1Exchange, AHeadPastItsBoundFails) {
   rig.Run({"HTTP/1.1 200 OK\r\n" + std::string(Http1Exchange::kMaxHeadBytes, 'x')});
   ASSERT_TRUE(rig.result);
   EXPECT_FALSE(rig.result->ok);
-  EXPECT_EQ(rig.result->error.text, "The answer's head is longer than 65536 bytes");
+  EXPECT_EQ(rig.result->error.text, "Answer head larger than 65536 bytes");
 }
 
 TEST(Http1Exchange, EachStepHasItsTimeoutAndThePageItsDeadline) {

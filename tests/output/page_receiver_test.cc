@@ -396,7 +396,7 @@ TEST(ReceivePageToFile, APageCutShortOfItsContentLengthFails) {
     ReadHead(r, modern);
     EXPECT_FALSE(r.Run()) << modern;
     EXPECT_EQ(r.error.text, "Cut short: 7 of 10 bytes came") << modern;
-    EXPECT_EQ(r.error.number, kCutShortNumber) << modern;
+    EXPECT_EQ(r.error.number, net::kCutShortNumber) << modern;
     EXPECT_FALSE(FileExists(r.request.file_name)) << modern;
     EXPECT_EQ(r.connection.close_count(), 0) << modern;
   }

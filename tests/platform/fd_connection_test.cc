@@ -40,7 +40,10 @@ struct Recorder : ConnectionEvents {
     if (on_data) on_data();
   }
   void OnClosed() override { events.push_back("closed"); }
-  void OnFailed(const ErrorRecord& error) override { events.push_back("failed: " + error.text); }
+  void OnFailed(const ErrorRecord& error) override {
+    events.push_back("failed: " + error.text);
+    failure = error.number;
+  }
   bool Ended() const {
     return !events.empty() && (events.back() == "closed" || events.back().starts_with("failed"));
   }
@@ -49,6 +52,7 @@ struct Recorder : ConnectionEvents {
   std::string request;
   std::vector<std::string> events;
   std::string data;
+  int failure = 0;  // the number of the failure told
   std::function<void()> on_data;
 };
 
@@ -118,6 +122,59 @@ TEST_F(FdConnectionTest, FailuresToReachAHostComeAsEventsWithTheirReasons) {
     ASSERT_EQ(recorder.events.size(), 1u) << c.name;
     EXPECT_TRUE(recorder.events[0].starts_with(c.event)) << c.name << ": " << recorder.events[0];
   }
+}
+
+// As FdSocket does, the check judges every address a name resolved to
+// before it is connected to: a refused one is never reached, an allowed
+// one after it is; the proxy itself is not judged.
+TEST_F(FdConnectionTest, TheAddressCheckJudgesEveryResolvedAddressBeforeItIsConnectedTo) {
+  LoopbackServer server(Reply::Answer(HttpAnswer("found")));
+  LoopbackProxy proxy;
+  ASSERT_TRUE(server.Listening() && proxy.Listening());
+  proxy.Resolve("proxied.test", "127.0.0.1");
+  SocketOptions options;
+  options.port = server.port();
+  options.resolver = [](const std::string& name, std::vector<std::string>* addresses,
+                        std::string*) {
+    if (name == "second.test") addresses->push_back("127.0.0.9");
+    addresses->push_back("127.0.0.1");
+    return true;
+  };
+  SocketOptions proxied = options;
+  proxied.http_proxy = {"127.0.0.1", proxy.port()};
+  const struct {
+    const char* host;
+    const SocketOptions& options;
+    std::string allowed;
+    std::vector<std::string> judged;
+    std::string event;
+  } cases[] = {
+      {"127.0.0.1", options, "", {"127.0.0.1"}, "failed: Refused 127.0.0.1"},
+      {"first.test", options, "", {"127.0.0.1"}, "failed: Refused 127.0.0.1"},
+      {"second.test", options, "127.0.0.1", {"127.0.0.9", "127.0.0.1"}, "connected"},
+      {"proxied.test", proxied, "", {}, "connected"},
+  };
+  for (const auto& c : cases) {
+    FdConnection connection(c.options);
+    std::vector<std::string> judged;
+    connection.SetAddressCheck([&](const std::string& address, std::string* reason) {
+      judged.push_back(address);
+      *reason = "Refused " + address;
+      return address == c.allowed;
+    });
+    // The whole address, which the proxy wants and the server ignores.
+    Recorder recorder(connection, "GET http://proxied.test:" + std::to_string(server.port()) +
+                                      "/ HTTP/1.0\r\n\r\n");
+    connection.Connect(c.host, kConfiguredPort, false);
+    ASSERT_TRUE(RunUntilEnded(recorder)) << c.host;
+    EXPECT_EQ(recorder.events.front(), c.event) << c.host;
+    EXPECT_EQ(judged, c.judged) << c.host;
+    EXPECT_EQ(recorder.failure,
+              c.allowed.empty() && c.options.http_proxy.empty() ? kAddressRefusedNumber : 0)
+        << c.host;
+  }
+  // Only the allowed address and the proxy reached the server.
+  EXPECT_EQ(server.connections(), 2);
 }
 
 TEST_F(FdConnectionTest, AResetIsAFailureAndNotAClose) {

@@ -38,11 +38,12 @@ struct Parsed {
 TEST(NetworkCommandLine, ReadsTheOptionsByteForByte) {
   const Parsed p({"--own", "--services", "s\xE9.ini", "--port", "8080", "--deadline", "120",
                   "--resolve", "a.example=127.0.0.2", "--resolve", "b=127.0.0.3", "--resolve",
-                  "a.example=127.0.0.4"});
+                  "a.example=127.0.0.4", "--connections", "16"});
   ASSERT_TRUE(p.read) << p.error;
   EXPECT_EQ(p.options.services_path, "s\xE9.ini");
   EXPECT_EQ(p.options.port, 8080);
   EXPECT_EQ(p.options.deadline_seconds, 120);
+  EXPECT_EQ(p.options.connections, 16);
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(p.options.resolve,
             (Pairs{{"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}}));
@@ -52,6 +53,7 @@ TEST(NetworkCommandLine, ReadsTheOptionsByteForByte) {
   EXPECT_FALSE(none.options.services_path);
   EXPECT_FALSE(none.options.port);
   EXPECT_FALSE(none.options.deadline_seconds);
+  EXPECT_FALSE(none.options.connections);
   EXPECT_TRUE(none.options.resolve.empty());
 }
 
@@ -68,6 +70,15 @@ TEST(NetworkCommandLine, RefusesMalformedPortsAndOverridesInOneLine) {
       {{"--resolve", "=127.0.0.1"}, "--resolve needs HOST=ADDRESS, not \"=127.0.0.1\""},
       {{"--resolve", "host="}, "--resolve needs HOST=ADDRESS, not \"host=\""},
       {{"--save", "Links"}, "--save takes raw, links or single, not \"Links\""},
+      {{"--connections", "0"},
+       "--connections needs a number of connections from 1 to 16, not \"0\""},
+      {{"--connections", "17"},
+       "--connections needs a number of connections from 1 to 16, not \"17\""},
+      {{"--connections", "-4"},
+       "--connections needs a number of connections from 1 to 16, not \"-4\""},
+      {{"--connections", "4x"},
+       "--connections needs a number of connections from 1 to 16, not \"4x\""},
+      {{"--connections", ""}, "--connections needs a number of connections from 1 to 16, not \"\""},
   };
   for (const auto& [args, message] : cases) {
     const Parsed p(args);
@@ -81,12 +92,14 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   testing::TempDir dir;
   const std::string path = dir.File("services.ini");
   testing::WriteFile(path,
-                     "[network]\nport=81\n[lycos]\nhost=ly.test\n"
+                     "[network]\nport=81\nconnections=3\nconnections_per_host=2\n"
+                     "[lycos]\nhost=ly.test\n"
                      "[resolve]\na.example=10.0.0.1\nc=127.0.0.9\n[pages]\nsave=links\n");
   NetworkOptions options;
   options.services_path = path;
   options.port = 8080;
   options.deadline_seconds = 90;
+  options.connections = 5;
   options.resolve = {{"a.example", "127.0.0.2"}, {"b", "127.0.0.3"}, {"a.example", "127.0.0.4"}};
   settings::NetworkSettings settings;
   std::string error;
@@ -94,6 +107,8 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.port, 8080);
   EXPECT_EQ(settings.deadline_ms, 90000);
+  EXPECT_EQ(settings.connections, 5);
+  EXPECT_EQ(settings.connections_per_host, 2);
   EXPECT_EQ(settings.file, path);
   EXPECT_EQ(settings.services.lycos_host, "ly.test");
   EXPECT_EQ(settings.services.infoseek_host, services::ServiceSettings{}.infoseek_host);
@@ -107,6 +122,7 @@ TEST(LoadNetworkSettings, TheCommandLineGoesOverTheFileWhichGoesOverTheBuiltIns)
   settings::NetworkSettings from_default;
   ASSERT_TRUE(LoadNetworkSettings(NetworkOptions{}, &from_default, &error)) << error;
   EXPECT_EQ(from_default.port, 81);
+  EXPECT_EQ(from_default.connections, 3);
   EXPECT_EQ(from_default.file, path);
   EXPECT_EQ(from_default.saving.mode, run::SaveMode::kLinks);
   // The save mode of the command line goes over the file's.

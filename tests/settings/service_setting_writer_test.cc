@@ -116,9 +116,11 @@ TEST(SetServiceSetting, RefusesWhatTheReaderWouldRefuse) {
     std::string reason;
   };
   const Case cases[] = {
-      {"network", "connections", "4",
-       "the file would then be refused, for it has an unknown key in [network]: connections "
+      {"network", "threads", "4",
+       "the file would then be refused, for it has an unknown key in [network]: threads "
        "(line 5)"},
+      {"network", "connections", "17",
+       "for it has a bad value for network/connections: 17 (a whole number from 1 to 16)"},
       {"page", "save", "raw", "for it has an unknown section [page] (line 12)"},
       {"pages", "save", "all", "for it has a bad value for pages/save: all"},
       {"network", "port", "0", "for it has a bad value for network/port: 0"},

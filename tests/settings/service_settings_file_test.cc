@@ -120,6 +120,51 @@ TEST(LoadServiceSettings, RefusesBadFilesAndValuesAndChangesNothing) {
   EXPECT_FALSE(LoadServiceSettings(dir.path(), &s, &error));
 }
 
+// Both connection counts take 1 to 16 in digits alone; a refused one is
+// named with what the key takes, as the other number keys are.
+TEST(LoadServiceSettings, TakesConnectionCountsFromOneToSixteen) {
+  TempDir dir;
+  const std::string path = dir.File("s.ini");
+  const struct {
+    std::string key;
+    std::string value;
+    int read;  // 0: refused
+  } cases[] = {
+      {"connections", "1", 1},
+      {"connections", "16", 16},
+      {"connections", "04", 4},
+      {"connections_per_host", "1", 1},
+      {"connections_per_host", "16", 16},
+      {"connections", "0", 0},
+      {"connections", "17", 0},
+      {"connections", "-2", 0},
+      {"connections", "+2", 0},
+      {"connections", "2.5", 0},
+      {"connections", "two", 0},
+      {"connections", "", 0},
+      {"connections", "4294967298", 0},
+      {"connections_per_host", "0", 0},
+      {"connections_per_host", "17", 0},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, "[network]\n" + c.key + " = " + c.value + " \n");
+    NetworkSettings s;
+    std::string error;
+    const bool loaded = LoadServiceSettings(path, &s, &error);
+    EXPECT_EQ(loaded, c.read != 0) << c.key << "=" << c.value << ": " << error;
+    const int& target = c.key == "connections" ? s.connections : s.connections_per_host;
+    const NetworkSettings built_in;
+    if (loaded) {
+      EXPECT_EQ(target, c.read) << c.key << "=" << c.value;
+      continue;
+    }
+    EXPECT_EQ(error, "The services settings file \"" + path + "\" has a bad value for network/" +
+                         c.key + ": " + c.value + " (a whole number from 1 to 16)");
+    EXPECT_EQ(s.connections, built_in.connections);
+    EXPECT_EQ(s.connections_per_host, built_in.connections_per_host);
+  }
+}
+
 // Each line is read for itself: no quote, backslash or byte of one value
 // reaches into the next line or changes the bytes it stands for.
 TEST(LoadServiceSettings, EveryLineIsReadForItselfByteForByte) {
@@ -255,6 +300,7 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   s.modern_requests = true;
   s.saving.mode = run::SaveMode::kLinks;
   s.saving.max_requisite_bytes = s.saving.max_page_bytes = 1;
+  s.connections = s.connections_per_host = 9;
   std::string error;
   ASSERT_TRUE(LoadServiceSettings(dir.File("services.ini"), &s, &error)) << error;
   const NetworkSettings built_in;
@@ -276,6 +322,8 @@ TEST(LoadServiceSettings, TheReadmeExampleGivesEveryKeyItsBuiltInValue) {
   EXPECT_EQ(s.saving.mode, run::SaveMode::kRaw);
   EXPECT_EQ(s.saving.max_requisite_bytes, built_in.saving.max_requisite_bytes);
   EXPECT_EQ(s.saving.max_page_bytes, built_in.saving.max_page_bytes);
+  EXPECT_EQ(s.connections, built_in.connections);
+  EXPECT_EQ(s.connections_per_host, built_in.connections_per_host);
 }
 
 // $VOKSERVICES, else the first services.ini found beside a configuration

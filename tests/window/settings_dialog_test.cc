@@ -103,6 +103,7 @@ TEST_F(SettingsDialogTest, SavesTheChangedValuesAndKeepsEveryOtherByte) {
   Type("network/proxy", QStringLiteral("127.0.0.1:3129"));
   Type("network/no_proxy", QStringLiteral("localhost,.test"));
   Type("network/deadline_seconds", QStringLiteral("300"));
+  Type("network/connections", QStringLiteral("6"));
   QTest::mouseClick(dialog_->findChild<QCheckBox*>(QStringLiteral("network/modern_requests")),
                     Qt::LeftButton);
   ClickSave();
@@ -116,6 +117,7 @@ TEST_F(SettingsDialogTest, SavesTheChangedValuesAndKeepsEveryOtherByte) {
             "no_proxy=localhost,.test\r\n"
             "deadline_seconds=300\r\n"
             "modern_requests=true\r\n"
+            "connections=6\r\n"
             "\r\n"
             "[lycos]\r\n"
             "host=ly.test\r\n"
@@ -147,6 +149,10 @@ TEST_F(SettingsDialogTest, ARefusedValueIsNamedAndNothingIsSaved) {
   } cases[] = {
       {"network/deadline_seconds", QStringLiteral("abc"), "network/deadline_seconds: abc"},
       {"network/deadline_seconds", QStringLiteral("86401"), "network/deadline_seconds: 86401"},
+      {"network/connections", QStringLiteral("17"),
+       "network/connections: 17 (a whole number from 1 to 16)"},
+      {"network/connections_per_host", QStringLiteral("0"),
+       "network/connections_per_host: 0 (a whole number from 1 to 16)"},
       // A relative name is taken from the services file's folder.
       {"network/ca_file", QStringLiteral("missing.pem"),
        "network/ca_file: Cannot read the CA file \"" + dir_.File("missing.pem") + "\""},
@@ -189,8 +195,9 @@ TEST_F(SettingsDialogTest, ShowsTheRowsOfTheKeysTheReaderKnows) {
               settings::FindServiceSettingKey(row.section, row.key) != nullptr)
         << name.toStdString();
   }
-  for (const char* shown : {"network/proxy", "network/no_proxy", "network/deadline_seconds",
-                            "network/modern_requests", "network/ca_file"})
+  for (const char* shown :
+       {"network/proxy", "network/no_proxy", "network/deadline_seconds", "network/modern_requests",
+        "network/ca_file", "network/connections", "network/connections_per_host"})
     EXPECT_NE(dialog_->findChild<QWidget*>(QLatin1String(shown)), nullptr) << shown;
 }
 

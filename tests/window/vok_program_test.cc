@@ -120,17 +120,20 @@ TEST(VokProgram, SaysSoWhenThereIsNoDisplayToShowTheWindowOn) {
             "WAYLAND_DISPLAY is set); vok-cli runs a search without a window\n");
 }
 
-TEST(VokProgram, RefusesABadPort) {
-  QProcess vok;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  vok.setProcessEnvironment(environment);
-  vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"),
-            {QStringLiteral("--port"), QStringLiteral("http")});
-  ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
-      [&] { return vok.state() == QProcess::NotRunning; }, 30000));
-  EXPECT_EQ(vok.exitCode(), 2);
-  EXPECT_NE(vok.readAllStandardError().indexOf("--port"), -1);
+TEST(VokProgram, RefusesABadNumberOfTheNetworkOptions) {
+  const std::pair<const char*, const char*> cases[] = {{"--port", "http"}, {"--connections", "17"}};
+  for (const auto& [option, value] : cases) {
+    QProcess vok;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vok.setProcessEnvironment(environment);
+    vok.start(QStringLiteral(VOK_BINARY_DIR "/src/app/vok"),
+              {QLatin1String(option), QLatin1String(value)});
+    ASSERT_TRUE(vok::testing::LoopbackServer::WaitUntil(
+        [&] { return vok.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(vok.exitCode(), 2) << option;
+    EXPECT_NE(vok.readAllStandardError().indexOf(option), -1) << option;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "net/proxy_rules.h"
 #include "net/tunnel.h"
+#include "platform/byte_text.h"
 #include "platform/qt/stream_descriptor.h"
 #include "platform/qt/tunnel_answer.h"
 #include "platform/socket.h"
@@ -93,6 +94,13 @@ void FdConnection::Resolved() {
 void FdConnection::TryNextAddress() {
   while (next_address_ < addresses_.size()) {
     const QHostAddress& address = addresses_[next_address_++];
+    // As FdSocket judges them: the host's own addresses, never a proxy's.
+    std::string reason;
+    if (!through_proxy_ && address_check_ &&
+        !address_check_(ToBytes(address.toString()), &reason)) {
+      last_failure_ = {reason, kAddressRefusedNumber};
+      continue;
+    }
     sockaddr_storage storage;
     socklen_t length = 0;
     if (!ToSockAddr(address, reach_port_, &storage, &length)) {

@@ -29,9 +29,9 @@ namespace vok::platform {
 // signal of the TLS socket; nothing here waits or runs an event loop.
 //
 // Error texts are those of FdSocket and TlsSocket: the system's (strerror),
-// the resolver's, "Proxy HOST:PORT: " before a failure to reach the proxy,
-// the proxy's refusal of a tunnel, "certificate not trusted: ...", "TLS
-// handshake failed: ...".
+// the resolver's, the address check's reason, "Proxy HOST:PORT: " before a failure to reach the
+// proxy, the proxy's refusal of a tunnel, "certificate not trusted: ...", "TLS handshake failed:
+// ...".
 //
 // Must live and be used on one thread, which must run a Qt event dispatcher.
 class FdConnection : public AsyncConnection {

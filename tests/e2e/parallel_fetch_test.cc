@@ -55,6 +55,8 @@ struct Page {
   // is stored, into the next page file with this extension.
   std::string message;
   std::string extension = "htm";
+  // The answer to each request for it after the first, when not reply.
+  std::optional<KeepAliveReply> later = std::nullopt;
 
   std::string link() const { return ParallelSite::Link(host, path); }
 };
@@ -66,7 +68,7 @@ class ParallelFetchTest : public ::testing::Test {
                     const RunSettings& settings = {}) {
     Lines links;
     for (const Page& page : pages) {
-      site.Serve(page.path, page.reply);
+      site.Serve(page.path, page.reply, page.later);
       links.push_back(page.link());
     }
     return site.Start(links, connections, settings);
@@ -203,9 +205,11 @@ TEST_F(ParallelFetchTest, NoHostGetsMoreFetchesAtOnceThanItsLimitNorTheRunMoreTh
 
 // Five pages of one host over two connections, three of a host that ends
 // every kept connection when the next request comes on it, chunked bodies
-// with extensions and trailers and a malformed one: each run stores and
-// fails the same pages, and the run of two connections asks on fewer
-// connections than requests, with kept-alive HTTP/1.1 requests.
+// with extensions and trailers and a malformed one, and two answers that
+// end their connection by their head alone (the server keeps its end
+// open): each run stores and fails the same pages, and the run of two
+// connections asks on fewer connections than requests, with kept-alive
+// HTTP/1.1 requests, and never after an answer that ended its connection.
 TEST_F(ParallelFetchTest, KeptAliveConnectionsAreReusedAndOnesTheServerEndsDoNotLoseAPage) {
   const std::string chunked =
       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -227,6 +231,17 @@ TEST_F(ParallelFetchTest, KeptAliveConnectionsAreReusedAndOnesTheServerEndsDoNot
        "/broken.htm",
        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\nzz\r\n", false, 0},
        "Failed to get page: Malformed chunked body: no chunk size"});
+  const Lines last_on_connection = {"/said-close.htm", "/old-server.htm"};
+  pages.push_back(
+      {"d",
+       last_on_connection[0],
+       {KeptAliveAnswer(PageBody("/said-close.htm"), "Connection: close\r\n"), false, 0},
+       ""});
+  pages.push_back({"d",
+                   last_on_connection[1],
+                   {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nold", false, 0},
+                   ""});
+  pages.push_back({"d", "/d.htm", PageAfter("/d.htm", 0), ""});
   pages.push_back({"a", "/after.htm", PageAfter("/after.htm", 0), ""});
 
   for (const int connections : {1, 2}) {
@@ -254,7 +269,50 @@ TEST_F(ParallelFetchTest, KeptAliveConnectionsAreReusedAndOnesTheServerEndsDoNot
     // A page of the closing host was asked on a kept connection the server
     // then ended, and asked again.
     EXPECT_GT(to_closing, 3);
+    for (int i = 0; i < server.connections(); ++i) {
+      const Lines& asked = server.Requests(i);
+      for (std::size_t n = 0; n + 1 < asked.size(); ++n) {
+        const std::string path = LoopbackServer::PathOf(asked[n]);
+        EXPECT_EQ(std::count(last_on_connection.begin(), last_on_connection.end(), path), 0)
+            << path << " was followed by " << asked[n + 1];
+      }
+    }
   }
+}
+
+// A 503 or 429 that names a wait in Retry-After is asked once more after
+// it, and only once: the page that answers the second time is stored, and
+// the one that keeps refusing is stored as its second refusal.
+TEST_F(ParallelFetchTest, RetryAfterIsHonouredOnceWithSeveralConnections) {
+  const auto refusal = [](const std::string& status, const std::string& body) {
+    return KeepAliveReply{"HTTP/1.1 " + status + "\r\nRetry-After: 1\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body,
+                          false, 0};
+  };
+  const std::vector<Page> pages = {
+      {"a", "/busy.htm", refusal("503 Service Unavailable", "busy"), "", "htm",
+       PageAfter("/busy.htm", 0)},
+      {"b", "/slow-down.htm", refusal("429 Too Many Requests", "slow down"), ""},
+      {"c", "/ok.htm", PageAfter("/ok.htm", 0), ""},
+  };
+  const RunOutcome outcome = Run(pages, kParallel);
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+  EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+  const std::pair<const char*, std::string> stored[] = {
+      {"prefix0.htm", PageBody("/busy.htm") + BottomLink(pages[0].link())},
+      {"prefix1.htm", "slow down" + BottomLink(pages[1].link())},
+  };
+  for (const auto& [file, bytes] : stored) {
+    const auto found = outcome.files.find(file);
+    EXPECT_EQ(found != outcome.files.end() ? found->second : "(none)", bytes) << file;
+  }
+  Lines asked;
+  for (const std::string& line : site.server().request_lines())
+    if (line.find("/search?") == std::string::npos) asked.push_back(line);
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked,
+            (Lines{"GET /busy.htm HTTP/1.1", "GET /busy.htm HTTP/1.1", "GET /ok.htm HTTP/1.1",
+                   "GET /slow-down.htm HTTP/1.1", "GET /slow-down.htm HTTP/1.1"}));
 }
 
 // Stop with eight fetches in flight, three pages done early and waiting:

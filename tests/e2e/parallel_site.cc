@@ -33,11 +33,12 @@ std::string ParallelSite::Link(const std::string& host, const std::string& path)
   return "http://" + host + kDomain + path;
 }
 
-void ParallelSite::Serve(const std::string& path, const KeepAliveReply& reply) {
-  answers_[path] = reply;
+void ParallelSite::Serve(const std::string& path, const KeepAliveReply& reply,
+                         std::optional<KeepAliveReply> later) {
+  answers_[path] = {reply, std::move(later), 0};
 }
 
-KeepAliveReply ParallelSite::Answer(const std::string& request, int request_index) const {
+KeepAliveReply ParallelSite::Answer(const std::string& request, int request_index) {
   if (KeepAliveServer::HostOf(request) == std::string(kClosingHost) + kDomain && request_index > 0)
     return KeepAliveReply{"", true, 0};
   const std::string path = LoopbackServer::PathOf(request);
@@ -49,7 +50,8 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
   } else if (path.starts_with("/dnquery.xp?")) {
     reply.bytes = KeptAliveAnswer(ResultPageBody("Deja News", links_));
   } else if (const auto found = answers_.find(path); found != answers_.end()) {
-    reply = found->second;
+    Answers& answers = found->second;
+    reply = answers.asked++ > 0 && answers.later ? *answers.later : answers.first;
   } else {
     reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone";
   }
@@ -59,6 +61,7 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
 
 CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSettings& settings) {
   links_ = links;
+  for (auto& [path, answers] : answers_) answers.asked = 0;
   cli_.reset();
   server_ = std::make_unique<KeepAliveServer>(
       [this](const std::string& request, int, int request_index) {

@@ -66,9 +66,11 @@ class ParallelSite {
 
   // "http://HOST.par.test" + path.
   static std::string Link(const std::string& host, const std::string& path);
-  // Answers path, on any page host, with reply (its close_after is set by
-  // the request); a path served nothing gets a 404.
-  void Serve(const std::string& path, const KeepAliveReply& reply);
+  // Answers path, on any page host, with reply, and each request for it
+  // after the first in a run with later when given (close_after is set by
+  // the request too); a path served nothing gets a 404.
+  void Serve(const std::string& path, const KeepAliveReply& reply,
+             std::optional<KeepAliveReply> later = std::nullopt);
 
   // Starts vok-cli over links, with a fresh server: one link at a time
   // when connections is 1 (no option), else --connections.
@@ -96,10 +98,16 @@ class ParallelSite {
   Lines Finished() const;
 
  private:
-  KeepAliveReply Answer(const std::string& request, int request_index) const;
+  KeepAliveReply Answer(const std::string& request, int request_index);
+
+  struct Answers {
+    KeepAliveReply first;
+    std::optional<KeepAliveReply> later;
+    int asked = 0;  // in the run started last
+  };
 
   TempDir home_;
-  std::map<std::string, KeepAliveReply> answers_;
+  std::map<std::string, Answers> answers_;
   Lines links_;
   // The run started last, and the server it talks to (which outlives it).
   std::unique_ptr<KeepAliveServer> server_;

@@ -315,6 +315,49 @@ TEST_F(ParallelFetchTest, RetryAfterIsHonouredOnceWithSeveralConnections) {
                    "GET /slow-down.htm HTTP/1.1", "GET /slow-down.htm HTTP/1.1"}));
 }
 
+// Pages that link each other and embed an image and a stylesheet, saved with
+// their links pointing at the run's files, and as one file each: the run of
+// eight connections writes the same folder and log as the run of one.
+TEST_F(ParallelFetchTest, PagesSavedWithTheirLinksOrAsOneFileAreTheSameWithSeveralConnections) {
+  const auto html = [](const std::string& body) {
+    return "<html><head><link rel=\"stylesheet\" href=\"/style.css\"></head><body>" + body +
+           "<img src=\"/dot.png\"></body></html>\n";
+  };
+  const std::string two = ParallelSite::Link("b", "/two.htm");
+  const std::string one = ParallelSite::Link("a", "/one.htm");
+  site.Serve("/style.css",
+             {"HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nContent-Length: 18\r\n\r\n"
+              "p { color: blue; }",
+              false, 50});
+  site.Serve("/dot.png",
+             {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 64\r\n\r\n" +
+                  AllByteValues(64),
+              false, 50});
+  const std::vector<Page> pages = {
+      {"a", "/one.htm", {KeptAliveAnswer(html("<a href=\"" + two + "\">two</a>")), false, 300}, ""},
+      {"b", "/two.htm", {KeptAliveAnswer(html("<a href=\"" + one + "\">one</a>")), false, 100}, ""},
+      {"c",
+       "/three.htm",
+       {KeptAliveAnswer(html("<a href=\"/one.htm\">elsewhere</a>")), false, 0},
+       ""},
+  };
+  for (const char* mode : {"links", "single"}) {
+    SCOPED_TRACE(mode);
+    RunSettings saving;
+    saving.extra = {"--save", mode};
+    const RunOutcome by_one = Run(pages, 1, saving);
+    const RunOutcome parallel = Run(pages, kParallel, saving);
+    EXPECT_EQ(by_one.exit_code, 0) << by_one.errors;
+    EXPECT_EQ(parallel.exit_code, 0) << parallel.errors;
+    EXPECT_EQ(Text(parallel.log), Text(by_one.log));
+    EXPECT_EQ(parallel.files, by_one.files);
+    // The first page's link to the second points at the second's file.
+    const auto first = by_one.files.find("prefix0.htm");
+    ASSERT_NE(first, by_one.files.end());
+    EXPECT_NE(first->second.find("href=\"prefix1.htm\""), std::string::npos) << first->second;
+  }
+}
+
 // Stop with eight fetches in flight, three pages done early and waiting:
 // vok-cli ends promptly, every connection closes, no file of a page that
 // was not yet its turn remains, and the log and folder are those of a run

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,18 +80,25 @@ class ParallelFetchTest : public ::testing::Test {
     return site.Finish();
   }
 
-  // The log of a run of pages that finished.
-  Lines Log(const std::vector<Page>& pages) const {
+  // The log of a run of pages that finished, into a folder where the names
+  // taken are (each page takes the next number whose name is free).
+  Lines Log(const std::vector<Page>& pages,
+            const std::map<std::string, std::string>& taken = {}) const {
     Lines log = ParallelSite::Opening();
-    int stored = 0;
+    int number = 0;
     for (const Page& page : pages) {
       Lines part;
-      if (page.message == kSkipped)
+      if (page.message == kSkipped) {
         part = {"", "    Skipping " + page.link()};
-      else if (page.message.empty())
-        part = site.Stored(page.link(), "prefix" + std::to_string(stored++) + "." + page.extension);
-      else
+      } else if (page.message.empty()) {
+        std::string file;
+        do {
+          file = "prefix" + std::to_string(number++) + "." + page.extension;
+        } while (taken.count(file));
+        part = site.Stored(page.link(), file);
+      } else {
         part = ParallelSite::Tried(page.link(), page.message);
+      }
       log.insert(log.end(), part.begin(), part.end());
     }
     const Lines end = site.Finished();
@@ -110,8 +118,9 @@ class ParallelFetchTest : public ::testing::Test {
 };
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
-// past the page timeout and two lie in the skip range: the run that fetches
-// eight at once writes what the run that fetches one at a time writes.
+// past the page timeout, two lie in the skip range and two page names are
+// taken: the run that fetches eight at once writes what the run that
+// fetches one at a time writes.
 TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime) {
   const std::string chunked =
       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -151,17 +160,19 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
   };
   RunSettings options;
   options.extra = {"--page-timeout", "1", "--skip-from", "6", "--skip-to", "7"};
+  // A name taken by a dangling link, and one by a link to the index.
+  options.taken = {{"prefix1.htm", "nowhere"}, {"prefix4.htm", "fetched.htm"}};
 
   const RunOutcome one = Run(pages, 1, options);
   const RunOutcome parallel = Run(pages, kParallel, options);
   for (const RunOutcome* outcome : {&one, &parallel}) {
     SCOPED_TRACE(outcome == &one ? "one at a time" : "eight at once");
     EXPECT_EQ(outcome->exit_code, 0) << outcome->errors;
-    EXPECT_EQ(Text(outcome->log), Text(Log(pages)));
-    ASSERT_EQ(outcome->files.count("prefix2.png"), 1u);
-    EXPECT_EQ(outcome->files.at("prefix2.png"), picture);
-    ASSERT_EQ(outcome->files.count("prefix3.htm"), 1u);
-    EXPECT_EQ(outcome->files.at("prefix3.htm"),
+    EXPECT_EQ(Text(outcome->log), Text(Log(pages, options.taken)));
+    ASSERT_EQ(outcome->files.count("prefix3.png"), 1u);
+    EXPECT_EQ(outcome->files.at("prefix3.png"), picture);
+    ASSERT_EQ(outcome->files.count("prefix5.htm"), 1u);
+    EXPECT_EQ(outcome->files.at("prefix5.htm"),
               "<p>Chunked</p>" + BottomLink(ParallelSite::Link("a", "/chunked.htm")));
   }
   EXPECT_EQ(parallel.files, one.files);

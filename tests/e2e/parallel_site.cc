@@ -88,6 +88,9 @@ CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSe
   if (connections != 1) args.insert(args.end(), {"--connections", std::to_string(connections)});
   args.insert(args.end(), settings.extra.begin(), settings.extra.end());
   args.push_back("parallel");
+  std::filesystem::create_directories(out_dir());
+  for (const auto& [name, target] : settings.taken)
+    std::filesystem::create_symlink(target, Out(name));
   cli_ = std::make_unique<CliProcess>(args, home_.path());
   return *cli_;
 }
@@ -107,8 +110,11 @@ RunOutcome ParallelSite::Finish() {
 FolderFiles ParallelSite::Files() const {
   FolderFiles files;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(out_dir(), error))
-    files[entry.path().filename().string()] = WithDatesMasked(ReadFile(entry.path().string()));
+  for (const auto& entry : std::filesystem::directory_iterator(out_dir(), error)) {
+    files[entry.path().filename().string()] =
+        entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry.path()).string()
+                           : WithDatesMasked(ReadFile(entry.path().string()));
+  }
   return files;
 }
 

@@ -42,6 +42,9 @@ struct RunSettings {
   // Asks Deja News (on xp1.par.test to xp5.par.test) instead of the
   // service of the user's own.
   bool deja_news = false;
+  // Symbolic links made in the output folder before the run, name ->
+  // target: names the run must step over.
+  std::map<std::string, std::string> taken;
 };
 
 // What a finished run of vok-cli left.
@@ -51,7 +54,7 @@ struct RunOutcome {
   // Standard output: the message log.
   Lines log;
   // The output folder, with the dates of the index's and the bad links'
-  // headers masked.
+  // headers masked; a symbolic link as "-> " and its target.
   FolderFiles files;
 };
 
@@ -85,7 +88,7 @@ class ParallelSite {
   // The path of the output folder, and of a file in it.
   std::string out_dir() const { return home_.File("out"); }
   std::string Out(const std::string& name) const { return out_dir() + "/" + name; }
-  // The files in the output folder now.
+  // The files in the output folder now, as in RunOutcome.
   FolderFiles Files() const;
   // The log lines of a link, "" and "    Connecting with LINK" and then
   // the message (indented here).

@@ -80,13 +80,19 @@ class ParallelFetchTest : public ::testing::Test {
     return site.Finish();
   }
 
-  // The log of a run of pages that finished, into a folder where the names
-  // taken are (each page takes the next number whose name is free).
-  Lines Log(const std::vector<Page>& pages,
-            const std::map<std::string, std::string>& taken = {}) const {
-    Lines log = ParallelSite::Opening();
+  // The log of a run of pages that finished: each result page opens with
+  // the service's lines, and each stored page takes the next number whose
+  // name is not taken.
+  Lines Log(const std::vector<Page>& pages, const RunSettings& settings = {}) const {
+    Lines log;
     int number = 0;
-    for (const Page& page : pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const Page& page = pages[i];
+      if (i == 0 || (settings.per_result_page > 0 &&
+                     i % static_cast<std::size_t>(settings.per_result_page) == 0)) {
+        const Lines opening = ParallelSite::Opening();
+        log.insert(log.end(), opening.begin(), opening.end());
+      }
       Lines part;
       if (page.message == kSkipped) {
         part = {"", "    Skipping " + page.link()};
@@ -94,7 +100,7 @@ class ParallelFetchTest : public ::testing::Test {
         std::string file;
         do {
           file = "prefix" + std::to_string(number++) + "." + page.extension;
-        } while (taken.count(file));
+        } while (settings.taken.count(file));
         part = site.Stored(page.link(), file);
       } else {
         part = ParallelSite::Tried(page.link(), page.message);
@@ -118,9 +124,9 @@ class ParallelFetchTest : public ::testing::Test {
 };
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
-// past the page timeout, two lie in the skip range and two page names are
-// taken: the run that fetches eight at once writes what the run that
-// fetches one at a time writes.
+// past the page timeout, two lie in the skip range, the links come on three
+// result pages and two page names are taken: the run that fetches eight at
+// once writes what the run that fetches one at a time writes.
 TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime) {
   const std::string chunked =
       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -160,6 +166,7 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
   };
   RunSettings options;
   options.extra = {"--page-timeout", "1", "--skip-from", "6", "--skip-to", "7"};
+  options.per_result_page = 5;
   // A name taken by a dangling link, and one by a link to the index.
   options.taken = {{"prefix1.htm", "nowhere"}, {"prefix4.htm", "fetched.htm"}};
 
@@ -168,7 +175,7 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
   for (const RunOutcome* outcome : {&one, &parallel}) {
     SCOPED_TRACE(outcome == &one ? "one at a time" : "eight at once");
     EXPECT_EQ(outcome->exit_code, 0) << outcome->errors;
-    EXPECT_EQ(Text(outcome->log), Text(Log(pages, options.taken)));
+    EXPECT_EQ(Text(outcome->log), Text(Log(pages, options)));
     ASSERT_EQ(outcome->files.count("prefix3.png"), 1u);
     EXPECT_EQ(outcome->files.at("prefix3.png"), picture);
     ASSERT_EQ(outcome->files.count("prefix5.htm"), 1u);

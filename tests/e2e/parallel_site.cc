@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ascii.h"
@@ -44,8 +45,12 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
   const std::string path = LoopbackServer::PathOf(request);
   KeepAliveReply reply;
   if (path.starts_with("/search?")) {
+    const std::size_t start = path.find("&start=");
+    const std::size_t first = start == std::string::npos ? 0 : std::stoul(path.substr(start + 7));
+    const std::size_t end =
+        per_result_page_ > 0 ? std::min(links_.size(), first + per_result_page_) : links_.size();
     std::string body = "<html><body>\n";
-    for (const std::string& link : links_) body += "<a href=\"" + link + "\">x</a>\n";
+    for (std::size_t i = first; i < end; ++i) body += "<a href=\"" + links_[i] + "\">x</a>\n";
     reply.bytes = KeptAliveAnswer(body + "</body></html>\n");
   } else if (path.starts_with("/dnquery.xp?")) {
     reply.bytes = KeptAliveAnswer(ResultPageBody("Deja News", links_));
@@ -61,6 +66,7 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
 
 CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSettings& settings) {
   links_ = links;
+  per_result_page_ = settings.per_result_page;
   for (auto& [path, answers] : answers_) answers.asked = 0;
   cli_.reset();
   server_ = std::make_unique<KeepAliveServer>(
@@ -69,7 +75,13 @@ CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSe
       },
       kServerMs, QHostAddress(QString::fromLatin1(kAddress)));
   std::string services = std::string("[service:") + kServiceName + "]\nquery=http://" +
-                         kServiceHost + kDomain + "/search?q={terms}\n[resolve]\n";
+                         kServiceHost + kDomain + "/search?q={terms}\n";
+  if (settings.per_result_page > 0) {
+    services +=
+        "offset_parameter=start\nresults_per_page=" + std::to_string(settings.per_result_page) +
+        "\n";
+  }
+  services += "[resolve]\n";
   for (const char* host :
        {kServiceHost, "a", "b", "c", "d", kClosingHost, "xp1", "xp2", "xp3", "xp4", "xp5"})
     services += host + std::string(kDomain) + "=" + kAddress + "\n";

@@ -42,6 +42,9 @@ struct RunSettings {
   // Asks Deja News (on xp1.par.test to xp5.par.test) instead of the
   // service of the user's own.
   bool deja_news = false;
+  // Links per result page, the service stepping its "start" parameter by
+  // as many; 0: every link on one.
+  int per_result_page = 0;
   // Symbolic links made in the output folder before the run, name ->
   // target: names the run must step over.
   std::map<std::string, std::string> taken;
@@ -112,6 +115,7 @@ class ParallelSite {
   TempDir home_;
   std::map<std::string, Answers> answers_;
   Lines links_;
+  int per_result_page_ = 0;
   // The run started last, and the server it talks to (which outlives it).
   std::unique_ptr<KeepAliveServer> server_;
   std::unique_ptr<CliProcess> cli_;

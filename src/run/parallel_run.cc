@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "net/user_info.h"
+#include "net/web_address.h"
 #include "output/entry_lines.h"
 #include "platform/file_system.h"
 #include "run/page_fetch.h"
@@ -43,12 +44,23 @@ void RunController::StartLinksAtOnce(Run& run) {
   limits.connections = std::min(parallel.connections, ParallelFetch::kMaxConnections);
   limits.per_host = std::clamp(parallel.per_host, 1, limits.connections);
   run.temporary_tag = TemporaryTag();
-  run.parallel = std::make_unique<ParallelLinks>(parallel.make_connection, env_.clock,
-                                                 *parallel.timers, limits, [this, &run] {
-                                                   TakeTurns(run, true);
-                                                   // A wait for the turns ends now.
-                                                   env_.events.Interrupt();
-                                                 });
+  // The links' connections meet the run's check of where links may lead,
+  // as the transport's do.
+  FetchPool::ConnectionFactory make_connection = parallel.make_connection;
+  if (RefusesLocalTargets(env_.transport.local_targets(), run.entry->modern_requests)) {
+    make_connection = [make = parallel.make_connection, check = run.local_targets.LinkCheck()] {
+      std::unique_ptr<platform::AsyncConnection> connection = make();
+      connection->SetAddressCheck(check);
+      return connection;
+    };
+  }
+  auto on_turn = [this, &run] {
+    TakeTurns(run, true);
+    // A wait for the turns ends now.
+    env_.events.Interrupt();
+  };
+  run.parallel = std::make_unique<ParallelLinks>(std::move(make_connection), env_.clock,
+                                                 *parallel.timers, limits, std::move(on_turn));
 }
 
 RunController::LinkOutcome RunController::StartLink(Run& run, const std::string& link) {
@@ -83,6 +95,9 @@ RunController::LinkOutcome RunController::StartLink(Run& run, const std::string&
       rules.page.byte_limit_text = env_.view.ByteLimitText();
       rules.page.link_placement = env_.view.LinkPlacement();
       rules.page.link_placement_now = [this] { return env_.view.LinkPlacement(); };
+      // Redirects are followed where a run of one link at a time follows
+      // them, so that both store the same pages.
+      rules.follow_redirects = run.entry->modern_requests || net::IsHttpsAddress(link);
       rules.on_redirect = [&links, slot](const std::string& address) {
         links.Tell(slot, kLinkIndent + std::string("Redirected to ") + address);
       };

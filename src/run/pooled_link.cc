@@ -62,7 +62,8 @@ void PooledLink::Submit() {
 }
 
 void PooledLink::OnHead(const net::AnswerHead& head) {
-  if (const std::optional<std::string> location = net::RedirectLocation(head)) {
+  if (const std::optional<std::string> location = net::RedirectLocation(head);
+      location && rules_.follow_redirects) {
     redirecting_ = true;
     location_ = *location;
     return;

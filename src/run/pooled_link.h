@@ -36,6 +36,9 @@ class PooledLink {
     // The page file to write (file_name, the link back, the byte limit);
     // its url, head and link_back are set from the final answer.
     output::PageRequest page;
+    // A redirect is followed, as a modern request follows it; otherwise it
+    // is stored as the page it is, as a classic request stores it.
+    bool follow_redirects = true;
     // Hears the absolute address of every redirect before it is asked for.
     std::function<void(const std::string& address)> on_redirect;
   };

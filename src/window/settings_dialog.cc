@@ -18,9 +18,8 @@ namespace {
 using platform::FromBytes;
 using platform::ToBytes;
 
-// The settings in the order the window shows them. The offline-copy mode
-// and the connection keys are read by the programs' newer parts; each shows
-// once the file's reader knows it.
+// The settings in the order the window shows them; a row shows only for a
+// key the services file's reader knows.
 constexpr SettingRow kRows[] = {
     {"network", "proxy", "&Proxy (HOST:PORT, empty for none):"},
     {"network", "no_proxy", "&Hosts reached without it:"},

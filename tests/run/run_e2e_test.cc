@@ -17,6 +17,7 @@
 #include "support/loopback_server.h"
 #include "support/recording_log.h"
 #include "support/result_pages.h"
+#include "support/routed_site.h"
 #include "support/temp_dir.h"
 
 namespace vok::run {
@@ -101,18 +102,7 @@ struct Rig {
                                           platform::PathContext{dir.path(), dir.path()}}};
 };
 
-// A server that answers each path from a table, and 404 for the rest.
-struct Site {
-  std::map<std::string, Reply> routes;
-  LoopbackServer server{[this](const std::string& request) {
-    const auto found = routes.find(LoopbackServer::PathOf(request));
-    return found != routes.end() ? found->second
-                                 : Reply::Answer(HttpAnswer("gone", "404 Not Found"));
-  }};
-  void Page(const std::string& path, const std::string& body) {
-    routes[path] = Reply::Answer(HttpAnswer(body));
-  }
-};
+using Site = testing::RoutedSite;
 
 // The path of a request line "GET <path> HTTP/1.0".
 std::string PathOfLine(const std::string& line) { return line.substr(4, line.size() - 13); }

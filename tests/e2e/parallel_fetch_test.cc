@@ -34,6 +34,13 @@ KeepAliveReply PageAfter(const std::string& path, int delay_ms) {
   return {KeptAliveAnswer(PageBody(path)), false, delay_ms};
 }
 
+// A permanent redirect to location.
+KeepAliveReply Moved(const std::string& location) {
+  return {
+      "HTTP/1.1 301 Moved Permanently\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n",
+      false, 0};
+}
+
 // The lines ended by LF each, so that a failure shows the lines that differ.
 std::string Text(const Lines& lines) {
   std::string text;
@@ -58,6 +65,8 @@ struct Page {
   std::string extension = "htm";
   // The answer to each request for it after the first, when not reply.
   std::optional<KeepAliveReply> later = std::nullopt;
+  // Where it redirects to, the page stored being found there.
+  std::string redirected_to = "";
 
   std::string link() const { return ParallelSite::Link(host, path); }
 };
@@ -102,6 +111,8 @@ class ParallelFetchTest : public ::testing::Test {
           file = "prefix" + std::to_string(number++) + "." + page.extension;
         } while (settings.taken.count(file));
         part = site.Stored(page.link(), file);
+        if (!page.redirected_to.empty())
+          part.insert(part.end() - 1, "    Redirected to " + page.redirected_to);
       } else {
         part = ParallelSite::Tried(page.link(), page.message);
       }
@@ -124,9 +135,10 @@ class ParallelFetchTest : public ::testing::Test {
 };
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
-// past the page timeout, two lie in the skip range, the links come on three
-// result pages and two page names are taken: the run that fetches eight at
-// once writes what the run that fetches one at a time writes.
+// past the page timeout, two lie in the skip range, one is redirected, the
+// links come on three result pages and two page names are taken: the run
+// that fetches eight at once writes what the run that fetches one at a time
+// writes.
 TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime) {
   const std::string chunked =
       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -163,7 +175,10 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
        {KeptAliveAnswer(PageBody("/closing.htm"), "Connection: close\r\n"), true, 50},
        ""},
       {"d", "/last.htm", PageAfter("/last.htm", 0), ""},
+      {"a", "/moved.htm", Moved(ParallelSite::Link("b", "/arrived.htm")), "", "htm", std::nullopt,
+       ParallelSite::Link("b", "/arrived.htm")},
   };
+  site.Serve("/arrived.htm", PageAfter("/arrived.htm", 0));
   RunSettings options;
   options.extra = {"--page-timeout", "1", "--skip-from", "6", "--skip-to", "7"};
   options.per_result_page = 5;

@@ -6,9 +6,11 @@
 // Skip act on a run with many fetches in flight as on one with one.
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <algorithm>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "parallel_site.h"
 #include "support/loopback_server.h"
 #include "support/result_pages.h"
+#include "support/test_certificates.h"
 
 namespace vok::testing {
 namespace {
@@ -389,6 +392,57 @@ TEST_F(ParallelFetchTest, PagesSavedWithTheirLinksOrAsOneFileAreTheSameWithSever
     ASSERT_NE(first, by_one.files.end());
     EXPECT_NE(first->second.find("href=\"prefix1.htm\""), std::string::npos) << first->second;
   }
+}
+
+// https:// links over TLS, from a server whose certificate the tests'
+// authority signed and from one nobody vouches for, between plain ones:
+// the same folder and log with eight connections as with one.
+TEST_F(ParallelFetchTest, HttpsLinksComeTheSameWithSeveralConnections) {
+  const TestCertificates& certs = TestCertificates::Get();
+  ASSERT_TRUE(certs.ok()) << certs.error();
+  const auto https_server = [](const char* address) {
+    return std::make_unique<LoopbackServer>(
+        [](const std::string& request) {
+          const std::string body = PageBody(LoopbackServer::PathOf(request));
+          return Reply::Answer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\n\r\n" + body);
+        },
+        ParallelSite::kServerMs, QHostAddress(QString::fromLatin1(address)));
+  };
+  const auto secure = https_server("127.0.0.73");
+  const auto untrusted = https_server("127.0.0.74");
+  ASSERT_TRUE(secure->Listening() && untrusted->Listening());
+  secure->ServeTls(certs.Server());
+  untrusted->ServeTls(certs.Server(false));
+  const auto link = [](const LoopbackServer& server, const char* host, const std::string& path) {
+    return "https://" + std::string(host) + ":" + std::to_string(server.port()) + path;
+  };
+  site.Serve("/plain.htm", PageAfter("/plain.htm", 0));
+  const Lines links = {
+      link(*secure, "secure.vok.test", "/s1.htm"), link(*untrusted, "untrusted.vok.test", "/u.htm"),
+      ParallelSite::Link("a", "/plain.htm"), link(*secure, "secure.vok.test", "/s2.htm"),
+      link(*secure, "secure.vok.test", "/s3.htm")};
+  RunSettings tls;
+  tls.extra = {"--ca-file", certs.ca_file(),
+               "--resolve", "secure.vok.test=127.0.0.73",
+               "--resolve", "untrusted.vok.test=127.0.0.74"};
+  site.Start(links, 1, tls);
+  const RunOutcome by_one = site.Finish();
+  site.Start(links, kParallel, tls);
+  const RunOutcome parallel = site.Finish();
+  EXPECT_EQ(by_one.exit_code, 0) << by_one.errors;
+  EXPECT_EQ(parallel.exit_code, 0) << parallel.errors;
+  EXPECT_EQ(Text(parallel.log), Text(by_one.log));
+  EXPECT_EQ(parallel.files, by_one.files);
+  const Lines& log = by_one.log;
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "    Failed to connect: certificate not trusted: The certificate is "
+                      "self-signed, and untrusted"),
+            log.end())
+      << Text(log);
+  const auto third = by_one.files.find("prefix3.htm");
+  EXPECT_EQ(third != by_one.files.end() ? third->second : "(none)",
+            PageBody("/s3.htm") + BottomLink(links[4]));
 }
 
 // Stop with eight fetches in flight, three pages done early and waiting:

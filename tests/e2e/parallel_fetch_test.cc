@@ -138,8 +138,9 @@ class ParallelFetchTest : public ::testing::Test {
 };
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
-// past the page timeout, two lie in the skip range, one is redirected, the
-// links come on three result pages and two page names are taken: the run
+// past the page timeout, two lie in the skip range, one is redirected, one
+// is longer than the byte allowance, the links come on three result pages
+// and two page names are taken: the run
 // that fetches eight at once writes what the run that fetches one at a time
 // writes.
 TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime) {
@@ -180,10 +181,12 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
       {"d", "/last.htm", PageAfter("/last.htm", 0), ""},
       {"a", "/moved.htm", Moved(ParallelSite::Link("b", "/arrived.htm")), "", "htm", std::nullopt,
        ParallelSite::Link("b", "/arrived.htm")},
+      {"b", "/long.htm", {KeptAliveAnswer(std::string(3000, 'l')), false, 100}, ""},
   };
   site.Serve("/arrived.htm", PageAfter("/arrived.htm", 0));
   RunSettings options;
-  options.extra = {"--page-timeout", "1", "--skip-from", "6", "--skip-to", "7"};
+  options.extra = {"--page-timeout", "1", "--skip-from",      "6",
+                   "--skip-to",      "7", "--bytes-per-page", "1000"};
   options.per_result_page = 5;
   // A name taken by a dangling link, and one by a link to the index.
   options.taken = {{"prefix1.htm", "nowhere"}, {"prefix4.htm", "fetched.htm"}};
@@ -199,6 +202,10 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
     ASSERT_EQ(outcome->files.count("prefix5.htm"), 1u);
     EXPECT_EQ(outcome->files.at("prefix5.htm"),
               "<p>Chunked</p>" + BottomLink(ParallelSite::Link("a", "/chunked.htm")));
+    // The page past the byte allowance stops at it.
+    ASSERT_EQ(outcome->files.count("prefix10.htm"), 1u);
+    EXPECT_EQ(outcome->files.at("prefix10.htm"),
+              std::string(1000, 'l') + BottomLink(ParallelSite::Link("b", "/long.htm")));
   }
   EXPECT_EQ(parallel.files, one.files);
   EXPECT_FALSE(Asked("/skipped-1.htm") || Asked("/skipped-2.htm"));
@@ -443,6 +450,29 @@ TEST_F(ParallelFetchTest, HttpsLinksComeTheSameWithSeveralConnections) {
   const auto third = by_one.files.find("prefix3.htm");
   EXPECT_EQ(third != by_one.files.end() ? third->second : "(none)",
             PageBody("/s3.htm") + BottomLink(links[4]));
+}
+
+// A link waiting for a connection is not timed: with two connections held
+// by pages that stall to the page timeout, the pages queued behind them
+// take most of the timeout each once their turn comes, and are stored, as
+// they are one at a time. The deadline of a page counts from its turn too.
+TEST_F(ParallelFetchTest, APageIsTimedFromItsTurnNotFromWhenItWasQueued) {
+  const std::vector<Page> pages = {
+      {"a", "/stall-1.htm", {"", false, 0, true}, "Failed to get page: Operation timed out"},
+      {"b", "/stall-2.htm", {"", false, 0, true}, "Failed to get page: Operation timed out"},
+      {"c", "/p2.htm", PageAfter("/p2.htm", 700), ""},
+      {"d", "/p3.htm", PageAfter("/p3.htm", 700), ""},
+      {"a", "/p4.htm", PageAfter("/p4.htm", 700), ""},
+      {"b", "/p5.htm", PageAfter("/p5.htm", 700), ""},
+  };
+  RunSettings timed;
+  timed.extra = {"--page-timeout", "1", "--deadline", "2"};
+  for (const int connections : {1, 2}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections, timed);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+  }
 }
 
 // Stop with eight fetches in flight, three pages done early and waiting:

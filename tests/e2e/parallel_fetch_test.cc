@@ -37,6 +37,9 @@ KeepAliveReply PageAfter(const std::string& path, int delay_ms) {
   return {KeptAliveAnswer(PageBody(path)), false, delay_ms};
 }
 
+// A request that is never answered.
+KeepAliveReply Stalled() { return {"", false, 0, true}; }
+
 // A permanent redirect to location.
 KeepAliveReply Moved(const std::string& location) {
   return {
@@ -49,6 +52,17 @@ std::string Text(const Lines& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
+}
+
+// Expects outcome to be the same log and folder as *first, the run of one
+// fetch at a time, or makes it *first.
+void ExpectLikeFirst(std::optional<RunOutcome>& first, const RunOutcome& outcome) {
+  if (!first) {
+    first = outcome;
+    return;
+  }
+  EXPECT_EQ(Text(outcome.log), Text(first->log));
+  EXPECT_EQ(outcome.files, first->files);
 }
 
 // answer without its last n bytes.
@@ -162,7 +176,7 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
        "Failed to get page: Cut short: 40 of 100 bytes came"},
       {"a", "/skipped-1.htm", PageAfter("/skipped-1.htm", 0), kSkipped},
       {"b", "/skipped-2.htm", PageAfter("/skipped-2.htm", 0), kSkipped},
-      {"c", "/stall.htm", {"", false, 0, true}, "Failed to get page: Operation timed out"},
+      {"c", "/stall.htm", Stalled(), "Failed to get page: Operation timed out"},
       {"d",
        "/picture.png",
        {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 300\r\n\r\n" + picture,
@@ -458,8 +472,8 @@ TEST_F(ParallelFetchTest, HttpsLinksComeTheSameWithSeveralConnections) {
 // they are one at a time. The deadline of a page counts from its turn too.
 TEST_F(ParallelFetchTest, APageIsTimedFromItsTurnNotFromWhenItWasQueued) {
   const std::vector<Page> pages = {
-      {"a", "/stall-1.htm", {"", false, 0, true}, "Failed to get page: Operation timed out"},
-      {"b", "/stall-2.htm", {"", false, 0, true}, "Failed to get page: Operation timed out"},
+      {"a", "/stall-1.htm", Stalled(), "Failed to get page: Operation timed out"},
+      {"b", "/stall-2.htm", Stalled(), "Failed to get page: Operation timed out"},
       {"c", "/p2.htm", PageAfter("/p2.htm", 700), ""},
       {"d", "/p3.htm", PageAfter("/p3.htm", 700), ""},
       {"a", "/p4.htm", PageAfter("/p4.htm", 700), ""},
@@ -485,8 +499,7 @@ TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
   for (std::size_t i = 0; i < hosts.size(); ++i) {
     const std::string path = "/s" + std::to_string(i) + ".htm";
     const bool early = i >= 1 && i <= 3;  // the rest stall
-    pages.push_back({std::string(1, hosts[i]), path,
-                     early ? PageAfter(path, 0) : KeepAliveReply{"", false, 0, true}, ""});
+    pages.push_back({std::string(1, hosts[i]), path, early ? PageAfter(path, 0) : Stalled(), ""});
   }
   std::optional<RunOutcome> one;
   for (const int connections : {1, kParallel}) {
@@ -524,11 +537,7 @@ TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
     Lines names;
     for (const auto& [name, bytes] : outcome.files) names.push_back(name);
     EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
-    if (one) {
-      EXPECT_EQ(outcome.files, one->files);
-    } else {
-      one = outcome;
-    }
+    ExpectLikeFirst(one, outcome);
   }
 }
 
@@ -537,8 +546,8 @@ TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
 // with the same log and folder as the run of one fetch at a time.
 TEST_F(ParallelFetchTest, SkipWithFetchesInFlightSkipsTheLinkTheLogShowsLast) {
   const std::vector<Page> pages = {
-      {"a", "/stall-1.htm", {"", false, 0, true}, "Skip button pressed"},
-      {"b", "/stall-2.htm", {"", false, 0, true}, "Skip button pressed"},
+      {"a", "/stall-1.htm", Stalled(), "Skip button pressed"},
+      {"b", "/stall-2.htm", Stalled(), "Skip button pressed"},
       {"c", "/p2.htm", PageAfter("/p2.htm", 300), ""},
       {"d", "/p3.htm", PageAfter("/p3.htm", 200), ""},
       {"a", "/p4.htm", PageAfter("/p4.htm", 100), ""},
@@ -557,11 +566,7 @@ TEST_F(ParallelFetchTest, SkipWithFetchesInFlightSkipsTheLinkTheLogShowsLast) {
     const RunOutcome outcome = site.Finish();
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
-    if (one) {
-      EXPECT_EQ(outcome.files, one->files);
-    } else {
-      one = outcome;
-    }
+    ExpectLikeFirst(one, outcome);
   }
 }
 
@@ -582,12 +587,7 @@ TEST_F(ParallelFetchTest, DejaNewsKeepsToOneFetchAtATime) {
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(site.server().most_in_flight(), 1);
     for (const Page& page : pages) EXPECT_TRUE(Asked(page.path)) << page.path;
-    if (one) {
-      EXPECT_EQ(Text(outcome.log), Text(one->log));
-      EXPECT_EQ(outcome.files, one->files);
-    } else {
-      one = outcome;
-    }
+    ExpectLikeFirst(one, outcome);
   }
 }
 

@@ -541,6 +541,64 @@ TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
   }
 }
 
+// Stop while the second result page is asked, its links' turn not yet come:
+// the run of eight connections, which asks for it while the first page's
+// links are still coming, ends with the same log and folder as the run of
+// one fetch at a time.
+TEST_F(ParallelFetchTest, StopAtTheNextResultPageEndsAsAStopOfOneFetch) {
+  std::vector<Page> pages;
+  for (int i = 0; i < 6; ++i) {
+    const std::string path = "/r" + std::to_string(i) + ".htm";
+    pages.push_back({std::string(1, "abcd"[i % 4]), path, PageAfter(path, 300 - 50 * i), ""});
+  }
+  site.Serve("/search?q=parallel&start=3", Stalled());
+  RunSettings paged;
+  paged.per_result_page = 3;
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    CliProcess& cli = Start(pages, connections, paged);
+    const auto asked_twice = [&] {
+      const Lines lines = cli.Lines();
+      return std::count(lines.begin(), lines.end(), "Connecting with search.par.test") == 2;
+    };
+    ASSERT_TRUE(LoopbackServer::WaitUntil(
+        [&] { return (asked_twice() && Asked("/search?q=parallel&start=3")) || cli.exited(); },
+        kPromptMs))
+        << cli.out();
+    cli.Signal(SIGINT);
+    const RunOutcome outcome = site.Finish();
+    EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
+    EXPECT_TRUE(
+        outcome.log.size() > 3 &&
+        std::equal(outcome.log.end() - 3, outcome.log.end(),
+                   Lines{"", "Query finished", "Output is in " + site.Out("fetched.htm")}.begin()))
+        << Text(outcome.log);
+    EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Stop button pressed"), 1)
+        << Text(outcome.log);
+    ExpectLikeFirst(one, outcome);
+  }
+}
+
+// No link past the run's limit is asked for, however many connections
+// could take it.
+TEST_F(ParallelFetchTest, NoLinkPastTheLimitIsAsked) {
+  std::vector<Page> pages;
+  for (int i = 0; i < 10; ++i) {
+    const std::string path = "/n" + std::to_string(i) + ".htm";
+    pages.push_back({std::string(1, "abcd"[i % 4]), path, PageAfter(path, 50), ""});
+  }
+  RunSettings limited;
+  limited.max_links = 4;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections, limited);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log({pages.begin(), pages.begin() + 4})));
+    for (std::size_t i = 4; i < pages.size(); ++i) EXPECT_FALSE(Asked(pages[i].path)) << i;
+  }
+}
+
 // Skip (SIGUSR1) with many fetches in flight skips the link whose
 // "Connecting with" line the log shows last, and the run goes on: twice,
 // with the same log and folder as the run of one fetch at a time.

@@ -44,7 +44,10 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
     return KeepAliveReply{"", true, 0};
   const std::string path = LoopbackServer::PathOf(request);
   KeepAliveReply reply;
-  if (path.starts_with("/search?")) {
+  if (const auto found = answers_.find(path); found != answers_.end()) {
+    Answers& answers = found->second;
+    reply = answers.asked++ > 0 && answers.later ? *answers.later : answers.first;
+  } else if (path.starts_with("/search?")) {
     const std::size_t start = path.find("&start=");
     const std::size_t first = start == std::string::npos ? 0 : std::stoul(path.substr(start + 7));
     const std::size_t end =
@@ -54,9 +57,6 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
     reply.bytes = KeptAliveAnswer(body + "</body></html>\n");
   } else if (path.starts_with("/dnquery.xp?")) {
     reply.bytes = KeptAliveAnswer(ResultPageBody("Deja News", links_));
-  } else if (const auto found = answers_.find(path); found != answers_.end()) {
-    Answers& answers = found->second;
-    reply = answers.asked++ > 0 && answers.later ? *answers.later : answers.first;
   } else {
     reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone";
   }
@@ -91,12 +91,13 @@ CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSe
     services += "[network]\nconnections_per_host=" + std::to_string(*settings.per_host) + "\n";
   WriteFile(home_.File("services.ini"), services);
 
-  std::vector<std::string> args = {"--services", home_.File("services.ini"),
-                                   "--port",     std::to_string(server_->port()),
-                                   "-d",         settings.deja_news ? "Deja News" : kServiceName,
-                                   "-n",         std::to_string(links.size()),
-                                   "-o",         out_dir(),
-                                   "-q"};
+  std::vector<std::string> args = {
+      "--services", home_.File("services.ini"),
+      "--port",     std::to_string(server_->port()),
+      "-d",         settings.deja_news ? "Deja News" : kServiceName,
+      "-n",         std::to_string(settings.max_links.value_or(static_cast<int>(links.size()))),
+      "-o",         out_dir(),
+      "-q"};
   if (connections != 1) args.insert(args.end(), {"--connections", std::to_string(connections)});
   args.insert(args.end(), settings.extra.begin(), settings.extra.end());
   args.push_back("parallel");

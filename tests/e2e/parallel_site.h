@@ -42,6 +42,8 @@ struct RunSettings {
   // Asks Deja News (on xp1.par.test to xp5.par.test) instead of the
   // service of the user's own.
   bool deja_news = false;
+  // The most links the run handles (-n); none: all of them.
+  std::optional<int> max_links;
   // Links per result page, the service stepping its "start" parameter by
   // as many; 0: every link on one.
   int per_result_page = 0;
@@ -72,9 +74,10 @@ class ParallelSite {
 
   // "http://HOST.par.test" + path.
   static std::string Link(const std::string& host, const std::string& path);
-  // Answers path, on any page host, with reply, and each request for it
-  // after the first in a run with later when given (close_after is set by
-  // the request too); a path served nothing gets a 404.
+  // Answers path (and query), on any host, with reply, and each request
+  // for it after the first in a run with later when given (close_after is
+  // set by the request too); a page's path served nothing gets a 404, a
+  // result page's the links.
   void Serve(const std::string& path, const KeepAliveReply& reply,
              std::optional<KeepAliveReply> later = std::nullopt);
 

@@ -580,6 +580,41 @@ TEST_F(ParallelFetchTest, StopAtTheNextResultPageEndsAsAStopOfOneFetch) {
   }
 }
 
+// Stop or Skip while the page shown last waits for a requisite to embed,
+// with other pages in flight and done early behind it: the same log and
+// folder as the run of one fetch at a time.
+TEST_F(ParallelFetchTest, StopOrSkipAmongTheRequisitesOfThePageShownLast) {
+  site.Serve("/stall.css", Stalled());
+  const std::vector<Page> pages = {
+      {"a",
+       "/styled.htm",
+       {KeptAliveAnswer("<html><head><link rel=\"stylesheet\" href=\"/stall.css\"></head>"
+                        "<body>styled</body></html>\n"),
+        false, 0},
+       ""},
+      {"b", "/early.htm", PageAfter("/early.htm", 0), ""},
+      {"c", "/later.htm", PageAfter("/later.htm", 300), ""},
+  };
+  RunSettings single;
+  single.extra = {"--save", "single"};
+  for (const int signal_number : {SIGINT, SIGUSR1}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "Stop" : "Skip");
+    std::optional<RunOutcome> one;
+    for (const int connections : {1, kParallel}) {
+      SCOPED_TRACE(std::to_string(connections) + " connections");
+      CliProcess& cli = Start(pages, connections, single);
+      ASSERT_TRUE(
+          LoopbackServer::WaitUntil([&] { return Asked("/stall.css") || cli.exited(); }, kPromptMs))
+          << cli.out();
+      cli.Signal(signal_number);
+      const RunOutcome outcome = site.Finish();
+      EXPECT_EQ(outcome.exit_code, signal_number == SIGINT ? 3 : 0) << outcome.errors;
+      ExpectLikeFirst(one, outcome);
+    }
+    EXPECT_EQ(one->files.count("prefix0.htm"), 1u) << Text(one->log);
+  }
+}
+
 // No link past the run's limit is asked for, however many connections
 // could take it.
 TEST_F(ParallelFetchTest, NoLinkPastTheLimitIsAsked) {

@@ -5,6 +5,7 @@
 // connections are reused and survive a server that ends them, and Stop and
 // Skip act on a run with many fetches in flight as on one with one.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QHostAddress>
 #include <algorithm>
@@ -613,6 +614,72 @@ TEST_F(ParallelFetchTest, StopOrSkipAmongTheRequisitesOfThePageShownLast) {
     }
     EXPECT_EQ(one->files.count("prefix0.htm"), 1u) << Text(one->log);
   }
+}
+
+// Every file vok-cli writes may grow to 64 KiB: the page past that fails
+// with the system's text, the others are stored, alike with eight
+// connections, whose pages wait in files of their own first.
+TEST_F(ParallelFetchTest, APagePastTheFileSizeLimitFailsAlikeWithSeveralConnections) {
+  const std::vector<Page> pages = {
+      {"a",
+       "/large.htm",
+       {KeptAliveAnswer(std::string(100000, 'x')), false, 200},
+       "Failed to get page: File too large"},
+      {"b", "/small.htm", PageAfter("/small.htm", 0), ""},
+      {"c",
+       "/large-too.htm",
+       {KeptAliveAnswer(std::string(100000, 'y')), false, 0},
+       "Failed to get page: File too large"},
+      {"d", "/last.htm", PageAfter("/last.htm", 0), ""},
+  };
+  RunSettings limited;
+  limited.child_setup = [] {
+    constexpr rlim_t kLimit = 65536;
+    const rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_IGN);
+  };
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, kParallel}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections, limited);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+    ExpectLikeFirst(one, outcome);
+  }
+}
+
+// Stop while the page shown last waits out its Retry-After: the run ends
+// at once, as a Stop in any other wait.
+TEST_F(ParallelFetchTest, StopDuringARetryAfterWaitEndsTheRunAtOnce) {
+  const std::vector<Page> pages = {
+      {"a",
+       "/busy.htm",
+       {"HTTP/1.1 503 Service Unavailable\r\nRetry-After: 30\r\nContent-Length: 0\r\n\r\n", false,
+        0},
+       ""},
+      {"b", "/p1.htm", PageAfter("/p1.htm", 0), ""},
+  };
+  CliProcess& cli = Start(pages, kParallel);
+  ASSERT_TRUE(LoopbackServer::WaitUntil(
+      [&] {
+        // Both answered: the 503 is on its way, and its wait begins.
+        return (Asked("/busy.htm") && Asked("/p1.htm") && site.server().in_flight() == 0) ||
+               cli.exited();
+      },
+      kPromptMs))
+      << cli.out();
+  cli.Signal(SIGINT);
+  EXPECT_TRUE(cli.WaitForExit(kPromptMs));
+  const RunOutcome outcome = site.Finish();
+  EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
+  EXPECT_EQ(Text(outcome.log),
+            Text(Concat({ParallelSite::Opening(),
+                         {"", "    Connecting with " + pages[0].link(), "    Stop button pressed",
+                          "", "Query finished", "Nothing found"}})));
+  Lines names;
+  for (const auto& [name, bytes] : outcome.files) names.push_back(name);
+  EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
 }
 
 // No link past the run's limit is asked for, however many connections

@@ -104,7 +104,7 @@ CliProcess& ParallelSite::Start(const Lines& links, int connections, const RunSe
   std::filesystem::create_directories(out_dir());
   for (const auto& [name, target] : settings.taken)
     std::filesystem::create_symlink(target, Out(name));
-  cli_ = std::make_unique<CliProcess>(args, home_.path());
+  cli_ = std::make_unique<CliProcess>(args, home_.path(), settings.child_setup);
   return *cli_;
 }
 

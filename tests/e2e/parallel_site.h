@@ -16,6 +16,7 @@
 // closes, unanswered, when a second request comes on it (the server ended
 // the kept connection as the request went out).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,6 +48,8 @@ struct RunSettings {
   // Links per result page, the service stepping its "start" parameter by
   // as many; 0: every link on one.
   int per_result_page = 0;
+  // Runs in the child between fork and exec (CliProcess).
+  std::function<void()> child_setup;
   // Symbolic links made in the output folder before the run, name ->
   // target: names the run must step over.
   std::map<std::string, std::string> taken;

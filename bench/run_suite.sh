@@ -8,7 +8,9 @@
 # BUILD_DIR holds a release build of vok-cli and the bench/ programs.
 # Environment: VOK_BENCH_REPS (repetitions, default 5), VOK_BENCH_RESULTS
 # (where the plot and the tables go, default BUILD_DIR/bench-results),
-# VOK_BENCH_ONLY (a list of the parts to run, e.g. "a c"; default all).
+# VOK_BENCH_ONLY (a list of the parts to run, e.g. "a c"; default all),
+# VOK_BENCH_BEFORE (a vok-cli built from the tree before pages were saved
+# byte for byte and in modes; part (f) then times it beside --save raw).
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -21,6 +23,7 @@ REPS=${VOK_BENCH_REPS:-5}
 ONLY=${VOK_BENCH_ONLY:-a b c d e f plot}
 RESULTS=${VOK_BENCH_RESULTS:-$BUILD/bench-results}
 VOK_CLI=$BUILD/src/cli/vok-cli
+BEFORE_CLI=${VOK_BENCH_BEFORE:-}
 GEN=$BUILD/bench/make_bench_data
 FLOOR=$BUILD/bench/floor_client
 PLOT=$BUILD/bench/plot_links
@@ -29,6 +32,10 @@ HOSTILE=$BUILD/bench/hostile_server
 for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT" "$HOSTILE"; do
   [ -x "$program" ] || { echo "bench: missing $program (build it first)" >&2; exit 1; }
 done
+if [ -n "$BEFORE_CLI" ] && [ ! -x "$BEFORE_CLI" ]; then
+  echo "bench: VOK_BENCH_BEFORE names no program: $BEFORE_CLI" >&2
+  exit 1
+fi
 for tool in nginx wget curl grep /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 1; }
 done
@@ -129,12 +136,12 @@ expect_files() {
 fresh_dir() { rm -rf "$1"; mkdir -p "$1"; }
 
 # vok LOG DIR PORT MAX_LINKS [OPTION...]: one vok-cli run against the server
-# on PORT; the message log goes to LOG.
+# on PORT; the message log goes to LOG. VOK_CLI names the program.
 vok() {
   local log=$1 dir=$2 port=$3 links=$4
   shift 4
   rm -rf "$dir"
-  run_timed "$log" "$VOK_CLI" -q -n "$links" --services "$WORK/services.ini" \
+  run_timed "$log" "${VOK_CLI_RUN:-$VOK_CLI}" -q -n "$links" --services "$WORK/services.ini" \
     --resolve "$PAGES_HOST=127.0.0.1" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
     -o "$dir" "$@" bench
 }
@@ -501,25 +508,34 @@ if wants f; then
   # --save stores each page as it came, as --save raw does, so their ratio
   # shows what naming the mode costs; links and single read every page's
   # markup, and single looks for requisites too (these pages have none, so
-  # this is the parsing and rewriting alone). A thousand pages: links and
-  # single take far longer a page than raw does.
-  SAVE_LINKS=1000
+  # this is the parsing and rewriting alone). With VOK_BENCH_BEFORE the
+  # build from before the saving modes runs beside them (it has no --save
+  # and stores as raw does), and raw's time over its time is the cost of the
+  # whole change to a plain run.
+  SAVE_LINKS=$SMALL_LINKS
   echo "(f) $SAVE_LINKS small pages, each way of saving them, seconds"
-  t_none=() t_raw=() t_links=() t_single=()
+  modes=(none raw links single)
+  [ -n "$BEFORE_CLI" ] && modes+=(before)
+  t_none=() t_raw=() t_links=() t_single=() t_before=()
   for rep in $(seq "$REPS"); do
-    modes=(none raw links single)
-    for i in 0 1 2 3; do
-      m=${modes[$(((i + rep) % 4))]}
+    for i in "${!modes[@]}"; do
+      m=${modes[$(((i + rep) % ${#modes[@]}))]}
       fresh_dir "$OUT"
-      save=()
-      [ "$m" = none ] || save=(--save "$m")
-      vok "$WORK/vok.log" "$OUT/vok" "$PORT_SMALL" "$SAVE_LINKS" "${save[@]}"
-      expect_files "$OUT/vok" 'prefix*.htm' "$SAVE_LINKS" "vok-cli --save $m"
+      save=() program=$VOK_CLI
+      case $m in
+        none) ;;
+        before) program=$BEFORE_CLI ;;
+        *) save=(--save "$m") ;;
+      esac
+      VOK_CLI_RUN=$program vok "$WORK/vok.log" "$OUT/vok" "$PORT_SMALL" "$SAVE_LINKS" "${save[@]}"
+      expect_files "$OUT/vok" 'prefix*.htm' "$SAVE_LINKS" "vok-cli ($m)"
       printf -v "T_$m" '%s' "$ELAPSED"
     done
     rm -rf "$OUT"
     t_none+=("$T_none") t_raw+=("$T_raw") t_links+=("$T_links") t_single+=("$T_single")
+    [ -n "$BEFORE_CLI" ] && t_before+=("$T_before")
   done
+  [ -n "$BEFORE_CLI" ] && show "before (no saving modes)" "%.3f" "${t_before[@]}"
   show "without --save" "%.3f" "${t_none[@]}"
   show "--save raw" "%.3f" "${t_raw[@]}"
   show "--save links" "%.3f" "${t_links[@]}"
@@ -527,6 +543,11 @@ if wants f; then
   show "raw/without" "%.2f" $(ratios t_raw t_none)
   show "links/without" "%.2f" $(ratios t_links t_none)
   show "single/without" "%.2f" $(ratios t_single t_none)
+  if [ -n "$BEFORE_CLI" ]; then
+    show "raw vs before (goal <= 1)" "%.2f" $(ratios t_raw t_before)
+  else
+    echo "    raw vs before: not run (script/bench --before builds the old tree)"
+  fi
   echo
 fi
 

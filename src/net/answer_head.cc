@@ -99,6 +99,11 @@ std::optional<AnswerHead> ReadAnswerHead(std::string_view answer) {
   return read;
 }
 
+bool AnnouncedLengthCame(const AnswerHead& head, std::uint64_t body_bytes) {
+  return head.content_length && head.transfer_encoding.empty() &&
+         body_bytes >= *head.content_length;
+}
+
 bool IsRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

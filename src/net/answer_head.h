@@ -50,6 +50,12 @@ struct AnswerHead {
 // None when it has not ended in answer.
 std::optional<AnswerHead> ReadAnswerHead(std::string_view answer);
 
+// Whether body_bytes of body are all that head announced: it names a
+// Content-Length, no Transfer-Encoding, and that many bytes or more came. An
+// answer read to the close of a connection that then ended without TLS's
+// close_notify is whole all the same when this holds.
+bool AnnouncedLengthCame(const AnswerHead& head, std::uint64_t body_bytes);
+
 // The statuses of a redirect that a modern request follows (RFC 9110,
 // section 15.4): 301, 302, 303, 307 and 308. Every request is a GET, so
 // 303's change of method and 307's keeping of it come to the same.

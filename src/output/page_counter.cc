@@ -39,16 +39,29 @@ std::unordered_set<std::int64_t> TakenNumbers(const std::string& stem) {
 
 }  // namespace
 
+void PageCounter::Increment() {
+  taken_.insert(value_);
+  ++value_;
+}
+
+void PageCounter::ForgetListing() {
+  listed_stem_.reset();
+  taken_.clear();
+}
+
 // A name counts as taken when anything exists under it: a file, a
 // directory, a link even when it points nowhere (the page file is created
 // new, never through a link). A name whose existence cannot be tested counts
 // as free; creating the page file then fails and the number is tried again
 // for the next link.
 std::string PageCounter::GetPageFileName(const std::string& stem, const std::string& extension) {
-  const std::unordered_set<std::int64_t> taken = TakenNumbers(stem);
+  if (listed_stem_ != stem) {
+    taken_ = TakenNumbers(stem);
+    listed_stem_ = stem;
+  }
   for (;;) {
     std::string name = stem + std::to_string(value_) + "." + extension;
-    if (!taken.contains(value_) && !platform::PathExists(name)) return name;
+    if (!taken_.contains(value_) && !platform::PathExists(name)) return name;
     ++value_;
   }
 }

@@ -19,6 +19,12 @@ inline constexpr const char* kSocketTimedOutText = "Operation timed out";
 inline constexpr const char* kSocketNotConnectedText = "Socket is not connected";
 inline constexpr const char* kSocketBusyText = "Another operation is in progress";
 inline constexpr const char* kSocketNoTlsText = "TLS is not available";
+// A TLS stream whose TCP connection ended without the close_notify that ends
+// it in order: what came may have been cut off by anyone on the way. A reader
+// whose answer's own framing (its Content-Length) says it came whole may
+// take it as the close; one that reads to the close must fail.
+inline constexpr const char* kTlsTruncatedText = "TLS connection ended without close_notify";
+inline constexpr int kTlsTruncatedNumber = EBADMSG;
 
 // The port argument of Connect that stands for the socket's configured port
 // (the one every connection takes that names none).

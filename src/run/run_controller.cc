@@ -145,6 +145,7 @@ bool RunController::StartUp(Run& run) {
   settings.database_name = fields.database_name;
   run.paths = output::MakeOutputPaths(settings.output_dir, fields.index_name_text,
                                       settings.page_prefix, env_.path_style);
+  env_.page_counter.ForgetListing();
   settings.index_path = run.paths.index_path;
   settings.bad_links_path = run.paths.bad_links_path;
   // The index name meets the same refusal in WriteRunHeader.

@@ -1,7 +1,9 @@
 #include "run/transport.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "net/answer_head.h"
 #include "net/deadline_text.h"
@@ -12,6 +14,14 @@ namespace {
 // HTTP/1.0 (RFC 1945): the last line of a request (its request line, or
 // its last header line) ends with CR LF, and an empty line ends the head.
 constexpr char kRequestEnd[] = "\r\n\r\n";
+
+// An answer read to the close whose TLS stream ended without close_notify:
+// whole all the same when its head's Content-Length has come.
+bool WholeDespiteTruncation(const platform::ErrorRecord& error, std::string_view answer) {
+  if (error.number != platform::kTlsTruncatedNumber) return false;
+  const std::optional<net::AnswerHead> head = net::ReadAnswerHead(answer);
+  return head && net::AnnouncedLengthCame(*head, answer.size() - head->size);
+}
 
 }  // namespace
 
@@ -105,6 +115,10 @@ bool Transport::ReceiveAll(int timeout_ms, platform::AnswerBuffer* answer) {
     if (FailIfArmed(&last_error_) ||
         !StepTimeout(receive_timeout_ms_, &step_ms, &cut, &last_error_) ||
         !socket_.ReceiveInto(into, room, &received, step_ms, &last_error_)) {
+      if (WholeDespiteTruncation(last_error_, answer->view())) {
+        last_error_ = {};
+        break;
+      }
       BlameDeadline(cut, &last_error_);
       answer->Release();
       return false;

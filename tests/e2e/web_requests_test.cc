@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/browser_headers.h"
+#include "platform/socket.h"
 #include "support/cli_process.h"
 #include "support/loopback_proxy.h"
 #include "support/result_pages.h"
@@ -105,6 +106,32 @@ TEST_F(WebRequestsTest, HttpsLinksComeOverTlsAndAnUntrustedCertificateFailsWithI
   EXPECT_EQ(web.service().received(0), std::string("GET ") + kFirstQueryPath + " HTTP/1.0\r\n\r\n");
   EXPECT_TRUE(untrusted.requests().empty());
   EXPECT_EQ(untrusted.failed_handshakes(), 1);
+}
+
+// A page over TLS read to the close is whole only when the server ended
+// the TLS stream with its close_notify: a TCP connection ended without it
+// may have been cut by anyone on the way, and the page fails. A page whose
+// Content-Length came is whole either way.
+TEST_F(WebRequestsTest, APageReadToTheCloseOfATlsStreamNeedsItsCloseNotify) {
+  const std::string cut = SecureLink("/cut.htm"), whole = SecureLink("/whole.htm"),
+                    counted = SecureLink("/counted.htm");
+  const std::string unframed = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<p>part";
+  RouteSecure("/cut.htm", Reply::Cut(unframed));
+  RouteSecure("/whole.htm", Reply::Answer(unframed));
+  RouteSecure("/counted.htm", Reply::Cut("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n<p>part"));
+  web.ServeResults({cut, whole, counted});
+  RunRig rig(web, Network());
+  rig.controller.RunSearch();
+  ASSERT_TRUE(rig.controller.finished());
+
+  EXPECT_EQ(rig.log.lines(),
+            Concat({RunRig::ResultPage(),
+                    RunRig::Failed(
+                        cut, std::string("Failed to get page: ") + platform::kTlsTruncatedText),
+                    rig.Stored(whole, 0), rig.Stored(counted, 1), rig.Finished()}));
+  EXPECT_EQ(ReadFile(rig.Out("prefix0.htm")), "<p>part" + BottomLink(whole));
+  EXPECT_EQ(ReadFile(rig.Out("prefix1.htm")), "<p>part" + BottomLink(counted));
+  EXPECT_FALSE(FileExists(rig.Out("prefix2.htm")));
 }
 
 // Five redirects are followed, across hosts and from https:// to http://;

@@ -54,7 +54,9 @@ TEST(PageCounter, StepsOverLinksAndPipesToo) {
 
 // A number is free only when no file of it exists with any ending: a run
 // after a restart numbers on past pages of every type, and a page of one
-// type never takes the number of a page of another.
+// type never takes the number of a page of another. The directory is read
+// once a run: a file of another ending added during the run is seen by the
+// next, so the names a run gives do not hang on when such files appear.
 TEST(PageCounter, ANumberIsTakenByAFileOfAnyEnding) {
   TempDir dir;
   WriteFile(dir.File("prefix0.pdf"), "");
@@ -69,6 +71,8 @@ TEST(PageCounter, ANumberIsTakenByAFileOfAnyEnding) {
   EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "htm"), dir.File("prefix3.htm"));
   EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "pdf"), dir.File("prefix3.pdf"));
   WriteFile(dir.File("prefix3.txt"), "");
+  EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "htm"), dir.File("prefix3.htm"));
+  counter.ForgetListing();
   EXPECT_EQ(counter.GetPageFileName(dir.File("prefix"), "htm"), dir.File("prefix4.htm"));
 }
 

@@ -177,17 +177,30 @@ TEST_F(FdConnectionTest, TheAddressCheckJudgesEveryResolvedAddressBeforeItIsConn
   EXPECT_EQ(server.connections(), 2);
 }
 
-TEST_F(FdConnectionTest, AResetIsAFailureAndNotAClose) {
-  for (bool tls : {false, true}) {
-    ASSERT_TRUE(TestCertificates::Get().ok()) << TestCertificates::Get().error();
-    LoopbackServer server(Reply::Reset(HttpAnswer("cut"), 100));
-    if (tls) server.ServeTls(TestCertificates::Get().Server());
+// A reset, and a TLS stream whose TCP connection ends without close_notify,
+// fail after the data sent before them; only an orderly end is a close.
+TEST_F(FdConnectionTest, AResetOrATlsStreamCutShortIsAFailureAndNotAClose) {
+  ASSERT_TRUE(TestCertificates::Get().ok()) << TestCertificates::Get().error();
+  const struct {
+    Reply reply;
+    bool tls;
+    std::string end;
+  } cases[] = {
+      {Reply::Reset(HttpAnswer("cut"), 100), false, "failed: Connection reset by peer"},
+      {Reply::Reset(HttpAnswer("cut"), 100), true, "failed: Connection reset by peer"},
+      {Reply::Cut(HttpAnswer("cut")), false, "closed"},
+      {Reply::Cut(HttpAnswer("cut")), true, std::string("failed: ") + kTlsTruncatedText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end + (c.tls ? " over TLS" : ""));
+    LoopbackServer server(c.reply);
+    if (c.tls) server.ServeTls(TestCertificates::Get().Server());
     FdConnection connection(Resolving(), TrustingTheTests());
     Recorder recorder(connection);
-    connection.Connect(kSecureHost, server.port(), tls);
-    ASSERT_TRUE(RunUntilEnded(recorder)) << tls;
-    EXPECT_EQ(recorder.events.back(), "failed: Connection reset by peer") << tls;
-    EXPECT_EQ(recorder.data, HttpAnswer("cut")) << tls;
+    connection.Connect(kSecureHost, server.port(), c.tls);
+    ASSERT_TRUE(RunUntilEnded(recorder));
+    EXPECT_EQ(recorder.events.back(), c.end);
+    EXPECT_EQ(recorder.data, HttpAnswer("cut"));
   }
 }
 

@@ -214,12 +214,22 @@ TEST_F(TlsSocketTest, EveryWaitEndsAtItsTimeoutOrOnCancel) {
   EXPECT_FALSE(sockets.tls.Busy());
 }
 
-// Qt reports both as the remote host's close: a reset must not pass for
+// Qt reports all three as the remote host's close: a reset, and a TCP end
+// without TLS's close_notify (which an attacker can forge), must not pass for
 // the end of the answer.
-TEST_F(TlsSocketTest, AResetFailsAfterTheDataSentBeforeItAndACloseEndsTheAnswer) {
+TEST_F(TlsSocketTest, OnlyACloseNotifyEndsTheAnswerAfterTheDataSentBeforeTheEnd) {
   const std::string head = "HTTP/1.0 200 OK\r\n\r\nhalf a pa";
-  for (const bool reset : {true, false}) {
-    LoopbackServer server(reset ? Reply::Reset(head, 100) : Reply::Answer(head));
+  const struct {
+    Reply reply;
+    std::string error;  // empty: the answer ends whole
+  } cases[] = {
+      {Reply::Answer(head), ""},
+      {Reply::Reset(head, 100), "Connection reset by peer"},
+      {Reply::Cut(head), kTlsTruncatedText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    LoopbackServer server(c.reply);
     server.ServeTls(certs.Server());
     Sockets sockets;
     ErrorRecord error;
@@ -227,11 +237,9 @@ TEST_F(TlsSocketTest, AResetFailsAfterTheDataSentBeforeItAndACloseEndsTheAnswer)
         << error.text;
     ASSERT_TRUE(sockets.tls.Send("GET / HTTP/1.0\r\n\r\n", kLongMs, &error)) << error.text;
     std::string all;
-    EXPECT_EQ(ReceiveToEnd(sockets.tls, &all, &error), !reset) << error.text;
+    EXPECT_EQ(ReceiveToEnd(sockets.tls, &all, &error), c.error.empty()) << error.text;
     EXPECT_EQ(all, head);
-    if (reset) {
-      EXPECT_EQ(error.text, "Connection reset by peer");
-    }
+    EXPECT_EQ(error.text, c.error);
   }
 }
 

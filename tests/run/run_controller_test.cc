@@ -37,6 +37,7 @@ using testing::PageLink;
 using testing::ReadFile;
 using testing::ResultPageBody;
 using testing::ScriptedSocket;
+using testing::WriteFile;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kAltaVista = "altavista.test";
@@ -781,15 +782,18 @@ TEST_F(RunControllerTest, APageSavedAsOneFileEmbedsItsRequisites) {
   EXPECT_EQ(socket.unused(), 0u);
 }
 
+// The next run numbers on past its pages and past a file of any ending put
+// into the folder between the runs.
 TEST_F(RunControllerTest, SecondRunAppendsASectionAndNumbersPagesOn) {
   const std::string a = PageLink("a"), b = PageLink("b");
   for (const std::string& link : {a, b}) {
     ScriptResultPage({link});
     ScriptPage(link, link);
     controller.RunSearch();
+    WriteFile(Out("prefix1.pdf"), "");
   }
   EXPECT_EQ(ReadFile(Out("fetched.htm")), Header() + IndexEntry(0, a) + "<BR><BR>\r\n" + Header() +
-                                              IndexEntry(1, b) + "<BR><BR>\r\n");
+                                              IndexEntry(2, b) + "<BR><BR>\r\n");
   EXPECT_EQ(ReadFile(Out("badlinks.htm")), Header() + Header());
   EXPECT_EQ(view.links_followed(), (Lines{"", "1", "", "1"}));
 }

@@ -160,6 +160,33 @@ TEST_F(TransportTest, SilentServerFailsAfterTheTimeoutAndDropsWhatCame) {
   transport_.CloseConnection();
 }
 
+// A TLS stream that ends without close_notify may have been cut anywhere: the
+// answer fails, unless its head's Content-Length has come whole.
+TEST_F(TransportTest, AnAnswerEndedWithoutCloseNotifyIsWholeOnlyByItsLength) {
+  const struct {
+    std::string answer;
+    bool whole;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\n\r\nresults, or part of them", false},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 20\r\n\r\npart of it", false},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nall of it",
+       false},
+      {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nall of it", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ScriptedSocket::Exchange cut = ScriptedSocket::Answer(c.answer);
+    cut.receive_error = platform::kTlsTruncatedText;
+    socket_.Script(kHost, cut);
+    ASSERT_TRUE(Ask());
+    platform::AnswerBuffer answer;
+    EXPECT_EQ(transport_.ReceiveAll(kLongMs, &answer), c.whole);
+    EXPECT_EQ(answer.view(), c.whole ? c.answer : "");
+    EXPECT_EQ(transport_.LastError().text, c.whole ? "" : platform::kTlsTruncatedText);
+    transport_.CloseConnection();
+  }
+}
+
 // A deadline bounds the whole exchange, however often the server sends a
 // byte within the timeout: each step waits at most for what is left, a
 // time-out of a step the deadline cut is the deadline's, and the slow page

@@ -90,6 +90,13 @@ Reply Reply::Reset(std::string bytes, int delay_ms) {
   return r;
 }
 
+Reply Reply::Cut(std::string bytes) {
+  Reply r = Answer(std::move(bytes));
+  r.kind = Kind::kCut;
+  r.close_after = false;
+  return r;
+}
+
 std::string AllByteValues(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 7 % 256);
@@ -250,6 +257,13 @@ void LoopbackServer::Start(Connection* c, const Reply& reply) {
     case Reply::Kind::kEndless:
       c->socket->write(Bytes(reply.bytes));
       SendNextChunk(c);
+      break;
+    case Reply::Kind::kCut:
+      // The TLS layer encrypts and hands everything to the system in the
+      // flush; the FIN follows it, and no close_notify can come after.
+      c->socket->write(Bytes(reply.bytes));
+      c->socket->flush();
+      ::shutdown(static_cast<int>(c->socket->socketDescriptor()), SHUT_WR);
       break;
     case Reply::Kind::kReset:
       c->socket->write(Bytes(reply.bytes));

@@ -61,6 +61,7 @@ struct Reply {
     kDrip,     // send bytes chunk_bytes at a time, one chunk every interval_ms, then close
     kEndless,  // send bytes, then filler ('x') without end until the peer closes
     kReset,    // send bytes, then after interval_ms reset the connection (RST)
+    kCut,      // send bytes, then end the TCP stream without TLS's close_notify
   };
 
   Kind kind = Kind::kAnswer;
@@ -79,6 +80,10 @@ struct Reply {
   // Sends bytes, waits delay_ms (so the peer can read them first) and resets
   // the connection instead of closing it.
   static Reply Reset(std::string bytes, int delay_ms);
+  // Sends bytes (at most what the socket's buffer holds) and ends the TCP
+  // stream at once, without the close_notify that ends a TLS connection in
+  // order; over plain TCP the same as Answer.
+  static Reply Cut(std::string bytes);
 };
 
 // n bytes that run through every byte value, for answers that must arrive

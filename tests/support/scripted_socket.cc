@@ -40,8 +40,10 @@ bool ScriptedSocket::RunInside(const std::function<void()>& hook) {
 }
 
 bool ScriptedSocket::Fail(platform::ErrorRecord* error, const std::string& text, int number) {
-  // A scripted time-out is one: it carries the number a real one does.
+  // A scripted time-out, or TLS stream cut short, is one: it carries the
+  // number a real one does.
   if (text == platform::kSocketTimedOutText) number = platform::kTimedOutNumber;
+  if (text == platform::kTlsTruncatedText) number = platform::kTlsTruncatedNumber;
   error->Set(text, number);
   return false;
 }

@@ -33,8 +33,9 @@ class ScriptedSocket : public platform::Socket {
     std::vector<std::string> blocks;
     // Non-empty: the receive after the last block fails with this text
     // (a time-out or a reset) instead of reporting the close. Every
-    // scripted failure carries EIO, but platform::kSocketTimedOutText,
-    // which carries kTimedOutNumber as a real time-out does.
+    // scripted failure carries EIO, but platform::kSocketTimedOutText and
+    // platform::kTlsTruncatedText, which carry the numbers the real
+    // failures do.
     std::string receive_error;
     std::function<void()> during_connect;
     std::function<void()> during_send;

@@ -270,6 +270,7 @@ void FdConnection::StartTls() {
   tls_socket_->setSslConfiguration(*tls_configuration_);
   tls_socket_->setReadBufferSize(static_cast<qint64>(kReadSize));
   ssl_errors_.clear();
+  close_notified_ = false;
   QSslSocket* tls = tls_socket_.get();
   QObject::connect(tls, &QSslSocket::sslErrors, &context_,
                    [this](const QList<QSslError>& errors) { ssl_errors_ = errors; });
@@ -283,6 +284,9 @@ void FdConnection::StartTls() {
   });
   QObject::connect(tls, &QAbstractSocket::errorOccurred, &context_,
                    [this](QAbstractSocket::SocketError socket_error) {
+                     if (socket_error == QAbstractSocket::RemoteHostClosedError &&
+                         ReportsCloseNotify(*tls_socket_))
+                       close_notified_ = true;
                      OnTlsEnded(socket_error != QAbstractSocket::RemoteHostClosedError);
                      WakeRound();
                    });
@@ -329,6 +333,11 @@ void FdConnection::OnTlsEnded(bool failed) {
   }
   if (failed) {
     Fail({tls_socket_->errorString().toUtf8().toStdString(), kTlsFailedNumber});
+    return;
+  }
+  // Only the far end's close_notify ends the stream in order.
+  if (!close_notified_) {
+    Fail({kTlsTruncatedText, kTlsTruncatedNumber});
     return;
   }
   Release();

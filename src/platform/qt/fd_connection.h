@@ -29,9 +29,11 @@ namespace vok::platform {
 // signal of the TLS socket; nothing here waits or runs an event loop.
 //
 // Error texts are those of FdSocket and TlsSocket: the system's (strerror),
-// the resolver's, the address check's reason, "Proxy HOST:PORT: " before a failure to reach the
-// proxy, the proxy's refusal of a tunnel, "certificate not trusted: ...", "TLS handshake failed:
-// ...".
+// the resolver's, the address check's reason, "Proxy HOST:PORT: " before a
+// failure to reach the proxy, the proxy's refusal of a tunnel, "certificate
+// not trusted: ...", "TLS handshake failed: ...", and kTlsTruncatedText for
+// a TLS stream whose TCP connection ended without close_notify (never
+// OnClosed, then).
 //
 // Must live and be used on one thread, which must run a Qt event dispatcher.
 class FdConnection : public AsyncConnection {
@@ -105,6 +107,7 @@ class FdConnection : public AsyncConnection {
   std::string tunnel_head_;  // what has come of the proxy's answer
   std::unique_ptr<QSslSocket> tls_socket_;
   QList<QSslError> ssl_errors_;
+  bool close_notified_ = false;  // the far end ended the TLS stream in order
   std::unique_ptr<char[]> buffer_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/qt/tls_setup.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSslSocket>
 
@@ -45,6 +46,13 @@ bool MakeTlsConfiguration(const TlsOptions& options, QSslConfiguration* configur
   }
   *configuration = made;
   return true;
+}
+
+bool ReportsCloseNotify(const QSslSocket& tls) {
+  // Qt's text in the language it was given, as it sets it.
+  static const QString kCloseNotify =
+      QCoreApplication::translate("QSslSocket", "The TLS/SSL connection has been closed");
+  return tls.error() == QAbstractSocket::RemoteHostClosedError && tls.errorString() == kCloseNotify;
 }
 
 void SetHandshakeError(const QList<QSslError>& ssl_errors, const QSslSocket& tls,

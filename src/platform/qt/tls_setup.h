@@ -34,6 +34,13 @@ bool LoadCaFile(const std::string& path, QList<QSslCertificate>* certificates, s
 bool MakeTlsConfiguration(const TlsOptions& options, QSslConfiguration* configuration,
                           ErrorRecord* error);
 
+// Whether the error tls reported last is the far end's close_notify. Qt
+// reports it (OpenSSL's SSL_ERROR_ZERO_RETURN) and the end of the TCP
+// connection under it alike, as RemoteHostClosedError; only the text it sets
+// for the first tells them apart. Asked as the error is reported, since a
+// later one replaces it.
+bool ReportsCloseNotify(const QSslSocket& tls);
+
 // The reason a handshake failed: "certificate not trusted: " and the
 // reasons verification found (each once), else "TLS handshake failed: " and
 // the socket's text.

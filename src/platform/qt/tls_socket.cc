@@ -105,12 +105,15 @@ bool TlsSocket::ConnectSecure(const std::string& host, int port, int timeout_ms,
   tls_->setReadBufferSize(kReadBufferBytes);
   ssl_errors_.clear();
   stream_failed_ = false;
+  close_notified_ = false;
   QObject::connect(tls_.get(), &QSslSocket::sslErrors, &context_,
                    [this](const QList<QSslError>& errors) { ssl_errors_ = errors; });
   QObject::connect(tls_.get(), &QAbstractSocket::errorOccurred, &context_,
                    [this](QAbstractSocket::SocketError socket_error) {
                      if (socket_error != QAbstractSocket::RemoteHostClosedError)
                        stream_failed_ = true;
+                     else if (ReportsCloseNotify(*tls_))
+                       close_notified_ = true;
                    });
   if (!tls_->setSocketDescriptor(descriptor)) {
     ::close(descriptor);
@@ -176,6 +179,10 @@ bool TlsSocket::Fill(int timeout_ms, ErrorRecord* error) {
   if (tls_->bytesAvailable() > 0) return true;
   if (stream_failed_ || plain_.ResetByPeer()) {
     StreamError(error);
+    return false;
+  }
+  if (!close_notified_) {
+    error->Set(kTlsTruncatedText, kTlsTruncatedNumber);
     return false;
   }
   return true;

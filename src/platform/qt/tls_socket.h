@@ -32,10 +32,12 @@ namespace vok::platform {
 //
 // Qt reports a reset by the far end as an orderly close, and a close with
 // or without TLS's own close_notify alike; the plain socket's TCP state
-// tells a reset apart, so that a cut-off answer never passes for a whole
-// one. An answer that ends with the close of the connection but without
-// close_notify is taken as whole, as HTTP/1.0 answers are delimited by the
-// close and many servers never send it.
+// tells a reset apart, and the text of Qt's report the close_notify, so that
+// a cut-off answer never passes for a whole one. A stream whose TCP
+// connection ends without close_notify fails the receive that finds the end
+// with kTlsTruncatedText: anyone on the way can end a TCP connection, so an
+// answer read to the close may have been cut. A reader whose answer's
+// Content-Length has come takes that failure as the close.
 //
 // A certificate that fails verification fails the connect with
 // "certificate not trusted: " and the reasons ("The certificate is
@@ -115,7 +117,8 @@ class TlsSocket : public Socket {
   bool waiting_ = false;
   bool cancelled_ = false;
   bool timed_out_ = false;
-  bool stream_failed_ = false;  // an error other than the far end's close
+  bool stream_failed_ = false;   // an error other than the far end's close
+  bool close_notified_ = false;  // the far end ended the TLS stream in order
 };
 
 }  // namespace vok::platform

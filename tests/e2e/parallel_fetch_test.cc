@@ -682,6 +682,28 @@ TEST_F(ParallelFetchTest, StopDuringARetryAfterWaitEndsTheRunAtOnce) {
   EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
 }
 
+// A kept connection that waits idle is closed by the run after a while,
+// though the run goes on: while a page of another host stalls, only its
+// connection stays open at the server.
+TEST_F(ParallelFetchTest, AnIdleKeptConnectionIsClosedWhileTheRunGoesOn) {
+  const std::vector<Page> pages = {
+      {"a", "/first.htm", PageAfter("/first.htm", 0), ""},
+      {"b", "/stall.htm", Stalled(), "Stop button pressed"},
+  };
+  CliProcess& cli = Start(pages, 2);
+  const KeepAliveServer& server = site.server();
+  ASSERT_TRUE(LoopbackServer::WaitUntil(
+      [&] { return (Asked("/first.htm") && Asked("/stall.htm")) || cli.exited(); }, kPromptMs))
+      << cli.out() << cli.err();
+  constexpr int kIdleBoundMs = 20000;
+  EXPECT_TRUE(LoopbackServer::WaitUntil(
+      [&] { return server.open_connections() == 1 || cli.exited(); }, kIdleBoundMs));
+  EXPECT_FALSE(cli.exited()) << cli.out();
+  cli.Signal(SIGINT);
+  const RunOutcome outcome = site.Finish();
+  EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
+}
+
 // No link past the run's limit is asked for, however many connections
 // could take it.
 TEST_F(ParallelFetchTest, NoLinkPastTheLimitIsAsked) {

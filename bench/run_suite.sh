@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The benchmark suite: Vok side by side with GNU wget, curl, grep and a
-# minimal C client, all against nginx on 127.0.0.1, in one run. Prints ratios
+# The benchmark suite: Vok side by side with GNU wget, curl, grep, a minimal
+# C client, and (over a relay that adds latency) wget2 and aria2, all against
+# nginx on 127.0.0.1, in one run. Prints ratios
 # (median and min-max over the repetitions), never verdicts on times.
 #
 #   bench/run_suite.sh BUILD_DIR
@@ -20,7 +21,7 @@ fi
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
 REPS=${VOK_BENCH_REPS:-5}
-ONLY=${VOK_BENCH_ONLY:-a b c d e f plot}
+ONLY=${VOK_BENCH_ONLY:-a b c d e f g plot}
 RESULTS=${VOK_BENCH_RESULTS:-$BUILD/bench-results}
 VOK_CLI=$BUILD/src/cli/vok-cli
 BEFORE_CLI=${VOK_BENCH_BEFORE:-}
@@ -29,7 +30,8 @@ FLOOR=$BUILD/bench/floor_client
 PLOT=$BUILD/bench/plot_links
 WINDOW_BENCH=$BUILD/bench/window_bench
 HOSTILE=$BUILD/bench/hostile_server
-for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT" "$HOSTILE"; do
+RELAY=$BUILD/bench/latency_relay
+for program in "$VOK_CLI" "$GEN" "$FLOOR" "$PLOT" "$HOSTILE" "$RELAY"; do
   [ -x "$program" ] || { echo "bench: missing $program (build it first)" >&2; exit 1; }
 done
 if [ -n "$BEFORE_CLI" ] && [ ! -x "$BEFORE_CLI" ]; then
@@ -46,7 +48,9 @@ WORK=$(mktemp -d -t vok-bench.XXXXXX)
 DATA=$WORK/data
 OUT=$WORK/out
 NGINX_PID=
+SERVED_PID=
 cleanup() {
+  if [ -n "$SERVED_PID" ]; then kill "$SERVED_PID" 2>/dev/null || true; fi
   if [ -n "$NGINX_PID" ] && kill -0 "$NGINX_PID" 2>/dev/null; then
     kill -QUIT "$NGINX_PID" 2>/dev/null || true
     for _ in $(seq 50); do kill -0 "$NGINX_PID" 2>/dev/null || break; sleep 0.1; done
@@ -135,13 +139,33 @@ expect_files() {
 
 fresh_dir() { rm -rf "$1"; mkdir -p "$1"; }
 
+# serve COMMAND...: starts COMMAND, a server that prints "port N" as its
+# first line, in the background; sets SERVED_PID and SERVED_PORT.
+serve() {
+  : >"$WORK/served.port"
+  "$@" >"$WORK/served.port" &
+  SERVED_PID=$!
+  for _ in $(seq 50); do [ -s "$WORK/served.port" ] && break; sleep 0.1; done
+  SERVED_PORT=$(cut -d' ' -f2 "$WORK/served.port")
+  [ -n "$SERVED_PORT" ] || { echo "bench: $1 did not start" >&2; exit 1; }
+}
+
+# unserve: ends the server serve started.
+unserve() {
+  kill "$SERVED_PID" 2>/dev/null || true
+  wait "$SERVED_PID" 2>/dev/null || true
+  SERVED_PID=
+}
+
 # vok LOG DIR PORT MAX_LINKS [OPTION...]: one vok-cli run against the server
-# on PORT; the message log goes to LOG. VOK_CLI names the program.
+# on PORT; the message log goes to LOG. VOK_CLI names the program (VOK_CLI_RUN
+# another, for one run); SERVICES, when set, names another services file.
 vok() {
   local log=$1 dir=$2 port=$3 links=$4
   shift 4
   rm -rf "$dir"
-  run_timed "$log" "${VOK_CLI_RUN:-$VOK_CLI}" -q -n "$links" --services "$WORK/services.ini" \
+  run_timed "$log" "${VOK_CLI_RUN:-$VOK_CLI}" -q -n "$links" \
+    --services "${SERVICES:-$WORK/services.ini}" \
     --resolve "$PAGES_HOST=127.0.0.1" --resolve "$SEARCH_HOST=127.0.0.1" --port "$port" \
     -o "$dir" "$@" bench
 }
@@ -167,7 +191,8 @@ wants b && "$GEN" big "$DATA/big" "$PAGES_HOST" 1000000000
 wants b && "$GEN" big "$DATA/meg" "$PAGES_HOST" 1000000
 wants c && "$GEN" result "$DATA/parse20" "$PAGES_HOST" 100000 20000000
 wants c && "$GEN" result "$DATA/parse200" "$PAGES_HOST" 1000000 200000000
-mkdir -p "$DATA/small" "$DATA/big" "$DATA/meg" "$DATA/parse20" "$DATA/parse200"
+wants g && "$GEN" small "$DATA/wide" "$PAGES_HOST" 1 200 2000
+mkdir -p "$DATA/small" "$DATA/big" "$DATA/meg" "$DATA/parse20" "$DATA/parse200" "$DATA/wide"
 
 cat >"$WORK/services.ini" <<EOF
 [altavista]
@@ -175,16 +200,17 @@ host=$SEARCH_HOST
 own_domain=$SEARCH_HOST
 EOF
 
-# Five servers on consecutive ports; another base is tried if one is taken.
+# Six servers on consecutive ports; another base is tried if one is taken.
 start_nginx() {
   local base
   for _ in 1 2 3 4 5 6 7 8; do
     base=$((20000 + RANDOM % 30000))
     PORT_SMALL=$base PORT_BIG=$((base + 1)) PORT_MEG=$((base + 2))
-    PORT_PARSE20=$((base + 3)) PORT_PARSE200=$((base + 4))
+    PORT_PARSE20=$((base + 3)) PORT_PARSE200=$((base + 4)) PORT_WIDE=$((base + 5))
     sed -e "s|@USER@|$(id -un) $(id -gn)|" -e "s|@WORK@|$WORK|g" -e "s|@DATA@|$DATA|g" -e "s|@PORT_SMALL@|$PORT_SMALL|" \
       -e "s|@PORT_BIG@|$PORT_BIG|" -e "s|@PORT_MEG@|$PORT_MEG|" \
       -e "s|@PORT_PARSE20@|$PORT_PARSE20|" -e "s|@PORT_PARSE200@|$PORT_PARSE200|" \
+      -e "s|@PORT_WIDE@|$PORT_WIDE|" \
       "$HERE/nginx.conf.in" >"$WORK/nginx.conf"
     if nginx -p "$WORK" -c "$WORK/nginx.conf" -e "$WORK/nginx-error.log" 2>/dev/null; then
       for _ in $(seq 50); do [ -s "$WORK/nginx.pid" ] && break; sleep 0.1; done
@@ -197,7 +223,7 @@ start_nginx() {
   exit 1
 }
 start_nginx
-echo "nginx serves the pages on 127.0.0.1, one connection per request."
+echo "nginx serves the pages on 127.0.0.1, one connection per request (kept alive for part (g))."
 echo
 
 SUMMARY_SMALL=n/a
@@ -205,6 +231,7 @@ SUMMARY_BIG=n/a
 SUMMARY_PARSE=n/a
 SUMMARY_WINDOW=n/a
 SUMMARY_MEMORY=n/a
+SUMMARY_LATENCY=n/a
 declare -A PLOT_VOK PLOT_WGET
 
 # small_round N REP: one round of Vok, wget and the floor client over N small
@@ -455,11 +482,8 @@ if wants e; then
       *-cap) args=("$mode" "$cap") label="format=$format, $((cap >> 10)) KiB of distinct links" ;;
       *-bound) args=("$mode" $((BOUND - 1024))) label="format=$format, 64 MiB of distinct links" ;;
     esac
-    : >"$WORK/hostile.port"
-    "$HOSTILE" "${args[@]}" >"$WORK/hostile.port" &
-    hostile_pid=$!
-    for _ in $(seq 50); do [ -s "$WORK/hostile.port" ] && break; sleep 0.1; done
-    port=$(cut -d' ' -f2 "$WORK/hostile.port")
+    serve "$HOSTILE" "${args[@]}"
+    port=$SERVED_PORT
     if [ "$page" = own ] || [ -n "$format" ]; then
       ini=$WORK/own.ini service=(-d own --resolve x.test=127.0.0.1)
       printf '[network]\nmax_answer_bytes=%s\n[service:Own]\nquery=http://%s:%s/search?q={terms}\nformat=%s\n' \
@@ -483,8 +507,7 @@ if wants e; then
       grep -q "^$expect\$" "$WORK/hostile.log" ||
         { echo "bench: vok-cli did not end the $page page with \"$expect\"" >&2; exit 1; }
     done
-    kill "$hostile_pid" 2>/dev/null || true
-    wait "$hostile_pid" 2>/dev/null || true
+    unserve
     show "$label" "%.1f" $(megabytes "${kb[@]}")
     peak=$(median "${kb[@]}")
     peak=${peak%.*}
@@ -551,6 +574,114 @@ if wants f; then
   echo
 fi
 
+# ---------------------------------------------------------------- (g)
+
+if wants g; then
+  # Many links at once where each one waits on the network: the 200 small
+  # pages sit behind the latency relay, which adds a round trip to every
+  # connection and every exchange (0 ms: the relay alone). nginx keeps
+  # connections alive on this server. wget2 and aria2 get the list of the
+  # pages' URLs; Vok runs a search whose one result page lists all 200, so
+  # it fetches that page on top. Vok fetches at most connections_per_host (4
+  # by default) from one host at once, and all 200 pages are on one; wget2
+  # and aria2c take 8 from it, so a row of Vok at 8 a host shows what that
+  # bound costs. Every address is 127.0.0.1 and every request goes through
+  # the relay: the programs get the relay's port, and no proxy.
+  for tool in wget2 aria2c; do
+    command -v "$tool" >/dev/null || { echo "bench: needs $tool" >&2; exit 1; }
+  done
+  LATENCY_LINKS=200
+  LATENCY_DELAYS="0 20 50"
+  no_proxy=(env -u http_proxy -u https_proxy -u all_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY)
+  echo "(g) $LATENCY_LINKS small pages (2 KB) through a relay adding a round trip, seconds"
+  echo "  $(wget2 --version | head -1 | cut -d' ' -f1-3), $(aria2c --version | head -1);"\
+    "Vok also fetches the one result page listing the $LATENCY_LINKS pages"
+  latency_programs=(n8 n8h8 n1 today wget2 aria2c)
+  { printf '[network]\nconnections_per_host=8\n'; cat "$WORK/services.ini"; } >"$WORK/per-host.ini"
+  if ! "$VOK_CLI" --help | grep -q -- '--connections'; then
+    echo "    vok-cli has no --connections option yet: the --connections rows are skipped"
+    latency_programs=(today wget2 aria2c)
+  fi
+  declare -A LATENCY
+  for delay in $LATENCY_DELAYS; do
+    serve "$RELAY" --target "$PORT_WIDE" --delay "$delay" --seconds 3600
+    list=$WORK/wide-urls.txt
+    seq 0 $((LATENCY_LINKS - 1)) | sed "s|.*|http://127.0.0.1:$SERVED_PORT/p/&.htm|" >"$list"
+    for p in "${latency_programs[@]}"; do LATENCY[$delay.$p]=; done
+    for rep in $(seq "$REPS"); do
+      count=${#latency_programs[@]}
+      for i in $(seq 0 $((count - 1))); do
+        p=${latency_programs[$(((i + rep) % count))]}
+        fresh_dir "$OUT"
+        case $p in
+          n8 | n8h8 | n1 | today)
+            connections=() services=$WORK/services.ini
+            case $p in
+              n8h8) connections=(--connections 8) services=$WORK/per-host.ini ;;
+              n*) connections=(--connections "${p#n}") ;;
+            esac
+            SERVICES=$services vok "$WORK/vok.log" "$OUT/vok" "$SERVED_PORT" "$LATENCY_LINKS" \
+              --proxy "" "${connections[@]}"
+            expect_files "$OUT/vok" 'prefix*.htm' "$LATENCY_LINKS" "vok-cli ${connections[*]}" ;;
+          wget2)
+            run_timed "$WORK/wget2.log" "${no_proxy[@]}" wget2 -q --no-config --max-threads=8 \
+              -i "$list" -P "$OUT/wget2"
+            expect_files "$OUT/wget2" '*.htm' "$LATENCY_LINKS" wget2 ;;
+          aria2c)
+            run_timed "$WORK/aria2c.log" "${no_proxy[@]}" aria2c -q --no-conf -j 8 \
+              -i "$list" -d "$OUT/aria2c"
+            expect_files "$OUT/aria2c" '*.htm' "$LATENCY_LINKS" aria2c ;;
+        esac
+        LATENCY[$delay.$p]+=" $ELAPSED"
+      done
+      rm -rf "$OUT"
+    done
+    unserve
+  done
+  # latency_label PROGRAM: the line's name for one of latency_programs.
+  latency_label() {
+    case $1 in
+      n8) echo "vok-cli --connections 8" ;;
+      n8h8) echo "vok-cli --connections 8, 8 a host" ;;
+      n1) echo "vok-cli --connections 1" ;;
+      today) echo "vok-cli (no option)" ;;
+      wget2) echo "wget2 --max-threads=8 -i" ;;
+      aria2c) echo "aria2c -j 8 -i" ;;
+    esac
+  }
+  latency_ran() { [ -n "${LATENCY[$1]+set}" ]; }
+  # latency_ratios A B: the time of A over the time of B, each
+  # DELAY.PROGRAM, repetition by repetition, one a line.
+  latency_ratios() {
+    local -a t_a t_b
+    read -ra t_a <<<"${LATENCY[$1]}"
+    read -ra t_b <<<"${LATENCY[$2]}"
+    ratios t_a t_b
+  }
+  # latency_ratio LABEL A B: the line of latency_ratios A B, when both ran.
+  latency_ratio() {
+    latency_ran "$2" && latency_ran "$3" || return 0
+    show "$1" "%.2f" $(latency_ratios "$2" "$3")
+  }
+  for delay in $LATENCY_DELAYS; do
+    echo "  $delay ms"
+    for p in "${latency_programs[@]}"; do show "$(latency_label "$p")" "%.3f" ${LATENCY[$delay.$p]}; done
+    latency_ratio "time N=8 / wget2" "$delay.n8" "$delay.wget2"
+    latency_ratio "time N=8 / aria2c" "$delay.n8" "$delay.aria2c"
+    latency_ratio "time N=8, 8 a host / wget2" "$delay.n8h8" "$delay.wget2"
+    latency_ratio "time N=8 / N=1" "$delay.n8" "$delay.n1"
+    latency_ratio "time no option / wget2" "$delay.today" "$delay.wget2"
+  done
+  if latency_ran 50.n8; then
+    echo "  goals"
+    latency_ratio "50 ms: time N=8 / wget2 (goal <= 1)" 50.n8 50.wget2
+    latency_ratio "0 ms: time N=8 / N=1 (goal <= 1)" 0.n8 0.n1
+    latency_ratio "0 ms: time N=1 / no option (goal <= 1)" 0.n1 0.today
+    SUMMARY_LATENCY=$(median $(latency_ratios 50.n8 50.wget2))
+  fi
+  echo
+fi
+
 # ---------------------------------------------------------------- plot
 
 if wants plot; then
@@ -578,4 +709,5 @@ fi
 fmt() { [ "$1" = n/a ] && echo n/a || awk -v v="$1" 'BEGIN { printf "%.3g", v }'; }
 echo "small pages vok/wget $(fmt "$SUMMARY_SMALL"); big page vok/wget $(fmt "$SUMMARY_BIG");"\
   "parse vok/grep $(fmt "$SUMMARY_PARSE"); window/cli $(fmt "$SUMMARY_WINDOW");"\
-  "hostile page over the bound $(fmt "$SUMMARY_MEMORY") MB"
+  "hostile page over the bound $(fmt "$SUMMARY_MEMORY") MB;"\
+  "50 ms N=8/wget2 $(fmt "$SUMMARY_LATENCY")"

@@ -74,8 +74,9 @@ class HeadCut {
 // blocks. A piece that exactly fills the remaining allowance is written
 // whole and reading stops at once: nothing more could be stored.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
-                       platform::ErrorRecord* last_error) {
-  PageStream page;
+                       platform::ErrorRecord* last_error, PageStream* made) {
+  PageStream own;
+  PageStream& page = made != nullptr ? *made : own;
   if (!page.Open(request, last_error)) return false;
   // The file gets what was gathered whenever the reception waits.
   connection.SetBeforeWait([&page] { page.HandOver(); });

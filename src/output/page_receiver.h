@@ -12,6 +12,8 @@
 
 namespace vok::output {
 
+class PageStream;
+
 // What one page reception needs besides the connection.
 struct PageRequest {
   std::string file_name;        // the page file, created new (a name taken by anything fails)
@@ -51,7 +53,10 @@ struct PageRequest {
 // removed, so that no part of a page passes for the page and its number is
 // free again; the connection is left to the caller and the reason is in
 // *last_error.
+//
+// made, when given, is the page's stream, its file made already
+// (PageStream::Create) while the answer's head was on its way.
 bool ReceivePageToFile(platform::BlockReceiver& connection, const PageRequest& request,
-                       platform::ErrorRecord* last_error);
+                       platform::ErrorRecord* last_error, PageStream* made = nullptr);
 
 }  // namespace vok::output

@@ -66,6 +66,9 @@ class PageStream::File {
     return false;
   }
 
+  // The name of the file created; empty before.
+  const std::string& name() const { return name_; }
+
   // Adds bytes as they are. Nothing more is written after an error.
   void Write(std::string_view bytes) {
     if (failed_) return;
@@ -156,9 +159,13 @@ class PageStream::File {
 PageStream::PageStream() : file_(std::make_unique<File>()) {}
 PageStream::~PageStream() = default;
 
+bool PageStream::Create(const std::string& name, platform::ErrorRecord* error) {
+  return file_->name().empty() && file_->Create(name, error);
+}
+
 bool PageStream::Open(const PageRequest& request, platform::ErrorRecord* error) {
   request_ = request;
-  if (!file_->Create(request.file_name, error)) return false;
+  if (file_->name() != request.file_name && !file_->Create(request.file_name, error)) return false;
   if (request.link_back && request.link_placement == 0) file_->WriteLine(TopLinkLine(request.url));
   // A limit beyond the signed 64-bit range fails the page at the first
   // receive with the conversion error, the way any earlier error does.

@@ -31,8 +31,13 @@ class PageStream {
   PageStream(const PageStream&) = delete;
   PageStream& operator=(const PageStream&) = delete;
 
+  // Creates the page's file ahead of Open, while its answer is still on its
+  // way; false, with the reason in *error, when it cannot be made (or one
+  // was made already). Discard removes it.
+  bool Create(const std::string& name, platform::ErrorRecord* error);
+
   // Creates the page's file (request.file_name, a name taken by anything
-  // fails) and writes the top link line. False, with the reason in *error,
+  // fails; unless Create made it) and writes the top link line. False, with the reason in *error,
   // when the file cannot be made: nothing is left to remove. A byte limit
   // that cannot be read, or a content coding that cannot be undone, fails
   // the page at the first Take instead (failed()).

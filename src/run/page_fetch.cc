@@ -55,6 +55,7 @@ PageFetch::Outcome PageFetch::Fetch(const net::RequestTarget& target, std::strin
     const std::string request =
         net::RequestText(target_, rules.modern, transport_.Proxied(), transport_.ConfiguredPort());
     if (!transport_.SendRequest(request, rules.timeout_ms)) return Outcome::kRequestFailed;
+    if (redirects == 0 && rules.on_sent) rules.on_sent();
     std::string head_bytes;
     if (rules.read == Read::kWhole) {
       if (!transport_.ReceiveAll(rules.timeout_ms, answer)) return Outcome::kRequestFailed;

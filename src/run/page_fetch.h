@@ -52,6 +52,9 @@ class PageFetch {
     // address of every redirect before it is asked for (without a user
     // name and password, which end the fetch); none when empty.
     std::function<void()> on_connected;
+    // Called once the first request has gone out, while its answer is on
+    // its way; none when empty.
+    std::function<void()> on_sent;
     std::function<void(const std::string& address)> on_redirect;
     // Judges every address the fetch connects to, its redirects' too
     // (platform::Socket::AddressCheck); none when empty.

@@ -15,6 +15,7 @@
 #include "output/line_file.h"
 #include "output/output_paths.h"
 #include "output/page_receiver.h"
+#include "output/page_stream.h"
 #include "output/page_type.h"
 #include "output/run_header.h"
 #include "platform/leading_number.h"
@@ -358,17 +359,35 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   net::RequestTarget target;
   if (!LinkTarget(link, rules.modern, env_.log, &target, &transport.LastError()))
     return LinkFailed(run, link, true);
+  // The page's file is made while the server answers, under the name of an
+  // HTML page, as most are; any other is made again once its type is known.
+  output::PageStream stream;
+  const std::string early_name = env_.page_counter.GetPageFileName(run.paths.page_stem, "htm");
+  rules.on_sent = [&] {
+    platform::ErrorRecord ignored;
+    stream.Create(early_name, &ignored);
+  };
   PageFetch fetch(transport, env_.log);
   const PageFetch::Outcome outcome = fetch.Fetch(target, link, rules);
-  if (outcome != PageFetch::Outcome::kDone)
+  // A page that failed before it began leaves nothing.
+  if (outcome != PageFetch::Outcome::kDone) {
+    platform::ErrorRecord ignored;
+    stream.Discard(&ignored);
     return LinkFailed(run, link, outcome == PageFetch::Outcome::kConnectFailed);
+  }
 
   // The page's link back names where it was found in the end; the index
   // keeps the link as the result page gave it. The file is named for the
   // answer's type, and a page that is not HTML gets no link back.
   const output::PageFileType type = output::PageFileTypeOf(fetch.head());
   output::PageRequest page;
-  page.file_name = env_.page_counter.GetPageFileName(run.paths.page_stem, type.extension);
+  if (type.extension != "htm") {
+    platform::ErrorRecord ignored;
+    stream.Discard(&ignored);
+  }
+  page.file_name = type.extension == "htm"
+                       ? early_name
+                       : env_.page_counter.GetPageFileName(run.paths.page_stem, type.extension);
   page.timeout_ms = settings.page_timeout_ms;
   page.url = fetch.address();
   page.byte_limit_text = env_.view.ByteLimitText();
@@ -379,7 +398,8 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
   if (fetch.has_head()) page.head = fetch.head();
   page.modern = rules.modern;
   page.link_back = type.html;
-  if (!output::ReceivePageToFile(transport, page, &transport.LastError()))
+  if (!output::ReceivePageToFile(transport, page, &transport.LastError(),
+                                 type.extension == "htm" ? &stream : nullptr))
     return LinkFailed(run, link, false);
   return StoreLinkedPage(run, link, page.file_name, fetch.address(), fetch.head(), type,
                          RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check});

@@ -1,9 +1,12 @@
 // vok-cli fetching several links at once (--connections) against a search
 // service of the user's own and its pages on loopback: the same answers
 // give the same folder and the same log as a run that fetches one link at
-// a time, the limits in all and per host hold at the server, kept-alive
-// connections are reused and survive a server that ends them, and Stop and
-// Skip act on a run with many fetches in flight as on one with one.
+// a time (failures, timeouts, skip ranges, redirects, result pages, taken
+// names, saving modes, https://, the file size limit), the limits in all
+// and per host hold at the server, kept-alive connections are reused,
+// closed when idle and survive a server that ends them, Retry-After is
+// honoured once, Deja News keeps to one fetch, and Stop and Skip act on a
+// run with many fetches in flight as on one with one.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 

@@ -157,10 +157,10 @@ class ParallelFetchTest : public ::testing::Test {
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
 // past the page timeout, two lie in the skip range, one is redirected, one
-// is longer than the byte allowance, the links come on three result pages
-// and two page names are taken: the run
-// that fetches eight at once writes what the run that fetches one at a time
-// writes.
+// is longer than the byte allowance, one ends at the close, one has no
+// body, one comes after a 1xx answer, the links come on three result pages
+// and two page names are taken: the run that fetches eight at once writes
+// what the run that fetches one at a time writes.
 TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime) {
   const std::string chunked =
       "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
@@ -200,6 +200,12 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
       {"a", "/moved.htm", Moved(ParallelSite::Link("b", "/arrived.htm")), "", "htm", std::nullopt,
        ParallelSite::Link("b", "/arrived.htm")},
       {"b", "/long.htm", {KeptAliveAnswer(std::string(3000, 'l')), false, 100}, ""},
+      {"c", "/to-close.htm", {"HTTP/1.1 200 OK\r\n\r\n<p>Until the close</p>", true, 50}, ""},
+      {"d", "/no-content.htm", {"HTTP/1.1 204 No Content\r\n\r\n", false, 0}, ""},
+      {"a",
+       "/continued.htm",
+       {"HTTP/1.1 100 Continue\r\n\r\n" + KeptAliveAnswer(PageBody("/continued.htm")), false, 0},
+       ""},
   };
   site.Serve("/arrived.htm", PageAfter("/arrived.htm", 0));
   RunSettings options;

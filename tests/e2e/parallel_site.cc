@@ -18,12 +18,26 @@ constexpr const char* kServiceName = "Par";
 constexpr const char* kServiceHost = "search";
 constexpr int kRunMs = 60000;
 
+bool IsHttp11(const std::string& request) {
+  return request.substr(0, request.find("\r\n")).ends_with(" HTTP/1.1");
+}
+
 // Whether the client asked to keep the connection: HTTP/1.1 without
 // "Connection: close".
 bool KeepsAlive(const std::string& request) {
-  const std::string head = platform::AsciiLower(request);
-  return head.substr(0, head.find("\r\n")).ends_with(" http/1.1") &&
-         head.find("\r\nconnection: close\r\n") == std::string::npos;
+  return IsHttp11(request) &&
+         platform::AsciiLower(request).find("\r\nconnection: close\r\n") == std::string::npos;
+}
+
+// answer without the 1xx answers before its final one, which a server
+// sends an HTTP/1.0 client never (RFC 9110, section 15.2).
+std::string WithoutInterimAnswers(std::string answer) {
+  while (answer.starts_with("HTTP/1.1 1")) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    if (end == std::string::npos) break;
+    answer.erase(0, end + 4);
+  }
+  return answer;
 }
 
 }  // namespace
@@ -60,6 +74,7 @@ KeepAliveReply ParallelSite::Answer(const std::string& request, int request_inde
   } else {
     reply.bytes = "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnone";
   }
+  if (!IsHttp11(request)) reply.bytes = WithoutInterimAnswers(reply.bytes);
   reply.close_after = reply.close_after || !KeepsAlive(request);
   return reply;
 }

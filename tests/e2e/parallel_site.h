@@ -12,7 +12,8 @@
 //
 // The server answers as a web server does: a request of HTTP/1.0, or one
 // that says "Connection: close", has its connection closed after the
-// answer; any other is kept alive. On closing.par.test every connection
+// answer; any other is kept alive. An HTTP/1.0 request gets an answer
+// without the 1xx answers before its final one. On closing.par.test every connection
 // closes, unanswered, when a second request comes on it (the server ended
 // the kept connection as the request went out).
 

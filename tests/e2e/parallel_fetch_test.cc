@@ -713,6 +713,35 @@ TEST_F(ParallelFetchTest, AnIdleKeptConnectionIsClosedWhileTheRunGoesOn) {
   EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
 }
 
+// A server that sends more than its Content-Length, or answers again
+// unasked, on a connection it keeps: the page ends at its length, and the
+// next page of the host comes whole, as with one fetch at a time.
+TEST_F(ParallelFetchTest, BytesPastAnAnswerNeverBecomeTheNextPage) {
+  const std::vector<Page> pages = {
+      {"b", "/surplus.htm", {KeptAliveAnswer("<p>five</p>") + "surplus bytes", false, 0}, ""},
+      {"b", "/next.htm", PageAfter("/next.htm", 100), ""},
+      {"c",
+       "/twice.htm",
+       {KeptAliveAnswer("<p>first</p>") + KeptAliveAnswer("<p>unasked</p>"), false, 0},
+       ""},
+      {"c", "/after-twice.htm", PageAfter("/after-twice.htm", 100), ""},
+  };
+  std::optional<RunOutcome> one;
+  for (const int connections : {1, 2}) {
+    SCOPED_TRACE(std::to_string(connections) + " connections");
+    const RunOutcome outcome = Run(pages, connections);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+    const auto next = outcome.files.find("prefix1.htm");
+    EXPECT_EQ(next != outcome.files.end() ? next->second : "(none)",
+              PageBody("/next.htm") + BottomLink(pages[1].link()));
+    const auto after_twice = outcome.files.find("prefix3.htm");
+    EXPECT_EQ(after_twice != outcome.files.end() ? after_twice->second : "(none)",
+              PageBody("/after-twice.htm") + BottomLink(pages[3].link()));
+    ExpectLikeFirst(one, outcome);
+  }
+}
+
 // No link past the run's limit is asked for, however many connections
 // could take it.
 TEST_F(ParallelFetchTest, NoLinkPastTheLimitIsAsked) {

@@ -13,6 +13,7 @@
 #include <QHostAddress>
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "parallel_site.h"
+#include "support/encoded_bodies.h"
 #include "support/loopback_server.h"
 #include "support/result_pages.h"
 #include "support/test_certificates.h"
@@ -739,6 +741,50 @@ TEST_F(ParallelFetchTest, BytesPastAnAnswerNeverBecomeTheNextPage) {
     EXPECT_EQ(after_twice != outcome.files.end() ? after_twice->second : "(none)",
               PageBody("/after-twice.htm") + BottomLink(pages[3].link()));
     ExpectLikeFirst(one, outcome);
+  }
+}
+
+// Pages in content codings, with a length and chunked, stored decoded with
+// their link back at the top or at the bottom: alike with eight
+// connections and with one.
+TEST_F(ParallelFetchTest, CodedPagesAndTheLinkBackComeOutAlikeWithSeveralConnections) {
+  const auto coded = [](const std::string& coding, const std::string& body, bool chunked) {
+    const std::string sent = Encoded(coding, body);
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: " + coding;
+    if (!chunked)
+      return head + "\r\nContent-Length: " + std::to_string(sent.size()) + "\r\n\r\n" + sent;
+    const std::size_t half = sent.size() / 2;
+    std::string answer = head + "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (const std::string& part : {sent.substr(0, half), sent.substr(half)}) {
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx", part.size());
+      answer += size + std::string("\r\n") + part + "\r\n";
+    }
+    return answer + "0\r\n\r\n";
+  };
+  const std::string body = PageBody("/coded") + std::string(2000, 'z') + "\n";
+  const std::vector<Page> pages = {
+      {"a", "/gzip.htm", {coded("gzip", body, false), false, 200}, ""},
+      {"b", "/br-chunked.htm", {coded("br", body, true), false, 100}, ""},
+      {"c", "/gzip-br.htm", {coded("gzip, br", body, true), false, 0}, ""},
+  };
+  for (const char* placement : {"top", "bottom"}) {
+    SCOPED_TRACE(placement);
+    RunSettings placed;
+    placed.extra = {"--placement", placement};
+    std::optional<RunOutcome> one;
+    for (const int connections : {1, kParallel}) {
+      SCOPED_TRACE(std::to_string(connections) + " connections");
+      const RunOutcome outcome = Run(pages, connections, placed);
+      EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
+      EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
+      for (int n = 0; n < 3; ++n) {
+        const auto found = outcome.files.find("prefix" + std::to_string(n) + ".htm");
+        ASSERT_NE(found, outcome.files.end()) << n;
+        EXPECT_NE(found->second.find(body), std::string::npos) << n;
+      }
+      ExpectLikeFirst(one, outcome);
+    }
   }
 }
 

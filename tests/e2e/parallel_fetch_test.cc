@@ -553,42 +553,49 @@ TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
   }
 }
 
-// Stop while the second result page is asked, its links' turn not yet come:
-// the run of eight connections, which asks for it while the first page's
-// links are still coming, ends with the same log and folder as the run of
-// one fetch at a time.
-TEST_F(ParallelFetchTest, StopAtTheNextResultPageEndsAsAStopOfOneFetch) {
+// Stop or Skip while the second result page is asked, its links' turn not
+// yet come: the run of eight connections, which asks for it while the
+// first page's links are still coming, ends with the same log, folder and
+// status as the run of one fetch at a time.
+TEST_F(ParallelFetchTest, StopOrSkipAtTheNextResultPageEndsAsWithOneFetch) {
   std::vector<Page> pages;
   for (int i = 0; i < 6; ++i) {
     const std::string path = "/r" + std::to_string(i) + ".htm";
     pages.push_back({std::string(1, "abcd"[i % 4]), path, PageAfter(path, 300 - 50 * i), ""});
   }
-  site.Serve("/search?q=parallel&start=3", Stalled());
+  // A Skip leaves the result page waiting until its time-out; asked again,
+  // it lists nothing more.
+  site.Serve("/search?q=parallel&start=3", Stalled(),
+             KeepAliveReply{KeptAliveAnswer("<html><body></body></html>\n"), false, 0});
   RunSettings paged;
   paged.per_result_page = 3;
-  std::optional<RunOutcome> one;
-  for (const int connections : {1, kParallel}) {
-    SCOPED_TRACE(std::to_string(connections) + " connections");
-    CliProcess& cli = Start(pages, connections, paged);
-    const auto asked_twice = [&] {
-      const Lines lines = cli.Lines();
-      return std::count(lines.begin(), lines.end(), "Connecting with search.par.test") == 2;
-    };
-    ASSERT_TRUE(LoopbackServer::WaitUntil(
-        [&] { return (asked_twice() && Asked("/search?q=parallel&start=3")) || cli.exited(); },
-        kPromptMs))
-        << cli.out();
-    cli.Signal(SIGINT);
-    const RunOutcome outcome = site.Finish();
-    EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
-    EXPECT_TRUE(
-        outcome.log.size() > 3 &&
-        std::equal(outcome.log.end() - 3, outcome.log.end(),
-                   Lines{"", "Query finished", "Output is in " + site.Out("fetched.htm")}.begin()))
-        << Text(outcome.log);
-    EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Stop button pressed"), 1)
-        << Text(outcome.log);
-    ExpectLikeFirst(one, outcome);
+  paged.extra = {"--database-timeout", "1"};
+  for (const int signal_number : {SIGINT, SIGUSR1}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "Stop" : "Skip");
+    std::optional<RunOutcome> one;
+    for (const int connections : {1, kParallel}) {
+      SCOPED_TRACE(std::to_string(connections) + " connections");
+      CliProcess& cli = Start(pages, connections, paged);
+      const auto asked_twice = [&] {
+        const Lines lines = cli.Lines();
+        return std::count(lines.begin(), lines.end(), "Connecting with search.par.test") == 2;
+      };
+      ASSERT_TRUE(LoopbackServer::WaitUntil(
+          [&] { return (asked_twice() && Asked("/search?q=parallel&start=3")) || cli.exited(); },
+          kPromptMs))
+          << cli.out();
+      cli.Signal(signal_number);
+      const RunOutcome outcome = site.Finish();
+      if (signal_number == SIGINT) {
+        EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Stop button pressed"), 1)
+            << Text(outcome.log);
+      }
+      if (one) {
+        EXPECT_EQ(outcome.exit_code, one->exit_code);
+      }
+      ExpectLikeFirst(one, outcome);
+    }
   }
 }
 

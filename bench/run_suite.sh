@@ -596,11 +596,11 @@ if wants g; then
   echo "(g) $LATENCY_LINKS small pages (2 KB) through a relay adding a round trip, seconds"
   echo "  $(wget2 --version | head -1 | cut -d' ' -f1-3), $(aria2c --version | head -1);"\
     "Vok also fetches the one result page listing the $LATENCY_LINKS pages"
-  latency_programs=(n8 n8h8 n1 today wget2 aria2c)
+  latency_programs=(n8 n8h8 n1 today wget2 wget2r aria2c)
   { printf '[network]\nconnections_per_host=8\n'; cat "$WORK/services.ini"; } >"$WORK/per-host.ini"
   if ! "$VOK_CLI" --help | grep -q -- '--connections'; then
     echo "    vok-cli has no --connections option yet: the --connections rows are skipped"
-    latency_programs=(today wget2 aria2c)
+    latency_programs=(today wget2 wget2r aria2c)
   fi
   declare -A LATENCY
   for delay in $LATENCY_DELAYS; do
@@ -627,6 +627,13 @@ if wants g; then
             run_timed "$WORK/wget2.log" "${no_proxy[@]}" wget2 -q --no-config --max-threads=8 \
               -i "$list" -P "$OUT/wget2"
             expect_files "$OUT/wget2" '*.htm' "$LATENCY_LINKS" wget2 ;;
+          wget2r)
+            # The same task as Vok's: the result page first, then its links.
+            run_timed "$WORK/wget2.log" "${no_proxy[@]}" sh -c \
+              'mkdir -p "$1" && wget2 -q --no-config -O "$1/results.htm" "$2" &&
+               wget2 -q --no-config --max-threads=8 -i "$3" -P "$1"' \
+              sh "$OUT/wget2r" "http://127.0.0.1:$SERVED_PORT/cgi-bin/query?q=bench" "$list"
+            expect_files "$OUT/wget2r" '[0-9]*.htm' "$LATENCY_LINKS" "wget2 after the result page" ;;
           aria2c)
             run_timed "$WORK/aria2c.log" "${no_proxy[@]}" aria2c -q --no-conf -j 8 \
               -i "$list" -d "$OUT/aria2c"
@@ -646,6 +653,7 @@ if wants g; then
       n1) echo "vok-cli --connections 1" ;;
       today) echo "vok-cli (no option)" ;;
       wget2) echo "wget2 --max-threads=8 -i" ;;
+      wget2r) echo "wget2 the result page, then -i" ;;
       aria2c) echo "aria2c -j 8 -i" ;;
     esac
   }
@@ -669,12 +677,14 @@ if wants g; then
     latency_ratio "time N=8 / wget2" "$delay.n8" "$delay.wget2"
     latency_ratio "time N=8 / aria2c" "$delay.n8" "$delay.aria2c"
     latency_ratio "time N=8, 8 a host / wget2" "$delay.n8h8" "$delay.wget2"
+    latency_ratio "time N=8, 8 a host / wget2 result page first" "$delay.n8h8" "$delay.wget2r"
     latency_ratio "time N=8 / N=1" "$delay.n8" "$delay.n1"
     latency_ratio "time no option / wget2" "$delay.today" "$delay.wget2"
   done
   if latency_ran 50.n8; then
     echo "  goals"
     latency_ratio "50 ms: time N=8 / wget2 (goal <= 1)" 50.n8 50.wget2
+    latency_ratio "50 ms: the same task, 8 a host (goal <= 1)" 50.n8h8 50.wget2r
     latency_ratio "0 ms: time N=8 / N=1 (goal <= 1)" 0.n8 0.n1
     latency_ratio "0 ms: time N=1 / no option (goal <= 1)" 0.n1 0.today
     SUMMARY_LATENCY=$(median $(latency_ratios 50.n8 50.wget2))

@@ -165,6 +165,16 @@ std::optional<Requisite> SinglePage::Next() {
   return std::nullopt;
 }
 
+std::vector<Requisite> SinglePage::Upcoming(std::size_t n) const {
+  std::vector<Requisite> upcoming;
+  for (std::size_t index = next_; index < entries_.size() && upcoming.size() < n; ++index) {
+    const Entry& entry = entries_[index];
+    if (entry.state == State::kWaiting && !entry.left_out)
+      upcoming.push_back(Requisite{entry.address, entry.kind});
+  }
+  return upcoming;
+}
+
 std::string SinglePage::TooLarge(std::size_t limit) const {
   if (limit % kMiB == 0) return "Larger than " + std::to_string(limit / kMiB) + " MiB";
   return "Larger than " + std::to_string(limit) + " bytes";

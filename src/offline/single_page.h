@@ -73,6 +73,11 @@ class SinglePage {
 
   // The next requisite to fetch, or none when every one has been named.
   std::optional<Requisite> Next();
+  // The requisites Next() would name next, at most n of them, in its order,
+  // as far as they are known now: those a stylesheet names join once it
+  // has been delivered. Names nothing itself, so that a fetcher can ask
+  // for them ahead of their turn.
+  std::vector<Requisite> Upcoming(std::size_t n) const;
   // The answer for the requisite Next() named last.
   void Deliver(FetchedRequisite fetched);
 

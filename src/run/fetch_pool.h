@@ -88,6 +88,7 @@ class FetchPool {
   // ones too.
   void CancelAll();
 
+  const FetchLimits& limits() const { return limits_; }
   // Nothing queued and nothing in flight.
   bool Idle() const { return queue_.empty() && running_.empty(); }
   std::size_t queued() const { return queue_.size(); }

@@ -82,11 +82,10 @@ bool FinishStoredPage(const SavedPage& page, const net::AnswerHead& head, SaveMo
       error);
 }
 
-bool SaveAsSingleFile(
-    const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
-    const StoredPages& stored,
-    const std::function<offline::FetchedRequisite(const offline::Requisite&)>& fetch,
-    const std::function<bool()>& halted, SingleFileResult* result, platform::ErrorRecord* error) {
+bool SaveAsSingleFile(const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
+                      const StoredPages& stored, const RequisiteFetcher& fetch,
+                      const std::function<bool()>& halted, SingleFileResult* result,
+                      platform::ErrorRecord* error) {
   const std::string charset = offline::CharsetOfContentType(head.content_type);
   offline::SinglePageLimits limits;
   limits.max_requisite_bytes = saving.max_requisite_bytes;
@@ -100,7 +99,7 @@ bool SaveAsSingleFile(
         while (!halted()) {
           const std::optional<offline::Requisite> next = single.Next();
           if (!next) break;
-          single.Deliver(fetch(*next));
+          single.Deliver(fetch(*next, single));
         }
         *out = offline::WithCharsetMeta(single.Finish(), charset);
         result->made = true;

@@ -71,16 +71,20 @@ struct SingleFileResult {
   std::vector<offline::LeftOut> left_out;
 };
 
+// The answer for requisite, the one copy named last; copy tells what it
+// names after it, for a fetcher that asks for several at once.
+using RequisiteFetcher = std::function<offline::FetchedRequisite(
+    const offline::Requisite& requisite, const offline::SinglePage& copy)>;
+
 // Makes the HTML page stored as page one file (offline::SinglePage): each
 // requisite fetched in page order with fetch, until halted says the run
 // must stop asking (Stop, Skip), what was not fetched left out; then the
 // header's charset added as FinishStoredPage adds it. A page that cannot be
 // rewritten stays as it was stored: false with the reason in *error.
-bool SaveAsSingleFile(
-    const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
-    const StoredPages& stored,
-    const std::function<offline::FetchedRequisite(const offline::Requisite&)>& fetch,
-    const std::function<bool()>& halted, SingleFileResult* result, platform::ErrorRecord* error);
+bool SaveAsSingleFile(const SavedPage& page, const net::AnswerHead& head, const PageSaving& saving,
+                      const StoredPages& stored, const RequisiteFetcher& fetch,
+                      const std::function<bool()>& halted, SingleFileResult* result,
+                      platform::ErrorRecord* error);
 
 // At the end of a kLinks or kSingle run: the links of every page stored to pages
 // stored after it point at their files too. A page that cannot be rewritten

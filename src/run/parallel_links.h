@@ -97,6 +97,9 @@ class ParallelLinks {
   // and every temporary file goes.
   void StopAll();
 
+  // The pool the links go through, which their pages' requisites share.
+  FetchPool& pool() { return pool_; }
+
   // The next turn to take, and taking it.
   const Turn* Peek() const { return turns_.empty() ? nullptr : &turns_.front(); }
   void Pop() { turns_.pop_front(); }

@@ -123,9 +123,9 @@ void RunController::TakeTurns(Run& run, bool from_event) {
     const ParallelLinks::Turn* turn = run.parallel->Peek();
     if (turn == nullptr) break;
     const ParallelLinks::Slot& step = run.parallel->slot(turn->slot);
-    // A page made one file fetches its requisites over the transport, in a
-    // wait of its own: never from inside an event, nor while the
-    // transport fetches a result page.
+    // A page made one file fetches its requisites in a wait of its own:
+    // never from inside an event, nor while the transport fetches a result
+    // page.
     const bool needs_transport = turn->release && step.kind == SlotKind::kLink && !step.skipped &&
                                  !step.in_skip_range &&
                                  step.result.outcome == PageFetch::Outcome::kDone &&
@@ -186,8 +186,15 @@ void RunController::ReleaseLink(Run& run, std::size_t slot) {
       RequisiteRules requisites{true, settings.page_timeout_ms, {}};
       if (RefusesLocalTargets(env_.transport.local_targets(), run.entry->modern_requests))
         requisites.address_check = run.local_targets.LinkCheck();
+      // Its requisites go through the links' pool, several at a time.
+      const PooledRequisites pooled{.pool = run.parallel->pool(),
+                                    .clock = env_.clock,
+                                    .timers = *env_.parallel.timers,
+                                    .events = env_.events,
+                                    .deadline_ms = env_.transport.deadline_ms(),
+                                    .deadline_text = env_.transport.DeadlineText()};
       if (StoreLinkedPage(run, step.link, file_name, step.result.address, step.result.head,
-                          step.result.type, requisites) == LinkOutcome::kLeaveBothLoops) {
+                          step.result.type, requisites, &pooled) == LinkOutcome::kLeaveBothLoops) {
         // A Stop among its requisites: the page is stored, the Stop told.
         run.stop_logged = true;
         return;

@@ -8,6 +8,23 @@
 
 namespace vok::run {
 
+bool PooledDeadline(platform::Clock& clock, std::int64_t deadline_at_ms, const std::string& text,
+                    FetchRequest* request) {
+  if (deadline_at_ms <= 0) return true;
+  const std::int64_t left = deadline_at_ms - clock.MonotonicMs();
+  if (left <= 0) return false;
+  request->deadline_ms = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
+  request->deadline_text = text;
+  return true;
+}
+
+net::AnswerHead PooledBodyHead(const net::AnswerHead& head) {
+  net::AnswerHead body_head = head;
+  if (!body_head.transfer_encoding.empty()) body_head.content_length.reset();
+  body_head.transfer_encoding.clear();
+  return body_head;
+}
+
 PooledLink::PooledLink(FetchPool& pool, platform::Clock& clock, platform::TimerSource& timers)
     : pool_(pool), clock_(clock), done_timer_(timers.MakeTimer([this] { Deliver(); })) {}
 
@@ -44,16 +61,10 @@ void PooledLink::Submit() {
   FetchRequest request;
   request.target = target_;
   request.step_timeout_ms = rules_.timeout_ms;
-  if (deadline_at_ms_ > 0) {
-    // The hops of a redirected page share its deadline.
-    const std::int64_t left = deadline_at_ms_ - clock_.MonotonicMs();
-    if (left <= 0) {
-      End(PageFetch::Outcome::kRequestFailed,
-          platform::ErrorRecord{rules_.deadline_text, platform::kTimedOutNumber});
-      return;
-    }
-    request.deadline_ms = static_cast<int>(std::min<std::int64_t>(left, 1 << 30));
-    request.deadline_text = rules_.deadline_text;
+  if (!PooledDeadline(clock_, deadline_at_ms_, rules_.deadline_text, &request)) {
+    End(PageFetch::Outcome::kRequestFailed,
+        platform::ErrorRecord{rules_.deadline_text, platform::kTimedOutNumber});
+    return;
   }
   request.sink.head = [this](const net::AnswerHead& head) { OnHead(head); };
   request.sink.body = [this](std::string_view bytes) { OnBody(bytes); };
@@ -74,12 +85,7 @@ void PooledLink::OnHead(const net::AnswerHead& head) {
   page.url = result_.address;
   page.modern = true;
   page.link_back = result_.type.html;
-  // The pool has undone the transfer coding; a length beside one does not
-  // count.
-  net::AnswerHead body_head = head;
-  if (!body_head.transfer_encoding.empty()) body_head.content_length.reset();
-  body_head.transfer_encoding.clear();
-  page.head = std::move(body_head);
+  page.head = PooledBodyHead(head);
   page_ = std::make_unique<output::PageStream>();
   platform::ErrorRecord error;
   if (!page_->Open(page, &error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,16 @@
 #include "run/page_fetch.h"
 
 namespace vok::run {
+
+// Sets request's deadline to what is left of the one ending at deadline_at_ms
+// on clock (none when 0), with its text: the hops of a redirected fetch
+// share one. False when it has passed.
+bool PooledDeadline(platform::Clock& clock, std::int64_t deadline_at_ms, const std::string& text,
+                    FetchRequest* request);
+
+// The head the body of an answer the pool hands on is read by: the pool
+// has undone the transfer coding, and a length beside one does not count.
+net::AnswerHead PooledBodyHead(const net::AnswerHead& head);
 
 // One linked page fetched through a FetchPool, the way PageFetch and the
 // page receiver fetch one over the transport with a modern request: its

@@ -113,6 +113,8 @@ void RunController::RequestSkip() {
   }
   skip_requested_ = true;
   env_.transport.CancelOperation();
+  // A page's requisites fetched through the links' pool: their wait ends now.
+  if (current_ != nullptr && current_->parallel) env_.events.Interrupt();
 }
 
 bool RunController::RefuseStart(const std::string& message, Field focus) {
@@ -405,12 +407,10 @@ RunController::LinkOutcome RunController::FetchLink(Run& run, const std::string&
                          RequisiteRules{rules.modern, rules.timeout_ms, rules.address_check});
 }
 
-RunController::LinkOutcome RunController::StoreLinkedPage(Run& run, const std::string& link,
-                                                          const std::string& file_name,
-                                                          const std::string& address,
-                                                          const net::AnswerHead& head,
-                                                          const output::PageFileType& type,
-                                                          const RequisiteRules& requisites) {
+RunController::LinkOutcome RunController::StoreLinkedPage(
+    Run& run, const std::string& link, const std::string& file_name, const std::string& address,
+    const net::AnswerHead& head, const output::PageFileType& type, const RequisiteRules& requisites,
+    const PooledRequisites* pooled) {
   const RunSettings& settings = run.settings;
   Transport& transport = env_.transport;
   // An HTML page is made what the save mode asks; one that cannot be stays
@@ -421,9 +421,9 @@ RunController::LinkOutcome RunController::StoreLinkedPage(Run& run, const std::s
     run.stored_pages.Add(address, file_name);
     const SavedPage saved{file_name, address};
     if (env_.saving.mode == SaveMode::kSingle) {
-      halted = SaveSingleFileStep(transport, env_.log, *run.bad_links, saved, head, env_.saving,
-                                  run.stored_pages, requisites,
-                                  [this] { return stop_requested_ || skip_requested_; });
+      halted = SaveSingleFileStep(
+          transport, env_.log, *run.bad_links, saved, head, env_.saving, run.stored_pages,
+          requisites, [this] { return stop_requested_ || skip_requested_; }, pooled);
     } else if (platform::ErrorRecord rewrite;
                !FinishStoredPage(saved, head, env_.saving.mode, run.stored_pages, &rewrite)) {
       Log(kLinkIndent + std::string("Could not rewrite the page: ") + rewrite.text);

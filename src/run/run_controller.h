@@ -14,6 +14,7 @@
 #include "run/parallel_fetch.h"
 #include "run/requisite_fetch.h"
 #include "run/run_view.h"
+#include "run/single_file_saving.h"
 #include "run/transport.h"
 #include "services/database_table.h"
 
@@ -116,10 +117,12 @@ class RunController {
   // with its index entry.
   LinkOutcome FetchLink(Run& run, const std::string& link);
   // A linked page stored in file_name: made what the save mode asks,
-  // logged, entered in the index and counted.
+  // logged, entered in the index and counted. A page made one file fetches
+  // its requisites over the transport, or through pooled when given.
   LinkOutcome StoreLinkedPage(Run& run, const std::string& link, const std::string& file_name,
                               const std::string& address, const net::AnswerHead& head,
-                              const output::PageFileType& type, const RequisiteRules& requisites);
+                              const output::PageFileType& type, const RequisiteRules& requisites,
+                              const PooledRequisites* pooled = nullptr);
   // The link failure path; connecting tells a connection failure from a
   // failed request or reception.
   LinkOutcome LinkFailed(Run& run, const std::string& link, bool connecting);

@@ -1,9 +1,12 @@
 #include "run/single_file_saving.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "output/entry_lines.h"
 #include "run/requisite_fetch.h"
+#include "run/requisite_prefetch.h"
 
 namespace vok::run {
 namespace {
@@ -17,8 +20,16 @@ bool SaveSingleFileStep(Transport& transport, platform::MessageLog& log,
                         output::LineFile& bad_links, const SavedPage& page,
                         const net::AnswerHead& head, const PageSaving& saving,
                         const StoredPages& stored, const RequisiteRules& rules,
-                        const std::function<bool()>& halted) {
-  const auto fetch = [&](const offline::Requisite& requisite) {
+                        const std::function<bool()>& halted, const PooledRequisites* pooled) {
+  std::optional<RequisitePrefetch> prefetch;
+  if (pooled != nullptr) {
+    PooledRequisite::Rules each{rules.timeout_ms, pooled->deadline_ms, pooled->deadline_text,
+                                saving.max_requisite_bytes};
+    prefetch.emplace(pooled->pool, pooled->clock, pooled->timers, pooled->events, log,
+                     std::move(each), static_cast<std::size_t>(pooled->pool.limits().connections));
+  }
+  const auto fetch = [&](const offline::Requisite& requisite, const offline::SinglePage& copy) {
+    if (prefetch) return prefetch->Fetch(requisite, copy, halted);
     return FetchRequisite(transport, log, requisite.address, rules, saving.max_requisite_bytes);
   };
   SingleFileResult result;

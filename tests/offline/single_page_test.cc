@@ -27,13 +27,32 @@ std::string Base64(std::string_view bytes) {
 }
 
 // Drives a copy as the fetcher does, answering from a table; what the table
-// lacks fails with "Failed to connect".
+// lacks fails with "Failed to connect". Before each requisite it looks
+// ahead (Upcoming), as a fetcher that asks for several at once does: what
+// it sees must be what Next() then names, in that order.
 struct CopyRun {
   std::vector<std::string> asked;
+  std::vector<std::vector<std::string>> upcoming;  // seen before each asked
   std::string page;
   std::vector<LeftOut> left_out;
   std::string summary;
 };
+
+// Every look-ahead of run names the requisites asked next, in their order.
+void ExpectLookAheadsCameTrue(const CopyRun& run) {
+  for (std::size_t i = 0; i < run.upcoming.size(); ++i) {
+    const std::vector<std::string>& seen = run.upcoming[i];
+    if (i == run.asked.size()) {
+      EXPECT_TRUE(seen.empty()) << "a look-ahead past the last requisite";
+      continue;
+    }
+    ASSERT_FALSE(seen.empty()) << "no look-ahead before " << run.asked[i];
+    const std::size_t end = std::min(run.asked.size(), i + seen.size());
+    EXPECT_EQ(seen, std::vector<std::string>(run.asked.begin() + static_cast<std::ptrdiff_t>(i),
+                                             run.asked.begin() + static_cast<std::ptrdiff_t>(end)))
+        << "before requisite " << i;
+  }
+}
 
 CopyRun Copy(std::string_view page, const std::map<std::string, Served>& site,
              const SinglePageLimits& limits = {}, std::size_t stop_after = SIZE_MAX) {
@@ -41,6 +60,9 @@ CopyRun Copy(std::string_view page, const std::map<std::string, Served>& site,
   SinglePage copy(page, context, limits);
   CopyRun run;
   while (run.asked.size() < stop_after) {
+    std::vector<std::string> seen;
+    for (const Requisite& ahead : copy.Upcoming(SIZE_MAX)) seen.push_back(ahead.address);
+    run.upcoming.push_back(std::move(seen));
     const auto requisite = copy.Next();
     if (!requisite) break;
     run.asked.push_back(requisite->address);
@@ -57,6 +79,8 @@ CopyRun Copy(std::string_view page, const std::map<std::string, Served>& site,
   run.page = copy.Finish();
   run.left_out = copy.left_out();
   run.summary = copy.Summary();
+  // Only what was fetched till a stop can be checked against the look-aheads.
+  if (stop_after == SIZE_MAX) ExpectLookAheadsCameTrue(run);
   return run;
 }
 
@@ -167,6 +191,30 @@ TEST(SinglePage, WhatWasNotFetchedWhenTheFetcherStoppedIsLeftOut) {
   // A srcset whose image is missing goes, so that the browser takes src.
   EXPECT_NE(run.page.find("<img >"), std::string::npos) << run.page;
   EXPECT_EQ(run.summary, "1 requisite embedded, 2 left out");
+}
+
+// The look-ahead holds no more than it is asked for, names nothing itself,
+// and learns a sheet's own requisites once the sheet is delivered.
+TEST(SinglePage, LooksAheadWithoutNaming) {
+  const LinkContext context = ContextFor("http://site.test/dir/page.htm");
+  SinglePage copy("<link rel=stylesheet href=s.css><img src=1.png><img src=2.png>", context, {});
+  const auto addresses = [](const std::vector<Requisite>& requisites) {
+    std::vector<std::string> out;
+    for (const Requisite& requisite : requisites) out.push_back(requisite.address);
+    return out;
+  };
+  const std::string dir = "http://site.test/dir/";
+  EXPECT_EQ(addresses(copy.Upcoming(2)), (std::vector<std::string>{dir + "s.css", dir + "1.png"}));
+  EXPECT_EQ(addresses(copy.Upcoming(2)), addresses(copy.Upcoming(2)));
+  ASSERT_EQ(copy.Next()->address, dir + "s.css");
+  EXPECT_EQ(copy.Upcoming(8).size(), 2u);
+  FetchedRequisite sheet{true, "a{background:url(3.png)}", "text/css", ""};
+  copy.Deliver(std::move(sheet));
+  const std::vector<Requisite> after = copy.Upcoming(8);
+  EXPECT_EQ(addresses(after),
+            (std::vector<std::string>{dir + "1.png", dir + "2.png", dir + "3.png"}));
+  EXPECT_EQ(after.back().kind, RequisiteKind::kStyleFile);
+  EXPECT_TRUE(copy.Upcoming(0).empty());
 }
 
 TEST(SinglePage, ImportLoopsAndDepthAreBounded) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -45,14 +46,14 @@ std::map<std::string, std::string> LoopbackNames() {
   return names;
 }
 
-settings::NetworkSettings Network(int port, int connections, SaveMode mode) {
+settings::NetworkSettings Network(int port, int connections, const PageSaving& saving) {
   settings::NetworkSettings network;
   network.services = testing::TestServiceSettings();
   network.port = port;
   network.resolve = LoopbackNames();
   network.connections = connections;
   network.connections_per_host = connections;
-  network.saving.mode = mode;
+  network.saving = saving;
   return network;
 }
 
@@ -66,8 +67,8 @@ std::vector<std::int64_t> AdvancingMs() {
 // One run with the given number of connections, into a folder of its own.
 struct Rig {
   Rig(const std::string& service, int port, int connections, const std::string& folder,
-      SaveMode mode = SaveMode::kRaw)
-      : core(Network(port, connections, mode)) {
+      const PageSaving& saving = {})
+      : core(Network(port, connections, saving)) {
     dir = parent.path() + "/" + folder;
     std::filesystem::create_directory(dir);
     view.fields.search_text = "vok";
@@ -125,11 +126,11 @@ using Site = testing::RoutedSite;
 // expects the same log and the same files; returns the eight's rig.
 std::unique_ptr<Rig> ExpectSameRuns(Site& site, const std::string& service,
                                     const std::function<void(Rig&)>& set_up = nullptr,
-                                    SaveMode mode = SaveMode::kRaw) {
-  auto one = std::make_unique<Rig>(service, site.server.port(), 1, "out", mode);
+                                    const PageSaving& saving = {}) {
+  auto one = std::make_unique<Rig>(service, site.server.port(), 1, "out", saving);
   if (set_up) set_up(*one);
   one->controller->RunSearch();
-  auto eight = std::make_unique<Rig>(service, site.server.port(), 8, "out", mode);
+  auto eight = std::make_unique<Rig>(service, site.server.port(), 8, "out", saving);
   if (set_up) set_up(*eight);
   eight->controller->RunSearch();
   EXPECT_EQ(eight->LogLines(), one->LogLines());
@@ -221,12 +222,112 @@ TEST(ParallelRun, PagesMadeOneFileAreTheSame) {
         Reply::Answer("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n");
     site.Page("/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok",
               ResultPageBody("Alta Vista", {a, b}));
-    const auto eight = ExpectSameRuns(site, "Alta Vista", nullptr, mode);
+    const auto eight = ExpectSameRuns(site, "Alta Vista", nullptr, PageSaving{mode});
     const std::string page = eight->Files()["prefix0.htm"];
     EXPECT_NE(page.find("href=\"prefix1.htm\""), std::string::npos) << page;
     if (mode == SaveMode::kSingle) {
       EXPECT_NE(page.find("data:image/png"), std::string::npos) << page;
     }
+  }
+}
+
+// A page's requisites go through the links' pool several at a time, the
+// later ones answering sooner, one missing and one past the requisite
+// bound: the page, its line in the log and its lines in badlinks.htm are
+// those of a run that fetches them one after another.
+TEST(ParallelRun, RequisitesFetchedAtOnceMakeTheSamePage) {
+  Site site;
+  ASSERT_TRUE(site.server.Listening());
+  std::string images;
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = std::to_string(i) + ".png";
+    images += "<img src=" + name + ">";
+    site.routes["/" + name] =
+        Reply::Drip("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\n\r\nimage " + std::to_string(i),
+                    16, (7 - i) * 5);
+  }
+  site.Page("/a.htm", "<html><head><link rel=stylesheet href=s.css></head><body>" + images +
+                          "<img src=missing.png><img src=big.png></body></html>");
+  site.Page("/b.htm", "<html><body><img src=2.png><img src=big.png></body></html>");
+  site.routes["/s.css"] = Reply::Drip(
+      "HTTP/1.0 200 OK\r\nContent-Type: text/css\r\n\r\n"
+      "@font-face{src:url(f.ttf)} body{background:url(1.png)}",
+      8, 15);
+  site.routes["/f.ttf"] = Reply::Answer("HTTP/1.0 200 OK\r\nContent-Type: font/ttf\r\n\r\nfont");
+  site.routes["/big.png"] = Reply::Answer(HttpAnswer(std::string(3000, 'B')));
+  site.Page("/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok",
+            ResultPageBody("Alta Vista", {PageLink("a.htm"), PageLink("b.htm")}));
+  // The most requisites the server was answering at once, in each run.
+  std::vector<int> most_at_once;
+  site.server.SetHandler([&](const std::string& request) {
+    const std::string path = LoopbackServer::PathOf(request);
+    const bool requisite =
+        path.ends_with(".png") || path.ends_with(".css") || path.ends_with(".ttf");
+    if (requisite && !most_at_once.empty()) {
+      const int open =
+          static_cast<int>(site.server.requests().size()) - site.server.closed_connections();
+      most_at_once.back() = std::max(most_at_once.back(), open);
+    }
+    const auto found = site.routes.find(path);
+    return found != site.routes.end() ? found->second
+                                      : Reply::Answer(HttpAnswer("gone", "404 Not Found"));
+  });
+  PageSaving saving{SaveMode::kSingle};
+  saving.max_requisite_bytes = 1000;
+  const auto eight = ExpectSameRuns(
+      site, "Alta Vista", [&](Rig&) { most_at_once.push_back(0); }, saving);
+  ASSERT_EQ(most_at_once.size(), 2u);
+  EXPECT_EQ(most_at_once[0], 1) << "one connection fetched requisites at once";
+  EXPECT_GT(most_at_once[1], 2) << "the requisites were fetched one at a time";
+  const Lines lines = eight->LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    8 requisites embedded, 2 left out"),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    1 requisite embedded, 1 left out"),
+            lines.end());
+  const std::string bad = eight->Files()["badlinks.htm"];
+  EXPECT_NE(bad.find("missing.png"), std::string::npos) << bad;
+  EXPECT_NE(bad.find("Larger than 1000 bytes"), std::string::npos) << bad;
+}
+
+// A Stop or a Skip while a page's requisites are in flight ends their
+// fetching at once: the page is stored with what came, the run ends or
+// goes on to the next link, as with one connection.
+TEST(ParallelRun, StopOrSkipAmongRequisitesEndsThemAtOnce) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "Skip");
+    Site site;
+    ASSERT_TRUE(site.server.Listening());
+    site.Page("/a.htm", "<html><body><img src=1.png><img src=2.png><img src=3.png></body></html>");
+    site.Page("/b.htm", "<html><body>b</body></html>");
+    for (const char* name : {"/1.png", "/2.png", "/3.png"})
+      site.routes[name] = Reply::AnswerAndHold(HttpAnswer("held"));
+    site.Page("/cgi-bin/query?pg=q&what=web&stq=0&fmt=c&q=vok",
+              ResultPageBody("Alta Vista", {PageLink("a.htm"), PageLink("b.htm")}));
+    std::vector<std::unique_ptr<QTimer>> polls;
+    const auto press_once_asked = [&](Rig& rig) {
+      // One connection asks for one requisite at a time, eight for all three.
+      const std::size_t asked = rig.core.parallel.connections > 1 ? 3 : 1;
+      auto poll = std::make_unique<QTimer>();
+      QObject::connect(poll.get(), &QTimer::timeout, [&site, &rig, asked, stop, p = poll.get()] {
+        std::size_t requisites = 0;
+        for (const std::string& line : site.server.RequestLines())
+          requisites += line.find(".png") != std::string::npos ? 1 : 0;
+        if (requisites < asked) return;
+        p->stop();
+        if (stop)
+          rig.controller->RequestStop();
+        else
+          rig.controller->RequestSkip();
+      });
+      poll->start(10);
+      polls.push_back(std::move(poll));
+    };
+    const auto eight =
+        ExpectSameRuns(site, "Alta Vista", press_once_asked, PageSaving{SaveMode::kSingle});
+    const Lines lines = eight->LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "    0 requisites embedded, 3 left out"),
+              lines.end());
+    EXPECT_EQ(eight->Files().count("prefix1.htm"), stop ? 0u : 1u);
   }
 }
 

@@ -88,8 +88,9 @@ struct Page {
   std::string extension = "htm";
   // The answer to each request for it after the first, when not reply.
   std::optional<KeepAliveReply> later = std::nullopt;
-  // Where it redirects to, the page stored being found there.
-  std::string redirected_to = "";
+  // The log lines (indented here) between its "Connecting with" line and
+  // its "Page written" line: redirects, requisites embedded.
+  Lines notes = {};
 
   std::string link() const { return ParallelSite::Link(host, path); }
 };
@@ -134,8 +135,7 @@ class ParallelFetchTest : public ::testing::Test {
           file = "prefix" + std::to_string(number++) + "." + page.extension;
         } while (settings.taken.count(file));
         part = site.Stored(page.link(), file);
-        if (!page.redirected_to.empty())
-          part.insert(part.end() - 1, "    Redirected to " + page.redirected_to);
+        for (const std::string& note : page.notes) part.insert(part.end() - 1, "    " + note);
       } else {
         part = ParallelSite::Tried(page.link(), page.message);
       }
@@ -199,8 +199,13 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
        {KeptAliveAnswer(PageBody("/closing.htm"), "Connection: close\r\n"), true, 50},
        ""},
       {"d", "/last.htm", PageAfter("/last.htm", 0), ""},
-      {"a", "/moved.htm", Moved(ParallelSite::Link("b", "/arrived.htm")), "", "htm", std::nullopt,
-       ParallelSite::Link("b", "/arrived.htm")},
+      {"a",
+       "/moved.htm",
+       Moved(ParallelSite::Link("b", "/arrived.htm")),
+       "",
+       "htm",
+       std::nullopt,
+       {"Redirected to " + ParallelSite::Link("b", "/arrived.htm")}},
       {"b", "/long.htm", {KeptAliveAnswer(std::string(3000, 'l')), false, 100}, ""},
       {"c", "/to-close.htm", {"HTTP/1.1 200 OK\r\n\r\n<p>Until the close</p>", true, 50}, ""},
       {"d", "/no-content.htm", {"HTTP/1.1 204 No Content\r\n\r\n", false, 0}, ""},
@@ -242,21 +247,36 @@ TEST_F(ParallelFetchTest, TheSameAnswersGiveTheSameFolderAndLogAsOneLinkAtATime)
 // than the per-host limit, nor the run more than its connections.
 TEST_F(ParallelFetchTest, NoHostGetsMoreFetchesAtOnceThanItsLimitNorTheRunMoreThanItsConnections) {
   const std::string hosts = "aaaaaabbbbccaabbccdd";
-  std::vector<Page> pages;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    const std::string path = "/p" + std::to_string(i) + ".htm";
-    pages.push_back({std::string(1, hosts[i]), path, PageAfter(path, 150), ""});
+  // Each page names two images of its host, which a page made one file
+  // fetches through the same connections.
+  for (int i = 0; i < 2; ++i) {
+    const std::string image = "/i" + std::to_string(i) + ".png";
+    site.Serve(image, {"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 3\r\n\r\n" +
+                           AllByteValues(3),
+                       false, 100});
   }
   struct Case {
     int connections;
     std::optional<int> per_host;  // none: the default, 4
+    bool single = false;          // pages made one file each
   };
-  for (const Case& c :
-       {Case{1, std::nullopt}, Case{kParallel, 2}, Case{3, std::nullopt}, Case{16, 1}}) {
+  for (const Case& c : {Case{1, std::nullopt}, Case{kParallel, 2}, Case{3, std::nullopt},
+                        Case{16, 1}, Case{kParallel, 3, true}}) {
     SCOPED_TRACE(std::to_string(c.connections) + " connections, " +
-                 std::to_string(c.per_host.value_or(4)) + " per host");
+                 std::to_string(c.per_host.value_or(4)) + " per host" +
+                 (c.single ? ", one file a page" : ""));
+    std::vector<Page> pages;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+      const std::string path = "/p" + std::to_string(i) + ".htm";
+      const std::string body =
+          "<html><body><img src=\"/i0.png\"><img src=\"/i1.png\">" + path + "</body></html>\n";
+      Page page{std::string(1, hosts[i]), path, {KeptAliveAnswer(body), false, 150}, ""};
+      if (c.single) page.notes = {"2 requisites embedded, 0 left out"};
+      pages.push_back(page);
+    }
     RunSettings limits;
     limits.per_host = c.per_host;
+    if (c.single) limits.extra = {"--save", "single"};
     const RunOutcome outcome = Run(pages, c.connections, limits);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(Text(outcome.log), Text(Log(pages)));

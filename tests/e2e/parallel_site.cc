@@ -42,8 +42,6 @@ std::string WithoutInterimAnswers(std::string answer) {
 
 }  // namespace
 
-ParallelSite::ParallelSite() = default;
-
 std::string ParallelSite::Link(const std::string& host, const std::string& path) {
   return "http://" + host + kDomain + path;
 }

@@ -13,9 +13,9 @@
 // The server answers as a web server does: a request of HTTP/1.0, or one
 // that says "Connection: close", has its connection closed after the
 // answer; any other is kept alive. An HTTP/1.0 request gets an answer
-// without the 1xx answers before its final one. On closing.par.test every connection
-// closes, unanswered, when a second request comes on it (the server ended
-// the kept connection as the request went out).
+// without the 1xx answers before its final one. On closing.par.test every
+// connection closes, unanswered, when a second request comes on it (the
+// server ended the kept connection as the request went out).
 
 #include <functional>
 #include <map>
@@ -74,8 +74,6 @@ class ParallelSite {
   static constexpr const char* kClosingHost = "closing";
   static constexpr int kServerMs = 60000;
 
-  ParallelSite();
-
   // "http://HOST.par.test" + path.
   static std::string Link(const std::string& host, const std::string& path);
   // Answers path (and query), on any host, with reply, and each request
@@ -94,7 +92,6 @@ class ParallelSite {
 
   KeepAliveServer& server() { return *server_; }
   const KeepAliveServer& server() const { return *server_; }
-  CliProcess& cli() { return *cli_; }
   // The path of the output folder, and of a file in it.
   std::string out_dir() const { return home_.File("out"); }
   std::string Out(const std::string& name) const { return out_dir() + "/" + name; }

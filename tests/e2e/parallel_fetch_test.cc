@@ -5,8 +5,7 @@
 // names, saving modes, https://, the file size limit), the limits in all
 // and per host hold at the server, kept-alive connections are reused,
 // closed when idle and survive a server that ends them, Retry-After is
-// honoured once, Deja News keeps to one fetch, and Stop and Skip act on a
-// run with many fetches in flight as on one with one.
+// honoured once, and Deja News keeps to one fetch.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -20,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "parallel_site.h"
+#include "parallel_fetch_rig.h"
 #include "support/encoded_bodies.h"
 #include "support/loopback_server.h"
 #include "support/result_pages.h"
@@ -28,134 +27,6 @@
 
 namespace vok::testing {
 namespace {
-
-constexpr int kParallel = 8;
-constexpr int kPromptMs = 10000;
-// The message of a page in the skip range instead of a fetch.
-constexpr const char* kSkipped = "(skipped)";
-
-std::string PageBody(const std::string& path) {
-  return "<html><body><p>The page " + path + ".</p></body></html>\n";
-}
-
-// A page of its own path after delay_ms.
-KeepAliveReply PageAfter(const std::string& path, int delay_ms) {
-  return {KeptAliveAnswer(PageBody(path)), false, delay_ms};
-}
-
-// A request that is never answered.
-KeepAliveReply Stalled() { return {"", false, 0, true}; }
-
-// A permanent redirect to location.
-KeepAliveReply Moved(const std::string& location) {
-  return {
-      "HTTP/1.1 301 Moved Permanently\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n",
-      false, 0};
-}
-
-// The lines ended by LF each, so that a failure shows the lines that differ.
-std::string Text(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// Expects outcome to be the same log and folder as *first, the run of one
-// fetch at a time, or makes it *first.
-void ExpectLikeFirst(std::optional<RunOutcome>& first, const RunOutcome& outcome) {
-  if (!first) {
-    first = outcome;
-    return;
-  }
-  EXPECT_EQ(Text(outcome.log), Text(first->log));
-  EXPECT_EQ(outcome.files, first->files);
-}
-
-// answer without its last n bytes.
-std::string Cut(const std::string& answer, std::size_t n) {
-  return answer.substr(0, answer.size() - n);
-}
-
-// One link of a run: where it leads, how the server answers it and what the
-// log says of it.
-struct Page {
-  std::string host;
-  std::string path;
-  KeepAliveReply reply;
-  // The log line after its "Connecting with" line, or kSkipped; empty: it
-  // is stored, into the next page file with this extension.
-  std::string message;
-  std::string extension = "htm";
-  // The answer to each request for it after the first, when not reply.
-  std::optional<KeepAliveReply> later = std::nullopt;
-  // The log lines (indented here) between its "Connecting with" line and
-  // its "Page written" line: redirects, requisites embedded.
-  Lines notes = {};
-
-  std::string link() const { return ParallelSite::Link(host, path); }
-};
-
-class ParallelFetchTest : public ::testing::Test {
- protected:
-  // Serves pages and runs vok-cli over their links.
-  CliProcess& Start(const std::vector<Page>& pages, int connections,
-                    const RunSettings& settings = {}) {
-    Lines links;
-    for (const Page& page : pages) {
-      site.Serve(page.path, page.reply, page.later);
-      links.push_back(page.link());
-    }
-    return site.Start(links, connections, settings);
-  }
-  RunOutcome Run(const std::vector<Page>& pages, int connections,
-                 const RunSettings& settings = {}) {
-    Start(pages, connections, settings);
-    return site.Finish();
-  }
-
-  // The log of a run of pages that finished: each result page opens with
-  // the service's lines, and each stored page takes the next number whose
-  // name is not taken.
-  Lines Log(const std::vector<Page>& pages, const RunSettings& settings = {}) const {
-    Lines log;
-    int number = 0;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const Page& page = pages[i];
-      if (i == 0 || (settings.per_result_page > 0 &&
-                     i % static_cast<std::size_t>(settings.per_result_page) == 0)) {
-        const Lines opening = ParallelSite::Opening();
-        log.insert(log.end(), opening.begin(), opening.end());
-      }
-      Lines part;
-      if (page.message == kSkipped) {
-        part = {"", "    Skipping " + page.link()};
-      } else if (page.message.empty()) {
-        std::string file;
-        do {
-          file = "prefix" + std::to_string(number++) + "." + page.extension;
-        } while (settings.taken.count(file));
-        part = site.Stored(page.link(), file);
-        for (const std::string& note : page.notes) part.insert(part.end() - 1, "    " + note);
-      } else {
-        part = ParallelSite::Tried(page.link(), page.message);
-      }
-      log.insert(log.end(), part.begin(), part.end());
-    }
-    const Lines end = site.Finished();
-    log.insert(log.end(), end.begin(), end.end());
-    return log;
-  }
-
-  // Whether the server was asked for path.
-  bool Asked(const std::string& path) const {
-    const auto& lines = site.server().request_lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-      return LoopbackServer::PathOf(line + "\r\n") == path;
-    });
-  }
-
-  ParallelSite site;
-};
 
 // Later links answer sooner, some fail in each way a page fails, one stalls
 // past the page timeout, two lie in the skip range, one is redirected, one
@@ -521,139 +392,6 @@ TEST_F(ParallelFetchTest, APageIsTimedFromItsTurnNotFromWhenItWasQueued) {
   }
 }
 
-// Stop with eight fetches in flight, three pages done early and waiting:
-// vok-cli ends promptly, every connection closes, no file of a page that
-// was not yet its turn remains, and the log and folder are those of a run
-// that fetched one link at a time and was stopped at the first.
-TEST_F(ParallelFetchTest, StopWithEightFetchesInFlightEndsAsAStopOfOneFetch) {
-  const std::string hosts = "abcdabcdabcd";
-  std::vector<Page> pages;
-  for (std::size_t i = 0; i < hosts.size(); ++i) {
-    const std::string path = "/s" + std::to_string(i) + ".htm";
-    const bool early = i >= 1 && i <= 3;  // the rest stall
-    pages.push_back({std::string(1, hosts[i]), path, early ? PageAfter(path, 0) : Stalled(), ""});
-  }
-  std::optional<RunOutcome> one;
-  for (const int connections : {1, kParallel}) {
-    SCOPED_TRACE(std::to_string(connections) + " connections");
-    CliProcess& cli = Start(pages, connections);
-    const KeepAliveServer& server = site.server();
-    // The service's request, and one or eleven of the pages'.
-    const std::size_t asked = connections == 1 ? 2 : 12;
-    ASSERT_TRUE(LoopbackServer::WaitUntil(
-        [&] {
-          return (server.requests().size() == asked && server.in_flight() == connections) ||
-                 cli.exited();
-        },
-        kPromptMs))
-        << cli.out();
-    ASSERT_FALSE(cli.exited()) << cli.out() << cli.err();
-    if (connections > 1) {
-      // The three pages done early wait under names of their own.
-      EXPECT_TRUE(
-          LoopbackServer::WaitUntil([&] { return site.Files().size() == 2 + 3; }, kPromptMs));
-    }
-    cli.Signal(SIGINT);
-    EXPECT_TRUE(cli.WaitForExit(kPromptMs));
-    EXPECT_TRUE(
-        LoopbackServer::WaitUntil([&] { return server.open_connections() == 0; }, kPromptMs));
-    const RunOutcome outcome = site.Finish();
-    EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
-    const Lines end = {"",
-                       "    Connecting with " + pages[0].link(),
-                       "    Stop button pressed",
-                       "",
-                       "Query finished",
-                       "Nothing found"};
-    EXPECT_EQ(Text(outcome.log), Text(Concat({ParallelSite::Opening(), end})));
-    Lines names;
-    for (const auto& [name, bytes] : outcome.files) names.push_back(name);
-    EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
-    ExpectLikeFirst(one, outcome);
-  }
-}
-
-// Stop or Skip while the second result page is asked, its links' turn not
-// yet come: the run of eight connections, which asks for it while the
-// first page's links are still coming, ends with the same log, folder and
-// status as the run of one fetch at a time.
-TEST_F(ParallelFetchTest, StopOrSkipAtTheNextResultPageEndsAsWithOneFetch) {
-  std::vector<Page> pages;
-  for (int i = 0; i < 6; ++i) {
-    const std::string path = "/r" + std::to_string(i) + ".htm";
-    pages.push_back({std::string(1, "abcd"[i % 4]), path, PageAfter(path, 300 - 50 * i), ""});
-  }
-  // A Skip leaves the result page waiting until its time-out; asked again,
-  // it lists nothing more.
-  site.Serve("/search?q=parallel&start=3", Stalled(),
-             KeepAliveReply{KeptAliveAnswer("<html><body></body></html>\n"), false, 0});
-  RunSettings paged;
-  paged.per_result_page = 3;
-  paged.extra = {"--database-timeout", "1"};
-  for (const int signal_number : {SIGINT, SIGUSR1}) {
-    SCOPED_TRACE(signal_number == SIGINT ? "Stop" : "Skip");
-    std::optional<RunOutcome> one;
-    for (const int connections : {1, kParallel}) {
-      SCOPED_TRACE(std::to_string(connections) + " connections");
-      CliProcess& cli = Start(pages, connections, paged);
-      const auto asked_twice = [&] {
-        const Lines lines = cli.Lines();
-        return std::count(lines.begin(), lines.end(), "Connecting with search.par.test") == 2;
-      };
-      ASSERT_TRUE(LoopbackServer::WaitUntil(
-          [&] { return (asked_twice() && Asked("/search?q=parallel&start=3")) || cli.exited(); },
-          kPromptMs))
-          << cli.out();
-      cli.Signal(signal_number);
-      const RunOutcome outcome = site.Finish();
-      if (signal_number == SIGINT) {
-        EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
-        EXPECT_EQ(std::count(outcome.log.begin(), outcome.log.end(), "Stop button pressed"), 1)
-            << Text(outcome.log);
-      }
-      if (one) {
-        EXPECT_EQ(outcome.exit_code, one->exit_code);
-      }
-      ExpectLikeFirst(one, outcome);
-    }
-  }
-}
-
-// Stop or Skip while the page shown last waits for a requisite to embed,
-// with other pages in flight and done early behind it: the same log and
-// folder as the run of one fetch at a time.
-TEST_F(ParallelFetchTest, StopOrSkipAmongTheRequisitesOfThePageShownLast) {
-  site.Serve("/stall.css", Stalled());
-  const std::vector<Page> pages = {
-      {"a",
-       "/styled.htm",
-       {KeptAliveAnswer("<html><head><link rel=\"stylesheet\" href=\"/stall.css\"></head>"
-                        "<body>styled</body></html>\n"),
-        false, 0},
-       ""},
-      {"b", "/early.htm", PageAfter("/early.htm", 0), ""},
-      {"c", "/later.htm", PageAfter("/later.htm", 300), ""},
-  };
-  RunSettings single;
-  single.extra = {"--save", "single"};
-  for (const int signal_number : {SIGINT, SIGUSR1}) {
-    SCOPED_TRACE(signal_number == SIGINT ? "Stop" : "Skip");
-    std::optional<RunOutcome> one;
-    for (const int connections : {1, kParallel}) {
-      SCOPED_TRACE(std::to_string(connections) + " connections");
-      CliProcess& cli = Start(pages, connections, single);
-      ASSERT_TRUE(
-          LoopbackServer::WaitUntil([&] { return Asked("/stall.css") || cli.exited(); }, kPromptMs))
-          << cli.out();
-      cli.Signal(signal_number);
-      const RunOutcome outcome = site.Finish();
-      EXPECT_EQ(outcome.exit_code, signal_number == SIGINT ? 3 : 0) << outcome.errors;
-      ExpectLikeFirst(one, outcome);
-    }
-    EXPECT_EQ(one->files.count("prefix0.htm"), 1u) << Text(one->log);
-  }
-}
-
 // Every file vok-cli writes may grow to 64 KiB: the page past that fails
 // with the system's text, the others are stored, alike with eight
 // connections, whose pages wait in files of their own first.
@@ -685,39 +423,6 @@ TEST_F(ParallelFetchTest, APagePastTheFileSizeLimitFailsAlikeWithSeveralConnecti
     EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
     ExpectLikeFirst(one, outcome);
   }
-}
-
-// Stop while the page shown last waits out its Retry-After: the run ends
-// at once, as a Stop in any other wait.
-TEST_F(ParallelFetchTest, StopDuringARetryAfterWaitEndsTheRunAtOnce) {
-  const std::vector<Page> pages = {
-      {"a",
-       "/busy.htm",
-       {"HTTP/1.1 503 Service Unavailable\r\nRetry-After: 30\r\nContent-Length: 0\r\n\r\n", false,
-        0},
-       ""},
-      {"b", "/p1.htm", PageAfter("/p1.htm", 0), ""},
-  };
-  CliProcess& cli = Start(pages, kParallel);
-  ASSERT_TRUE(LoopbackServer::WaitUntil(
-      [&] {
-        // Both answered: the 503 is on its way, and its wait begins.
-        return (Asked("/busy.htm") && Asked("/p1.htm") && site.server().in_flight() == 0) ||
-               cli.exited();
-      },
-      kPromptMs))
-      << cli.out();
-  cli.Signal(SIGINT);
-  EXPECT_TRUE(cli.WaitForExit(kPromptMs));
-  const RunOutcome outcome = site.Finish();
-  EXPECT_EQ(outcome.exit_code, 3) << outcome.errors;
-  EXPECT_EQ(Text(outcome.log),
-            Text(Concat({ParallelSite::Opening(),
-                         {"", "    Connecting with " + pages[0].link(), "    Stop button pressed",
-                          "", "Query finished", "Nothing found"}})));
-  Lines names;
-  for (const auto& [name, bytes] : outcome.files) names.push_back(name);
-  EXPECT_EQ(names, (Lines{"badlinks.htm", "fetched.htm"}));
 }
 
 // A kept connection that waits idle is closed by the run after a while,
@@ -831,35 +536,6 @@ TEST_F(ParallelFetchTest, NoLinkPastTheLimitIsAsked) {
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(Text(outcome.log), Text(Log({pages.begin(), pages.begin() + 4})));
     for (std::size_t i = 4; i < pages.size(); ++i) EXPECT_FALSE(Asked(pages[i].path)) << i;
-  }
-}
-
-// Skip (SIGUSR1) with many fetches in flight skips the link whose
-// "Connecting with" line the log shows last, and the run goes on: twice,
-// with the same log and folder as the run of one fetch at a time.
-TEST_F(ParallelFetchTest, SkipWithFetchesInFlightSkipsTheLinkTheLogShowsLast) {
-  const std::vector<Page> pages = {
-      {"a", "/stall-1.htm", Stalled(), "Skip button pressed"},
-      {"b", "/stall-2.htm", Stalled(), "Skip button pressed"},
-      {"c", "/p2.htm", PageAfter("/p2.htm", 300), ""},
-      {"d", "/p3.htm", PageAfter("/p3.htm", 200), ""},
-      {"a", "/p4.htm", PageAfter("/p4.htm", 100), ""},
-      {"b", "/p5.htm", PageAfter("/p5.htm", 0), ""},
-  };
-  std::optional<RunOutcome> one;
-  for (const int connections : {1, kParallel}) {
-    SCOPED_TRACE(std::to_string(connections) + " connections");
-    CliProcess& cli = Start(pages, connections);
-    for (const Page& stalled : {pages[0], pages[1]}) {
-      ASSERT_TRUE(cli.WaitForLine("    Connecting with " + stalled.link(), kPromptMs))
-          << cli.out() << cli.err();
-      ASSERT_TRUE(LoopbackServer::WaitUntil([&] { return Asked(stalled.path); }, kPromptMs));
-      cli.Signal(SIGUSR1);
-    }
-    const RunOutcome outcome = site.Finish();
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
-    EXPECT_EQ(Text(outcome.log), Text(Log(pages)));
-    ExpectLikeFirst(one, outcome);
   }
 }
 

@@ -16,19 +16,6 @@
 namespace vok::testing {
 namespace {
 
-constexpr const char* kDateLabel = "# Date/time was     : ";
-constexpr const char* kMaskedDate = "(date)";
-
-// The file's text with the date of every run header replaced by kMaskedDate.
-std::string WithDatesMasked(std::string text) {
-  for (std::size_t at = text.find(kDateLabel); at != std::string::npos;
-       at = text.find(kDateLabel, at + 1)) {
-    const std::size_t begin = at + std::string(kDateLabel).size();
-    text.replace(begin, text.find("<br>", begin) - begin, kMaskedDate);
-  }
-  return text;
-}
-
 bool AllLinesWhole(const std::string& text) {
   if (text.empty()) return true;
   if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) return false;

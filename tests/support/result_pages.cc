@@ -1,5 +1,7 @@
 #include "support/result_pages.h"
 
+#include <string_view>
+
 namespace vok::testing {
 
 services::ServiceSettings TestServiceSettings() {
@@ -50,6 +52,16 @@ std::string HeaderBlock(const std::string& database, const std::string& term,
   const std::string rule = std::string(36, '#') + "<br>\r\n";
   return rule + "# Database name was : " + database + "<br>\r\n" + "# Search string was : " + term +
          "<br>\r\n" + "# Date/time was     : " + date_time + "<br>\r\n" + rule;
+}
+
+std::string WithDatesMasked(std::string text) {
+  constexpr std::string_view kDateLabel = "# Date/time was     : ";
+  for (std::size_t at = text.find(kDateLabel); at != std::string::npos;
+       at = text.find(kDateLabel, at + 1)) {
+    const std::size_t begin = at + kDateLabel.size();
+    text.replace(begin, text.find("<br>", begin) - begin, kMaskedDate);
+  }
+  return text;
 }
 
 std::string IndexEntry(int number, const std::string& url, const std::string& prefix) {

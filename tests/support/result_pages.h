@@ -26,6 +26,11 @@ std::string PageLink(const std::string& name);
 // The run header block as it stands in the index and bad-links files.
 std::string HeaderBlock(const std::string& database, const std::string& term,
                         const std::string& date_time);
+// The date a header block shows where text has it masked.
+inline constexpr const char* kMaskedDate = "(date)";
+// text with the date of every run header block in it replaced by
+// kMaskedDate, for comparing files written at unknown times.
+std::string WithDatesMasked(std::string text);
 
 // The index entry, skipped, failed and bottom-link lines with their CR LF.
 std::string IndexEntry(int number, const std::string& url, const std::string& prefix = "prefix");

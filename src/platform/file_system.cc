@@ -7,6 +7,7 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -39,6 +40,12 @@ std::string FileErrorText(int error) {
 }
 
 #if defined(_WIN32)
+
+int RenameToFreeName(const std::string& from, const std::string& to) {
+  if (HoldsNul(from) || HoldsNul(to)) return EINVAL;
+  // MoveFile never replaces what stands under the new name.
+  return ::MoveFileA(from.c_str(), to.c_str()) ? 0 : (PathExists(to) ? EEXIST : EIO);
+}
 
 bool PathExists(const std::string& path) {
   if (HoldsNul(path)) return false;
@@ -141,6 +148,24 @@ int OutputFile::Close() {
 }
 
 #else
+
+int RenameToFreeName(const std::string& from, const std::string& to) {
+  if (HoldsNul(from) || HoldsNul(to)) return EINVAL;
+  // A second name for the file, made only where none stands, then the
+  // first one taken away: a name taken meanwhile is never replaced.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int error = errno;
+  // A file system without hard links: a rename after a look, which leaves
+  // only the moment between the two.
+  if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EXDEV) {
+    if (PathExists(to)) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  }
+  return error;
+}
 
 // Straight to the system: a run calls these for every link, and a stream or
 // a path object around one call only adds allocations, a buffer to flush

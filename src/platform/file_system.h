@@ -27,6 +27,11 @@ void IgnoreFileSizeSignal();
 // then cannot be created there either.
 bool PathExists(const std::string& path);
 
+// Gives the file at from the name to, which must be free: a name taken by
+// anything (a file made there by another program meanwhile) is never
+// replaced, and the move fails with EEXIST. Returns 0 or the error.
+int RenameToFreeName(const std::string& from, const std::string& to);
+
 // Appends bytes to the file at path as OutputFile's append mode does, in
 // one write where the system allows it; the file is closed again before
 // this returns. Returns false only when the file could not be opened; a

@@ -174,12 +174,13 @@ void RunController::ReleaseLink(Run& run, std::size_t slot) {
   } else if (step.result.outcome == PageFetch::Outcome::kDone) {
     const std::string file_name =
         env_.page_counter.GetPageFileName(run.paths.page_stem, step.result.type.extension);
-    std::error_code renamed;
-    std::filesystem::rename(step.temporary_file, file_name, renamed);
-    if (renamed) {
-      std::filesystem::remove(step.temporary_file, renamed);
-      Log(kLinkIndent + std::string("Failed to get page: ") +
-          platform::FileErrorText(renamed.value()));
+    // A name taken meanwhile by anything is never replaced: the page then
+    // fails as one whose file could not be made.
+    if (const int renamed = platform::RenameToFreeName(step.temporary_file, file_name);
+        renamed != 0) {
+      std::error_code ignored;
+      std::filesystem::remove(step.temporary_file, ignored);
+      Log(kLinkIndent + std::string("Failed to get page: ") + platform::FileErrorText(renamed));
       run.bad_links->Append(output::QueryFailedLine(step.link), env_.log);
     } else {
       step.temporary_file.clear();

@@ -21,6 +21,27 @@ using testing::TempDir;
 using testing::WriteFile;
 using Mode = OutputFile::Mode;
 
+// A page waiting under a temporary name takes its own name only where
+// nothing stands: whatever another program made there stays.
+TEST(RenameToFreeName, MovesToAFreeNameAndNeverReplacesATakenOne) {
+  TempDir dir;
+  const std::string from = dir.path() + "/page.part", to = dir.path() + "/prefix0.htm",
+                    taken = dir.path() + "/prefix1.htm";
+  WriteFile(from, "page");
+  EXPECT_EQ(RenameToFreeName(from, to), 0);
+  EXPECT_FALSE(FileExists(from));
+  EXPECT_EQ(ReadFile(to), "page");
+  WriteFile(from, "again");
+  WriteFile(taken, "someone else's");
+  EXPECT_EQ(RenameToFreeName(from, taken), EEXIST);
+  EXPECT_EQ(ReadFile(taken), "someone else's");
+  EXPECT_EQ(ReadFile(from), "again");
+  // A dangling link takes its name too.
+  std::filesystem::create_symlink(dir.path() + "/nowhere", dir.path() + "/prefix2.htm");
+  EXPECT_EQ(RenameToFreeName(from, dir.path() + "/prefix2.htm"), EEXIST);
+  EXPECT_EQ(RenameToFreeName(dir.path() + "/missing", dir.path() + "/prefix3.htm"), ENOENT);
+}
+
 TEST(OutputFile, CreateNewThenAppendAndBothPartsGoInOrder) {
   TempDir dir;
   const std::string path = dir.File("page.htm");

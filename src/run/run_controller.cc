@@ -417,9 +417,14 @@ RunController::LinkOutcome RunController::StoreLinkedPage(
   // An HTML page is made what the save mode asks; one that cannot be stays
   // as it was stored.
   bool halted = false;  // a Stop or Skip ended the fetching of its requisites
+  // Raw pages keep their links as they came: only the other modes point
+  // links at the run's files, and need to know where the pages went.
+  const bool pointing = env_.saving.mode != SaveMode::kRaw;
   if (type.html) {
-    run.stored_pages.Add(link, file_name);
-    run.stored_pages.Add(address, file_name);
+    if (pointing) {
+      run.stored_pages.Add(link, file_name);
+      run.stored_pages.Add(address, file_name);
+    }
     const SavedPage saved{file_name, address};
     if (env_.saving.mode == SaveMode::kSingle) {
       halted = SaveSingleFileStep(
@@ -429,7 +434,7 @@ RunController::LinkOutcome RunController::StoreLinkedPage(
                !FinishStoredPage(saved, head, env_.saving.mode, run.stored_pages, &rewrite)) {
       Log(kLinkIndent + std::string("Could not rewrite the page: ") + rewrite.text);
     }
-    run.saved_pages.push_back(saved);
+    if (pointing) run.saved_pages.push_back(saved);
   }
 
   Log(kLinkIndent + std::string("Page written to file: ") + file_name);

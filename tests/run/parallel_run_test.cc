@@ -33,35 +33,15 @@ using testing::Reply;
 using testing::ResultPageBody;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kListening = "127.0.0.1";
-
-std::map<std::string, std::string> LoopbackNames() {
-  const services::ServiceSettings s = testing::TestServiceSettings();
-  std::map<std::string, std::string> names = {
-      {s.altavista_host, kListening},    {s.lycos_host, kListening},
-      {s.webcrawler_host, kListening},   {s.infoseek_host, kListening},
-      {testing::kPagesHost, kListening}, {"closed.test", "127.0.0.2"}};
-  for (int n = 1; n <= 5; ++n)
-    names["xp" + std::to_string(n) + s.dejanews_host_suffix] = kListening;
-  return names;
-}
-
 settings::NetworkSettings Network(int port, int connections, const PageSaving& saving) {
   settings::NetworkSettings network;
   network.services = testing::TestServiceSettings();
   network.port = port;
-  network.resolve = LoopbackNames();
+  network.resolve = testing::LoopbackServiceNames(true);
   network.connections = connections;
   network.connections_per_host = connections;
   network.saving = saving;
   return network;
-}
-
-// The clock of a run whose Deja News pauses end at their first check.
-std::vector<std::int64_t> AdvancingMs() {
-  std::vector<std::int64_t> ms;
-  for (std::int64_t at = 0; at <= 56000; at += 2000) ms.push_back(at);
-  return ms;
 }
 
 // One run with the given number of connections, into a folder of its own.
@@ -116,7 +96,7 @@ struct Rig {
   program::ProgramCore core;
   testing::FakeRunView view;
   output::PageCounter page_counter;
-  testing::FakeClock clock{AdvancingMs()};
+  testing::FakeClock clock{testing::PausesEndingAtOnceMs()};
   std::unique_ptr<RunController> controller;
 };
 

@@ -35,28 +35,7 @@ using testing::Reply;
 using testing::ResultPageBody;
 using Lines = std::vector<std::string>;
 
-constexpr const char* kListening = "127.0.0.1";
 constexpr const char* kNobody = "127.0.0.2";  // nothing listens there
-
-// Every name of the tests mapped to loopback; of the Deja News candidates
-// only the second listens.
-std::map<std::string, std::string> LoopbackNames() {
-  const services::ServiceSettings s = testing::TestServiceSettings();
-  std::map<std::string, std::string> names = {
-      {s.altavista_host, kListening},    {s.lycos_host, kListening},
-      {s.webcrawler_host, kListening},   {s.infoseek_host, kListening},
-      {testing::kPagesHost, kListening}, {"closed.test", kNobody}};
-  for (int n = 1; n <= 5; ++n)
-    names["xp" + std::to_string(n) + s.dejanews_host_suffix] = n == 2 ? kListening : kNobody;
-  return names;
-}
-
-// The clock of a run whose Deja News pauses end at their first check.
-std::vector<std::int64_t> AdvancingMs() {
-  std::vector<std::int64_t> ms;
-  for (std::int64_t at = 0; at <= 56000; at += 2000) ms.push_back(at);
-  return ms;
-}
 
 // The programs' network settings with every name mapped to loopback.
 settings::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::string> names) {
@@ -70,7 +49,7 @@ settings::NetworkSettings LoopbackNetwork(int port, std::map<std::string, std::s
 // One program's worth of run machinery over the programs' core.
 struct Rig {
   Rig(const std::string& service, int port,
-      std::map<std::string, std::string> names = LoopbackNames())
+      std::map<std::string, std::string> names = testing::LoopbackServiceNames(false))
       : core(LoopbackNetwork(port, std::move(names))) {
     view.fields.search_text = "vok";
     view.fields.page_prefix = "prefix";
@@ -96,7 +75,7 @@ struct Rig {
   program::ProgramCore core;
   testing::FakeRunView view;
   output::PageCounter page_counter;
-  FakeClock clock{AdvancingMs()};
+  FakeClock clock{testing::PausesEndingAtOnceMs()};
   RunController controller{RunEnvironment{core.transport, log, view, core.table, page_counter,
                                           clock, core.events, platform::PathStyle::kPosix,
                                           platform::PathContext{dir.path(), dir.path()}}};
@@ -287,7 +266,7 @@ TEST(RunOverLoopback, StopDuringAConnectFailsAtOnce) {
 
 TEST(RunOverLoopback, UnreachableServiceAndDejaNewsWithoutHosts) {
   const int port = LoopbackServer::ClosedPort();
-  auto names = LoopbackNames();
+  auto names = testing::LoopbackServiceNames(false);
   for (auto& [name, address] : names) address = kNobody;
   Rig alta("Alta Vista", port, names);
   alta.controller.RunSearch();

@@ -15,6 +15,25 @@ services::ServiceSettings TestServiceSettings() {
   return settings;
 }
 
+std::map<std::string, std::string> LoopbackServiceNames(bool every_deja_news_host) {
+  constexpr const char* kListening = "127.0.0.1";
+  constexpr const char* kNobody = "127.0.0.2";
+  const services::ServiceSettings s = TestServiceSettings();
+  std::map<std::string, std::string> names = {
+      {s.altavista_host, kListening}, {s.lycos_host, kListening}, {s.webcrawler_host, kListening},
+      {s.infoseek_host, kListening},  {kPagesHost, kListening},   {"closed.test", kNobody}};
+  for (int n = 1; n <= 5; ++n)
+    names["xp" + std::to_string(n) + s.dejanews_host_suffix] =
+        every_deja_news_host || n == 2 ? kListening : kNobody;
+  return names;
+}
+
+std::vector<std::int64_t> PausesEndingAtOnceMs() {
+  std::vector<std::int64_t> ms;
+  for (std::int64_t at = 0; at <= 56000; at += 2000) ms.push_back(at);
+  return ms;
+}
+
 std::string ResultPageBody(const std::string& service, const std::vector<std::string>& links,
                            const std::string& next) {
   std::string before;  // what stands before each link's anchor

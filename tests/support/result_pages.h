@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,15 @@ namespace vok::testing {
 // tests map them to loopback or script them.
 services::ServiceSettings TestServiceSettings();
 inline constexpr const char* kPagesHost = "pages.test";
+
+// Every host name of TestServiceSettings and kPagesHost mapped to
+// 127.0.0.1, "closed.test" to 127.0.0.2, where nothing listens; of the Deja
+// News candidates every one listens, or only the second.
+std::map<std::string, std::string> LoopbackServiceNames(bool every_deja_news_host);
+
+// The clock readings of a run whose Deja News pauses end at their first
+// check (for testing::FakeClock).
+std::vector<std::int64_t> PausesEndingAtOnceMs();
 
 // A result page of service (its display name) in the service's own format:
 // one entry per link, and a next-page reference when next is not empty

@@ -41,7 +41,8 @@ void LinkOrder::Complete(std::size_t link, LinkOutcome outcome) {
     LinkOutcome turn = std::move(it->second);
     held_.erase(it);
     ShowTold();
-    if (!turn.messages.empty()) shown_link_ = next_;
+    // The release writes what the link has left to say.
+    shown_link_ = next_;
     ++next_;
     release_(next_ - 1, turn);
   }

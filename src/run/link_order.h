@@ -9,22 +9,13 @@
 
 namespace vok::run {
 
-// What the fetch of one link leaves for the run's files and log: everything
-// a sequential run would have written for it, held back until the links
-// before it have been written.
+// What the fetch of one link leaves on disk until its turn: the page file
+// written under a temporary name in the output directory, which the
+// release renames to the page's name; empty when the link left no page.
+// What else the link writes (its messages, its index and bad-links lines,
+// its counters) is the release call's to know.
 struct LinkOutcome {
-  // The log's messages for the link, in the order they were made.
-  std::vector<std::string> messages;
-  // The page file written under a temporary name in the output directory,
-  // which the release renames to the page's name; empty when the link left
-  // no page.
   std::string temporary_file;
-  // The lines of the index and of the bad-links file.
-  std::vector<std::string> index_lines;
-  std::vector<std::string> bad_link_lines;
-  // What the link adds to the run's counters.
-  int pages_fetched = 0;
-  int pages_failed = 0;
 };
 
 // Releases the outcomes of links fetched at once in link order: the outcome

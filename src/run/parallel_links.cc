@@ -44,7 +44,6 @@ void ParallelLinks::Fetch(std::size_t slot, const net::RequestTarget& target, st
                           PooledLink::Rules rules) {
   retired_.clear();
   Slot& held = slots_[slot];
-  held.fetched = true;
   held.temporary_file = rules.page.file_name;
   held.fetch = std::make_unique<PooledLink>(pool_, clock_, timers_);
   held.fetch->Start(target, std::move(address), std::move(rules),

@@ -39,13 +39,11 @@ class ParallelLinks {
 
   struct Slot {
     SlotKind kind = SlotKind::kLink;
-    // For a link: as the result page gave it, and its number in the run.
+    // For a link: as the result page gave it.
     std::string link;
-    std::int32_t number = 0;
     bool in_skip_range = false;  // not fetched: the From and To boxes skip it
     bool last = false;           // the link limit was reached with it
     bool skipped = false;        // a Skip ended its fetch
-    bool fetched = false;        // a fetch was made (result holds how it ended)
     PooledLink::Result result;
     // Its page, until its turn gives it its name; empty when it has none.
     std::string temporary_file;

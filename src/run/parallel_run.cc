@@ -69,11 +69,11 @@ RunController::LinkOutcome RunController::StartLink(Run& run, const std::string&
   const std::size_t slot = links.Open(SlotKind::kLink);
   ParallelLinks::Slot& step = links.slot(slot);
   step.link = link;
-  step.number = run.links_started + 1;
-  step.last = step.number >= settings.max_links;
+  const std::int32_t number = run.links_started + 1;
+  step.last = number >= settings.max_links;
   ++run.links_started;
   links.Tell(slot, "");
-  if (step.number >= settings.skip_from && step.number <= settings.skip_to) {
+  if (number >= settings.skip_from && number <= settings.skip_to) {
     step.in_skip_range = true;
     links.Close(slot);
   } else {
@@ -104,7 +104,7 @@ RunController::LinkOutcome RunController::StartLink(Run& run, const std::string&
       links.Fetch(slot, target, link, std::move(rules));
     }
   }
-  return step.number >= settings.max_links ? LinkOutcome::kLeaveBothLoops : LinkOutcome::kNextLink;
+  return step.last ? LinkOutcome::kLeaveBothLoops : LinkOutcome::kNextLink;
 }
 
 void RunController::AwaitLinks(Run& run) {

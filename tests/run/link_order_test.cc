@@ -22,39 +22,54 @@ struct Writer {
   int failed = 0;
   std::vector<std::string> discarded;
 
-  LinkOrder::Release Release() {
-    return [this](std::size_t link, LinkOutcome& outcome) {
-      for (const std::string& message : outcome.messages) transcript.push_back("log " + message);
-      if (!outcome.temporary_file.empty())
-        transcript.push_back("rename " + outcome.temporary_file + " prefix" +
-                             std::to_string(page_number++) + ".htm");
-      for (const std::string& line : outcome.index_lines) transcript.push_back("index " + line);
-      for (const std::string& line : outcome.bad_link_lines) transcript.push_back("bad " + line);
-      fetched += outcome.pages_fetched;
-      failed += outcome.pages_failed;
-      transcript.push_back("counters " + std::to_string(link) + " " + std::to_string(fetched) +
-                           " " + std::to_string(failed));
-    };
-  }
+  LinkOrder::Release Release();
   LinkOrder::Discard Discard() {
     return [this](const std::string& file) { discarded.push_back(file); };
   }
 };
 
-// Link i fails when i is a multiple of 3, else stores a page.
-LinkOutcome OutcomeOf(std::size_t i) {
+// What link i writes at its turn: it fails when i is a multiple of 3, else
+// stores a page.
+struct Written {
+  std::vector<std::string> messages;
+  std::string temporary_file;
+  std::vector<std::string> index_lines;
+  std::vector<std::string> bad_link_lines;
+  int pages_fetched = 0;
+  int pages_failed = 0;
+};
+
+Written WrittenBy(std::size_t i) {
   const std::string n = std::to_string(i);
-  LinkOutcome outcome;
-  outcome.messages = {"Connecting with link" + n, i % 3 == 0 ? "Failed " + n : "Fetched " + n};
+  Written written;
+  written.messages = {"Connecting with link" + n, i % 3 == 0 ? "Failed " + n : "Fetched " + n};
   if (i % 3 == 0) {
-    outcome.bad_link_lines = {"bad link" + n};
-    outcome.pages_failed = 1;
+    written.bad_link_lines = {"bad link" + n};
+    written.pages_failed = 1;
   } else {
-    outcome.temporary_file = ".vok-part-" + n;
-    outcome.index_lines = {"index link" + n};
-    outcome.pages_fetched = 1;
+    written.temporary_file = ".vok-part-" + n;
+    written.index_lines = {"index link" + n};
+    written.pages_fetched = 1;
   }
-  return outcome;
+  return written;
+}
+
+LinkOutcome OutcomeOf(std::size_t i) { return LinkOutcome{WrittenBy(i).temporary_file}; }
+
+LinkOrder::Release Writer::Release() {
+  return [this](std::size_t link, LinkOutcome& outcome) {
+    const Written written = WrittenBy(link);
+    for (const std::string& message : written.messages) transcript.push_back("log " + message);
+    if (!outcome.temporary_file.empty())
+      transcript.push_back("rename " + outcome.temporary_file + " prefix" +
+                           std::to_string(page_number++) + ".htm");
+    for (const std::string& line : written.index_lines) transcript.push_back("index " + line);
+    for (const std::string& line : written.bad_link_lines) transcript.push_back("bad " + line);
+    fetched += written.pages_fetched;
+    failed += written.pages_failed;
+    transcript.push_back("counters " + std::to_string(link) + " " + std::to_string(fetched) + " " +
+                         std::to_string(failed));
+  };
 }
 
 std::vector<std::string> SequentialTranscript(std::size_t links) {
